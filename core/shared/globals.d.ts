@@ -1,0 +1,2 @@
+/** Build switch: true in this product, which keeps everything on the device. */
+declare const LOCAL_ONLY: boolean;

@@ -1,0 +1,6 @@
+export * from './newId';
+export * from './orderKey';
+export * from './relativeTime';
+export * from './round';
+export * from './toast';
+export * from './dialog';

@@ -1,0 +1,21 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+// The desktop host serves dist/ from a table keyed by path, so every asset
+// gets a content hash and lives under /assets/.
+export default defineConfig({
+  plugins: [react()],
+  publicDir: 'assets/public',
+  define: {
+    LOCAL_ONLY: 'true',
+  },
+  build: {
+    outDir: 'dist',
+    assetsDir: 'assets',
+    target: 'es2022',
+    chunkSizeWarningLimit: 4096,
+    sourcemap: false,
+  },
+  server: { host: '127.0.0.1', port: 5173, strictPort: false },
+  preview: { host: '127.0.0.1' },
+});
