@@ -15,6 +15,8 @@ function chromiumPath(): string {
 
 const port = Number(process.env.TESK_E2E_PORT ?? 4317);
 const root = process.getuid?.() === 0;
+// A separate build folder lets several journeys run side by side during development.
+const dist = process.env.TESK_DIST ?? 'dist';
 
 export default defineConfig({
   testDir: 'e2e',
@@ -44,7 +46,7 @@ export default defineConfig({
     },
   },
   webServer: {
-    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort`,
+    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort --outDir ${dist}`,
     url: `http://127.0.0.1:${port}/`,
     reuseExistingServer: !process.env.CI,
     timeout: 60_000,
