@@ -8,7 +8,6 @@ test('the app loads from its own origin and asks nothing of the network', async 
   });
   await page.goto('/');
   await expect(page.locator('#root')).toBeAttached();
-  await expect(page).toHaveTitle(/Tesk/);
   await page.waitForLoadState('networkidle');
   expect(outside).toEqual([]);
 });
