@@ -1,0 +1,303 @@
+import * as Y from 'yjs';
+import {
+  CONTENT_FRAGMENT,
+  MARK_TYPE_NAMES,
+  NODE_TYPE_NAMES,
+  type BlockJson,
+  type BlockText,
+  type ContentRefs,
+  type MarkJson,
+} from './types';
+
+// Conversions between block JSON and the stored form. They follow the
+// ProseMirror–Yjs binding exactly: an element per node named after its type,
+// non-null attributes as XML attributes holding their own values, and each run
+// of text as one Y.XmlText whose formatting keys are mark names.
+
+const KNOWN_NODES = new Set(NODE_TYPE_NAMES);
+const KNOWN_MARKS = new Set(MARK_TYPE_NAMES);
+// The binding suffixes marks that may overlap themselves with a hash of their JSON.
+const HASHED_MARK = /(.*)(--[a-zA-Z0-9+/=]{8})$/;
+// Inline elements whose text joins its neighbours without a line break.
+const INLINE_ELEMENTS = new Set(['mention', 'inlineMath', 'hardBreak']);
+
+/** Default origin of writes made by these conversions. */
+export const BLOCKS_ORIGIN = 'blocks';
+
+/** The "content" fragment of a page or synced-block document. */
+export function contentFragment(doc: Y.Doc): Y.XmlFragment {
+  return doc.getXmlFragment(CONTENT_FRAGMENT);
+}
+
+function markName(key: string): string {
+  return HASHED_MARK.exec(key)?.[1] ?? key;
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+// Stored values are JSON; copy them so callers never alias the document's values.
+function copyValue<T>(value: T): T {
+  if (Array.isArray(value)) return value.map(copyValue) as T;
+  if (isPlainObject(value)) {
+    const out: Record<string, unknown> = {};
+    for (const [k, v] of Object.entries(value)) out[k] = copyValue(v);
+    return out as T;
+  }
+  return value;
+}
+
+function readText(text: Y.XmlText, out: BlockJson[]): void {
+  for (const op of text.toDelta() as { insert: unknown; attributes?: Record<string, unknown> }[]) {
+    if (typeof op.insert !== 'string' || op.insert === '') continue;
+    const node: BlockJson = { type: 'text', text: op.insert };
+    if (op.attributes) {
+      const marks: MarkJson[] = [];
+      for (const [key, value] of Object.entries(op.attributes)) {
+        const mark: MarkJson = { type: markName(key) };
+        if (isPlainObject(value) && Object.keys(value).length > 0) mark.attrs = copyValue(value);
+        marks.push(mark);
+      }
+      if (marks.length > 0) node.marks = marks;
+    }
+    out.push(node);
+  }
+}
+
+function readElement(el: Y.XmlElement): BlockJson {
+  const block: BlockJson = { type: el.nodeName };
+  const attrs = el.getAttributes() as Record<string, unknown>;
+  const keys = Object.keys(attrs).filter((k) => attrs[k] !== undefined);
+  if (keys.length > 0) {
+    block.attrs = {};
+    for (const k of keys) block.attrs[k] = copyValue(attrs[k]);
+  }
+  const content: BlockJson[] = [];
+  for (const child of el.toArray()) {
+    if (child instanceof Y.XmlElement) content.push(readElement(child));
+    else if (child instanceof Y.XmlText) readText(child, content);
+  }
+  if (content.length > 0) block.content = content;
+  return block;
+}
+
+/** The blocks of a content fragment: one entry per top-level element. */
+export function readBlocks(fragment: Y.XmlFragment): BlockJson[] {
+  const out: BlockJson[] = [];
+  for (const child of fragment.toArray()) {
+    if (child instanceof Y.XmlElement) out.push(readElement(child));
+  }
+  return out;
+}
+
+function formatting(marks: readonly MarkJson[] | undefined): Record<string, unknown> | undefined {
+  if (!marks || marks.length === 0) return undefined;
+  const attrs: Record<string, unknown> = {};
+  for (const mark of marks) {
+    // A mark the schema does not know would make the editor drop the whole text run.
+    if (!mark || !KNOWN_MARKS.has(mark.type)) continue;
+    attrs[mark.type] = isPlainObject(mark.attrs) ? copyValue(mark.attrs) : {};
+  }
+  return Object.keys(attrs).length > 0 ? attrs : undefined;
+}
+
+// Builds a not-yet-integrated element; Yjs applies its pending content on insert.
+function buildElement(block: BlockJson): Y.XmlElement | null {
+  if (!block || typeof block.type !== 'string' || block.type === 'text' || !KNOWN_NODES.has(block.type)) return null;
+  const el = new Y.XmlElement(block.type);
+  if (isPlainObject(block.attrs)) {
+    for (const [key, value] of Object.entries(block.attrs)) {
+      if (value === null || value === undefined) continue;
+      // Attribute values are typed as strings by Yjs but stored as any JSON value.
+      el.setAttribute(key, copyValue(value) as string);
+    }
+  }
+  const children: (Y.XmlElement | Y.XmlText)[] = [];
+  let run: Y.XmlText | null = null;
+  let runLength = 0;
+  for (const child of Array.isArray(block.content) ? block.content : []) {
+    if (child && child.type === 'text') {
+      if (typeof child.text !== 'string' || child.text === '') continue;
+      if (!run) {
+        run = new Y.XmlText();
+        runLength = 0;
+        children.push(run);
+      }
+      run.insert(runLength, child.text, formatting(child.marks) ?? {});
+      runLength += child.text.length;
+      continue;
+    }
+    const el2 = buildElement(child);
+    if (el2) {
+      children.push(el2);
+      run = null;
+    }
+  }
+  if (children.length > 0) el.insert(0, children);
+  return el;
+}
+
+function buildAll(blocks: readonly BlockJson[]): Y.XmlElement[] {
+  const out: Y.XmlElement[] = [];
+  for (const block of blocks) {
+    // A whole document passed by mistake contributes its blocks.
+    if (block && block.type === 'doc' && Array.isArray(block.content)) {
+      out.push(...buildAll(block.content));
+      continue;
+    }
+    const el = buildElement(block);
+    if (el) out.push(el);
+  }
+  return out;
+}
+
+function requireDoc(fragment: Y.XmlFragment): Y.Doc {
+  const doc = fragment.doc;
+  if (!doc) throw new Error('appendBlocks needs a fragment that belongs to a Y.Doc');
+  return doc;
+}
+
+/**
+ * Appends blocks at the end of the fragment in one transaction.
+ * Types and marks that the editor's schema does not know are left out, since
+ * the editor could not show them.
+ */
+export function appendBlocks(fragment: Y.XmlFragment, blocks: readonly BlockJson[], origin: unknown = BLOCKS_ORIGIN): void {
+  const doc = requireDoc(fragment);
+  const elements = buildAll(Array.isArray(blocks) ? blocks : []);
+  if (elements.length === 0) return;
+  doc.transact(() => fragment.insert(fragment.length, elements), origin);
+}
+
+/** Replaces every block of the fragment with the given ones, in one transaction. */
+export function replaceBlocks(fragment: Y.XmlFragment, blocks: readonly BlockJson[], origin: unknown = BLOCKS_ORIGIN): void {
+  const doc = requireDoc(fragment);
+  const elements = buildAll(Array.isArray(blocks) ? blocks : []);
+  doc.transact(() => {
+    if (fragment.length > 0) fragment.delete(0, fragment.length);
+    if (elements.length > 0) fragment.insert(0, elements);
+  }, origin);
+}
+
+/** A copy of the blocks in which no block carries an `id`, so the editor gives fresh ones. */
+export function stripIds(blocks: readonly BlockJson[]): BlockJson[] {
+  return blocks.map((block) => {
+    const copy: BlockJson = { ...block };
+    if (block.attrs) {
+      const { id: _id, ...rest } = block.attrs;
+      copy.attrs = copyValue(rest);
+    }
+    if (block.marks) copy.marks = copyValue(block.marks);
+    if (block.content) copy.content = stripIds(block.content);
+    return copy;
+  });
+}
+
+function nonEmptyString(value: unknown): value is string {
+  return typeof value === 'string' && value !== '';
+}
+
+function pushOnce(list: string[], seen: Set<string>, value: string): void {
+  if (seen.has(value)) return;
+  seen.add(value);
+  list.push(value);
+}
+
+/** Page links, reminders, synced blocks and databases referenced anywhere in the fragment. */
+export function scanContent(fragment: Y.XmlFragment): ContentRefs {
+  const refs: ContentRefs = { links: [], reminders: [], syncedIds: [], databaseIds: [] };
+  const seenLinks = new Set<string>();
+  const seenSynced = new Set<string>();
+  const seenDatabases = new Set<string>();
+  const visit = (el: Y.XmlElement): void => {
+    switch (el.nodeName) {
+      case 'pageBlock': {
+        const pageId = el.getAttribute('pageId') as unknown;
+        if (nonEmptyString(pageId)) pushOnce(refs.links, seenLinks, pageId);
+        break;
+      }
+      case 'mention': {
+        const kind = el.getAttribute('kind') as unknown;
+        if (kind === 'page') {
+          const id = el.getAttribute('id') as unknown;
+          if (nonEmptyString(id)) pushOnce(refs.links, seenLinks, id);
+        } else if (kind === 'date') {
+          const at = el.getAttribute('reminderAt') as unknown;
+          const mentionId = el.getAttribute('mentionId') as unknown;
+          if (typeof at === 'number' && Number.isFinite(at) && at > 0 && nonEmptyString(mentionId)) {
+            const label = el.getAttribute('label') as unknown;
+            refs.reminders.push({ id: mentionId, at, label: typeof label === 'string' ? label : 'Reminder' });
+          }
+        }
+        break;
+      }
+      case 'database': {
+        const id = el.getAttribute('databaseId') as unknown;
+        if (nonEmptyString(id)) pushOnce(refs.databaseIds, seenDatabases, id);
+        break;
+      }
+      case 'syncedBlock': {
+        const id = el.getAttribute('syncedId') as unknown;
+        if (nonEmptyString(id)) pushOnce(refs.syncedIds, seenSynced, id);
+        break;
+      }
+    }
+    for (const child of el.toArray()) if (child instanceof Y.XmlElement) visit(child);
+  };
+  for (const child of fragment.toArray()) if (child instanceof Y.XmlElement) visit(child);
+  return refs;
+}
+
+function textOfRun(text: Y.XmlText): string {
+  let out = '';
+  for (const op of text.toDelta() as { insert: unknown }[]) if (typeof op.insert === 'string') out += op.insert;
+  return out;
+}
+
+function stringAttr(el: Y.XmlElement, key: string): string | undefined {
+  const value = el.getAttribute(key) as unknown;
+  return typeof value === 'string' ? value : undefined;
+}
+
+function elementText(el: Y.XmlElement): string {
+  switch (el.nodeName) {
+    case 'mention':
+      return stringAttr(el, 'label') ?? '';
+    case 'inlineMath':
+    case 'blockMath':
+      return stringAttr(el, 'latex') ?? '';
+    case 'bookmark':
+    case 'embed':
+      return [stringAttr(el, 'title'), stringAttr(el, 'url'), stringAttr(el, 'src')].find(nonEmptyString) ?? '';
+    case 'media':
+      return stringAttr(el, 'caption') ?? stringAttr(el, 'name') ?? '';
+  }
+  const parts: string[] = [];
+  let blockChild = false;
+  for (const child of el.toArray()) {
+    if (child instanceof Y.XmlText) parts.push(textOfRun(child));
+    else if (child instanceof Y.XmlElement) {
+      if (!INLINE_ELEMENTS.has(child.nodeName)) blockChild = true;
+      parts.push(elementText(child));
+    }
+  }
+  return parts.join(blockChild ? '\n' : '');
+}
+
+/** The plain text of each top-level block. */
+export function blockTexts(fragment: Y.XmlFragment): BlockText[] {
+  const out: BlockText[] = [];
+  for (const child of fragment.toArray()) {
+    if (child instanceof Y.XmlElement) out.push({ type: child.nodeName, text: elementText(child) });
+  }
+  return out;
+}
+
+/** The page's plain text: the non-empty block texts, one per line. */
+export function pageText(fragment: Y.XmlFragment): string {
+  return blockTexts(fragment)
+    .map((b) => b.text)
+    .filter((t) => t !== '')
+    .join('\n');
+}
