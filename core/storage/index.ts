@@ -1,0 +1,5 @@
+export * from './provider';
+export * from './registry';
+export * from './updateLog';
+export * from './memoryProvider';
+export * from './flushOnHide';

@@ -1,0 +1,284 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { openDB } from 'idb';
+import * as Y from 'yjs';
+import { DocRegistry } from './registry';
+import { createUpdateLog } from './updateLog';
+import { createMemoryProvider } from './memoryProvider';
+import { flushOnHide } from './flushOnHide';
+
+let dbCount = 0;
+const freshName = () => `test-log-${++dbCount}-${Math.random().toString(36).slice(2)}`;
+
+/** Every record of the log as [doc, byteLength]. */
+async function records(dbName: string): Promise<{ doc: string; update: Uint8Array }[]> {
+  const db = await openDB(dbName, 1);
+  const all = (await db.getAll('updates')) as { doc: string; update: Uint8Array }[];
+  db.close();
+  return all;
+}
+
+async function addRaw(dbName: string, doc: string, update: unknown): Promise<void> {
+  const db = await openDB(dbName, 1, {
+    upgrade(d) {
+      d.createObjectStore('updates', { autoIncrement: true }).createIndex('doc', 'doc');
+    },
+  });
+  await db.add('updates', { doc, update });
+  db.close();
+}
+
+function typeInto(doc: Y.Doc, text: string): void {
+  const t = doc.getText('t');
+  for (const ch of text) t.insert(t.length, ch);
+}
+
+/** Opens a fresh registry on the same database and reads a document's text. */
+async function reload(dbName: string, name: string): Promise<string> {
+  const registry = new DocRegistry(createUpdateLog(dbName));
+  const text = await registry.with(name, (doc) => doc.getText('t').toString());
+  await registry.destroyAll();
+  return text;
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('DocRegistry', () => {
+  it('reuses the document within the grace period and closes it after', async () => {
+    vi.useFakeTimers();
+    const registry = new DocRegistry(createMemoryProvider(), 30_000);
+    const a = registry.acquire('page:x');
+    a.release();
+    vi.advanceTimersByTime(29_999);
+    const b = registry.acquire('page:x');
+    expect(b.doc).toBe(a.doc);
+    b.release();
+    vi.advanceTimersByTime(30_000);
+    expect(registry.isOpen('page:x')).toBe(false);
+    const c = registry.acquire('page:x');
+    expect(c.doc).not.toBe(a.doc);
+  });
+
+  it('counts a double release once', async () => {
+    vi.useFakeTimers();
+    const registry = new DocRegistry(createMemoryProvider(), 1000);
+    const a = registry.acquire('d');
+    const b = registry.acquire('d');
+    a.release();
+    a.release();
+    vi.advanceTimersByTime(5000);
+    expect(registry.isOpen('d')).toBe(true);
+    b.release();
+    vi.advanceTimersByTime(1000);
+    expect(registry.isOpen('d')).toBe(false);
+  });
+
+  it('runs the open hook once per opening and its closer on close and purge', async () => {
+    const registry = new DocRegistry(createMemoryProvider(), 0);
+    const opened: string[] = [];
+    const closed: string[] = [];
+    registry.onOpen = (name) => {
+      opened.push(name);
+      return () => closed.push(name);
+    };
+    const a = registry.acquire('a');
+    registry.acquire('a').release();
+    registry.acquire('b');
+    await registry.purge(['b']);
+    a.release();
+    registry.close('a'); // still within its (zero) grace timer: closes now
+    expect(opened).toEqual(['a', 'b']);
+    expect(closed).toEqual(['b', 'a']);
+  });
+
+  it('purges a held document at once; the next acquire starts empty', async () => {
+    const dbName = freshName();
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    const held = registry.acquire('page:p');
+    await held.ready;
+    typeInto(held.doc, 'hello');
+    await registry.flushAll();
+    await registry.purge(['page:p']);
+    expect(registry.isOpen('page:p')).toBe(false);
+    expect(held.doc.isDestroyed).toBe(true);
+    const again = await registry.with('page:p', (doc) => doc.getText('t').toString());
+    expect(again).toBe('');
+    expect((await records(dbName)).filter((r) => r.doc === 'page:p')).toEqual([]);
+  });
+
+  it('releases in `with` even when the operation throws', async () => {
+    vi.useFakeTimers();
+    const registry = new DocRegistry(createMemoryProvider(), 10);
+    await expect(registry.with('x', () => { throw new Error('boom'); })).rejects.toThrow('boom');
+    vi.advanceTimersByTime(10);
+    expect(registry.isOpen('x')).toBe(false);
+  });
+
+  it('refuses to restore onto storage that cannot replace, before closing anything', async () => {
+    const provider = createMemoryProvider();
+    delete provider.replaceAll;
+    const registry = new DocRegistry(provider);
+    registry.acquire('workspace');
+    await expect(registry.replaceAll([])).rejects.toThrow('This storage cannot be restored');
+    expect(registry.isOpen('workspace')).toBe(true);
+  });
+
+  it('lists the open documents when the storage cannot list', async () => {
+    const provider = createMemoryProvider();
+    delete provider.list;
+    const registry = new DocRegistry(provider);
+    registry.acquire('workspace');
+    registry.acquire('page:a');
+    expect((await registry.storedDocs()).sort()).toEqual(['page:a', 'workspace']);
+  });
+});
+
+describe('IndexedDB update log', () => {
+  it('stores each update and loads them back in one transaction', async () => {
+    const dbName = freshName();
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    await registry.with('page:a', (doc) => typeInto(doc, 'abc'));
+    await registry.flushAll();
+    expect((await records(dbName)).length).toBe(3);
+    await registry.destroyAll();
+
+    const fresh = new DocRegistry(createUpdateLog(dbName));
+    const handle = fresh.acquire('page:a');
+    const transactions: unknown[] = [];
+    handle.doc.on('afterTransaction', (tr: Y.Transaction) => transactions.push(tr.local));
+    await handle.ready;
+    expect(handle.doc.getText('t').toString()).toBe('abc');
+    expect(transactions).toEqual([false]);
+    await fresh.flushAll();
+    expect((await records(dbName)).length).toBe(3); // loaded updates are not written back
+  });
+
+  it('compacts after more than 300 records into one', async () => {
+    const dbName = freshName();
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    const handle = registry.acquire('page:a');
+    await handle.ready;
+    typeInto(handle.doc, 'x'.repeat(301));
+    await registry.flushAll();
+    const stored = await records(dbName);
+    expect(stored.length).toBe(1);
+    await registry.destroyAll();
+    expect(await reload(dbName, 'page:a')).toBe('x'.repeat(301));
+  });
+
+  it('skips a damaged record, reports it once and compacts it away', async () => {
+    const dbName = freshName();
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    await registry.with('workspace', (doc) => typeInto(doc, 'kept'));
+    await registry.destroyAll();
+    await addRaw(dbName, 'workspace', new Uint8Array([255, 255, 255, 255, 255, 255, 255, 255, 255, 255]));
+
+    const onDamage = vi.fn();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const log = createUpdateLog(dbName, { onDamage });
+    const fresh = new DocRegistry(log);
+    const text = await fresh.with('workspace', (doc) => doc.getText('t').toString());
+    expect(text).toBe('kept');
+    expect(onDamage.mock.calls).toEqual([['workspace', 1]]);
+    expect(warn).toHaveBeenCalledWith('[storage] skipped 1 damaged update(s) in "workspace"');
+    expect((await records(dbName)).length).toBe(1);
+  });
+
+  it.each([
+    ['a record that is not bytes', 'not bytes'],
+    ['a record without an update', undefined],
+  ])('treats %s as damaged', async (_label, update) => {
+    const dbName = freshName();
+    await addRaw(dbName, 'page:z', update);
+    const onDamage = vi.fn();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const registry = new DocRegistry(createUpdateLog(dbName, { onDamage }));
+    await registry.with('page:z', () => {});
+    expect(onDamage).toHaveBeenCalledWith('page:z', 1);
+  });
+
+  it('lists each stored document once and clears and replaces them', async () => {
+    const dbName = freshName();
+    const log = createUpdateLog(dbName);
+    const registry = new DocRegistry(log);
+    for (const name of ['workspace', 'page:a', 'page:b']) await registry.with(name, (doc) => typeInto(doc, 'abcd'));
+    await registry.flushAll();
+    expect((await registry.storedDocs()).sort()).toEqual(['page:a', 'page:b', 'workspace']);
+
+    await log.clear!(['page:a']);
+    expect((await registry.storedDocs()).sort()).toEqual(['page:b', 'workspace']);
+
+    const other = new Y.Doc();
+    other.getText('t').insert(0, 'restored');
+    await registry.replaceAll([['page:c', Y.encodeStateAsUpdate(other)]]);
+    expect(registry.openNames()).toEqual([]);
+    expect(await registry.storedDocs()).toEqual(['page:c']);
+    expect(await reload(dbName, 'page:c')).toBe('restored');
+  });
+
+  it('fails every ready when the database cannot be opened', async () => {
+    const failure = new DOMException('The user denied permission to access the database.', 'UnknownError');
+    vi.spyOn(indexedDB, 'open').mockImplementation(() => {
+      throw failure;
+    });
+    const registry = new DocRegistry(createUpdateLog(freshName()));
+    await expect(registry.acquire('workspace').ready).rejects.toBe(failure);
+  });
+
+  type Breaker = (store: IDBObjectStore, original: IDBObjectStore['add'], args: Parameters<IDBObjectStore['add']>) => IDBRequest<IDBValidKey>;
+  const breakers: [string, Breaker][] = [
+    ['the add throws', () => { throw new DOMException('Quota exceeded', 'QuotaExceededError'); }],
+    ['the transaction aborts', (store, original, args) => {
+      const request = original.apply(store, args);
+      store.transaction.abort();
+      return request;
+    }],
+  ];
+
+  it.each(breakers)('reports a failed write once when %s and stores everything on the next update', async (_label, breaker) => {
+    const dbName = freshName();
+    const onWriteError = vi.fn();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const registry = new DocRegistry(createUpdateLog(dbName, { onWriteError }));
+    const handle = registry.acquire('page:a');
+    await handle.ready;
+    typeInto(handle.doc, 'ok ');
+    await registry.flushAll();
+
+    const original = IDBObjectStore.prototype.add;
+    const spy = vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(function (this: IDBObjectStore, ...args) {
+      return breaker(this, original, args);
+    });
+    typeInto(handle.doc, 'lost?');
+    await registry.flushAll();
+    expect(onWriteError).toHaveBeenCalledTimes(1);
+    expect(onWriteError.mock.calls[0][0]).toBe('page:a');
+    spy.mockRestore();
+
+    typeInto(handle.doc, '!');
+    await registry.flushAll();
+    expect(onWriteError).toHaveBeenCalledTimes(1);
+    expect((await records(dbName)).length).toBe(1); // the whole state, compacted
+    await registry.destroyAll();
+    expect(await reload(dbName, 'page:a')).toBe('ok lost?!');
+  });
+});
+
+describe('flushOnHide', () => {
+  it('flushes on pagehide and when the document turns hidden, until disposed', () => {
+    const target = new EventTarget() as EventTarget & { document: EventTarget & { visibilityState: string } };
+    target.document = Object.assign(new EventTarget(), { visibilityState: 'visible' });
+    const registry = { flushAll: vi.fn(() => Promise.resolve()) };
+    const dispose = flushOnHide(registry, target as unknown as Window);
+    target.dispatchEvent(new Event('pagehide'));
+    target.document.dispatchEvent(new Event('visibilitychange'));
+    target.document.visibilityState = 'hidden';
+    target.document.dispatchEvent(new Event('visibilitychange'));
+    expect(registry.flushAll).toHaveBeenCalledTimes(2);
+    dispose();
+    target.dispatchEvent(new Event('pagehide'));
+    expect(registry.flushAll).toHaveBeenCalledTimes(2);
+  });
+});

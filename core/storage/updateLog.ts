@@ -1,0 +1,244 @@
+import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
+import * as Y from 'yjs';
+import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
+
+/** The database name of the workspace that lives on this device. */
+export const LOCAL_DB_NAME = 'workspace';
+/** The database name of a shared workspace's local copy. */
+export function sharedDbName(workspaceId: string): string {
+  return `tesk-ws-${workspaceId}`;
+}
+
+/** A document's records are merged into one after more than this many. */
+export const COMPACT_AFTER = 300;
+
+const STORE = 'updates';
+const INDEX = 'doc';
+
+interface UpdateRecord {
+  doc: string;
+  update: Uint8Array;
+}
+
+interface LogSchema extends DBSchema {
+  updates: { key: number; value: UpdateRecord; indexes: { doc: string } };
+}
+
+type LogDb = IDBPDatabase<LogSchema>;
+
+// A request's own failure also fails its transaction, which is where it is handled.
+function quiet(request: Promise<unknown>): void {
+  request.catch(() => {});
+}
+
+export interface UpdateLogOptions {
+  /** A document loaded without some of its stored updates, which could not be applied. */
+  onDamage?: (name: string, skipped: number) => void;
+  /**
+   * A write failed (storage full, for example). Called once until a later write
+   * succeeds; the change stays in the open document and the next update stores
+   * the whole state again.
+   */
+  onWriteError?: (name: string, error: unknown) => void;
+  /** Records per document before compaction; 300 unless told. */
+  compactAfter?: number;
+}
+
+/**
+ * The IndexedDB update log: one object store "updates" of {doc, update}
+ * records with an index on "doc". A document's stored state is the merge of
+ * its records; each local update is appended as one record, and a document's
+ * records are compacted into one after more than `compactAfter`.
+ */
+export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}): StorageProvider {
+  const compactAfter = options.compactAfter ?? COMPACT_AFTER;
+  // Marks the transaction that applies stored updates, so they are never written back.
+  const loadOrigin = { updateLog: dbName };
+  let dbPromise: Promise<LogDb> | null = null;
+  // True after a failed write until one succeeds, so the user is told only once.
+  let failing = false;
+
+  function db(): Promise<LogDb> {
+    dbPromise ??= openDB<LogSchema>(dbName, 1, {
+      upgrade(database) {
+        const store = database.createObjectStore(STORE, { autoIncrement: true });
+        store.createIndex(INDEX, INDEX);
+      },
+    }).then((opened) => {
+      // Another window deleting or upgrading the database must not be blocked by us.
+      opened.addEventListener('versionchange', () => opened.close());
+      return opened;
+    });
+    return dbPromise;
+  }
+
+  function wrote(): void {
+    failing = false;
+  }
+
+  function writeFailed(name: string, error: unknown): void {
+    if (failing) return;
+    failing = true;
+    console.warn(`[storage] couldn't write "${name}":`, error);
+    options.onWriteError?.(name, error);
+  }
+
+  const provider = ((name: string, doc: Y.Doc): PersistenceHandle => {
+    let destroyed = false;
+    let compacting = false;
+    // A write failed: the next update stores the whole state instead of itself.
+    let behind = false;
+    let records = 0;
+    const pending = new Set<Promise<unknown>>();
+
+    function track<T>(work: Promise<T>): Promise<T> {
+      pending.add(work);
+      const settle = () => pending.delete(work);
+      work.then(settle, settle);
+      return work;
+    }
+
+    function compact(): Promise<void> {
+      if (compacting) return Promise.resolve();
+      compacting = true;
+      const work = (async () => {
+        try {
+          const database = await db();
+          const tx = database.transaction(STORE, 'readwrite');
+          const keys = await tx.store.index(INDEX).getAllKeys(name);
+          for (const key of keys) quiet(tx.store.delete(key));
+          // Encoded now, inside the transaction, so it holds every update appended before it.
+          quiet(tx.store.add({ doc: name, update: Y.encodeStateAsUpdate(doc) }));
+          await tx.done;
+          records = 1;
+          behind = false;
+          wrote();
+        } catch (error) {
+          behind = true;
+          writeFailed(name, error);
+        } finally {
+          compacting = false;
+        }
+      })();
+      return track(work);
+    }
+
+    function append(update: Uint8Array): void {
+      records++;
+      const work = (async () => {
+        try {
+          const database = await db();
+          const tx = database.transaction(STORE, 'readwrite');
+          quiet(tx.store.add({ doc: name, update }));
+          await tx.done;
+          wrote();
+        } catch (error) {
+          behind = true;
+          writeFailed(name, error);
+          return;
+        }
+        if (records > compactAfter && !compacting && !destroyed) void compact();
+      })();
+      void track(work);
+    }
+
+    const onUpdate = (update: Uint8Array, origin: unknown) => {
+      if (destroyed || origin === loadOrigin) return;
+      // After a failed write the stored state has a gap; the whole state closes it.
+      if (behind && !compacting) void compact();
+      else append(update);
+    };
+
+    async function load(): Promise<void> {
+      const database = await db();
+      const stored = await database.getAllFromIndex(STORE, INDEX, name);
+      let skipped = 0;
+      const valid: Uint8Array[] = [];
+      for (const record of stored) {
+        const update = record?.update;
+        try {
+          if (!(update instanceof Uint8Array)) throw new Error('not an update');
+          // Decoding first keeps garbage from half-applying inside the transaction.
+          Y.decodeUpdate(update);
+          valid.push(update);
+        } catch {
+          skipped++;
+        }
+      }
+      Y.transact(
+        doc,
+        () => {
+          for (const update of valid) {
+            try {
+              Y.applyUpdate(doc, update, loadOrigin);
+            } catch {
+              skipped++;
+            }
+          }
+        },
+        loadOrigin,
+        false,
+      );
+      records += stored.length;
+      if (skipped > 0) {
+        console.warn(`[storage] skipped ${skipped} damaged update(s) in "${name}"`);
+        options.onDamage?.(name, skipped);
+        await compact();
+      }
+    }
+
+    doc.on('update', onUpdate);
+    const whenSynced = load();
+    whenSynced.catch(() => {});
+
+    return {
+      whenSynced,
+      async flush() {
+        await whenSynced.catch(() => {});
+        // Flushing is also the moment to retry a change that missed storage.
+        if (behind && !compacting && !destroyed) void compact();
+        while (pending.size > 0) await Promise.allSettled([...pending]);
+      },
+      async destroy() {
+        // A change that missed storage gets one last chance before the document goes.
+        if (behind && !compacting) void compact();
+        destroyed = true;
+        doc.off('update', onUpdate);
+        while (pending.size > 0) await Promise.allSettled([...pending]);
+      },
+    };
+  }) as StorageProvider;
+
+  provider.clear = async (names: readonly string[]) => {
+    const database = await db();
+    const tx = database.transaction(STORE, 'readwrite');
+    const index = tx.store.index(INDEX);
+    for (const name of new Set(names)) {
+      for (const key of await index.getAllKeys(name)) quiet(tx.store.delete(key));
+    }
+    await tx.done;
+  };
+
+  provider.list = async () => {
+    const database = await db();
+    const tx = database.transaction(STORE, 'readonly');
+    const names: string[] = [];
+    let cursor = await tx.store.index(INDEX).openKeyCursor(null, 'nextunique');
+    while (cursor) {
+      names.push(String(cursor.key));
+      cursor = await cursor.continue();
+    }
+    await tx.done;
+    return names;
+  };
+
+  provider.replaceAll = async (pairs: readonly StoredPair[]) => {
+    const database = await db();
+    const tx = database.transaction(STORE, 'readwrite');
+    quiet(tx.store.clear());
+    for (const [name, update] of pairs) quiet(tx.store.add({ doc: name, update }));
+    await tx.done;
+  };
+
+  return provider;
+}
