@@ -1,0 +1,133 @@
+// Stored values turned into typed values, and cells written out as text for export.
+import type { Person, Property, Row } from '../model/types';
+import { hasTime, parseStoredDate, writeStoredDate, formatPattern } from './dates';
+import { formatNumber } from './numbers';
+import { optionById } from './options';
+import { fileRecords, idList, readDateValue } from './stored';
+import { valueText } from './compare';
+import { dateTyped, isDateTyped, type DateTyped, type PersonTyped, type TypedValue } from './typed';
+
+/** What typed values need to know beyond the row: other rows and people's names. */
+export interface ValueSource {
+  row(id: string): Row | null | undefined;
+  person(id: string): Person | null | undefined;
+}
+
+/** Reads any cell's typed value (the `FormulaComputer` satisfies this). */
+export interface ValueReader {
+  value(row: Row, property: Property): TypedValue;
+}
+
+/** The text of a unique id: "TASK-12" with a prefix, else the number; null when not a number. */
+export function uniqueIdText(property: Pick<Property, 'uniqueId'>, value: unknown): string | number | null {
+  if (typeof value !== 'number' || !Number.isFinite(value)) return null;
+  const prefix = property.uniqueId?.prefix?.trim() ?? '';
+  return prefix === '' ? value : `${prefix}-${value}`;
+}
+
+function personOf(source: ValueSource, id: string): PersonTyped {
+  const known = source.person(id);
+  return { kind: 'person', id, name: known?.name ?? 'Unknown' };
+}
+
+/** The date typed value of a stored date, or null when its start is unreadable. */
+export function storedDateTyped(value: unknown): DateTyped | null {
+  const v = readDateValue(value);
+  if (!v) return null;
+  const start = parseStoredDate(v.start) as number;
+  const end = typeof v.end === 'string' ? parseStoredDate(v.end) : null;
+  return dateTyped(start, end, hasTime(v.start));
+}
+
+/**
+ * The typed value of a stored or page-derived property. Formula and rollup are
+ * the computer's business and give null here, as does a button.
+ */
+export function typedValue(row: Row, property: Property, source: ValueSource): TypedValue {
+  const raw = row.values[property.id];
+  switch (property.type) {
+    case 'title':
+      return row.title;
+    case 'text':
+    case 'url':
+    case 'email':
+    case 'phone':
+      return typeof raw === 'string' && raw !== '' ? raw : null;
+    case 'number':
+      return typeof raw === 'number' && Number.isFinite(raw) ? raw : null;
+    case 'checkbox':
+      return raw === true;
+    case 'select':
+    case 'status':
+      return optionById(property, raw)?.name ?? null;
+    case 'multi_select':
+      return idList(raw)
+        .map((id) => optionById(property, id)?.name)
+        .filter((n): n is string => n !== undefined);
+    case 'date':
+      return storedDateTyped(raw);
+    case 'files':
+      return fileRecords(raw).map((f) => f.name);
+    case 'person':
+      return idList(raw).map((id) => personOf(source, id));
+    case 'created_by':
+      return row.createdBy ? personOf(source, row.createdBy) : null;
+    case 'last_edited_by':
+      return row.editedBy ? personOf(source, row.editedBy) : null;
+    case 'created_time':
+      return dateTyped(row.createdAt, null, true);
+    case 'last_edited_time':
+      return dateTyped(row.updatedAt, null, true);
+    case 'unique_id':
+      return uniqueIdText(property, raw);
+    case 'relation': {
+      const pages: TypedValue[] = [];
+      for (const id of idList(raw)) {
+        const linked = source.row(id);
+        if (linked) pages.push({ kind: 'page', id, title: linked.title });
+      }
+      return pages;
+    }
+    default:
+      return null;
+  }
+}
+
+const spaced = (stored: string): string => stored.replace('T', ' ');
+
+function typedDateExport(d: DateTyped): string {
+  const start = spaced(writeStoredDate(d.start, d.time));
+  return d.end === null ? start : `${start} → ${spaced(writeStoredDate(d.end, d.time))}`;
+}
+
+/** A cell as text for CSV and the page exports. */
+export function exportText(computer: ValueReader, row: Row, property: Property): string {
+  const raw = row.values[property.id];
+  switch (property.type) {
+    case 'title':
+      return row.title;
+    case 'checkbox':
+      return raw === true ? 'Yes' : 'No';
+    case 'number':
+      return typeof raw === 'number' && Number.isFinite(raw) ? formatNumber(raw, property.number) : '';
+    case 'date': {
+      const v = readDateValue(raw);
+      if (!v) return '';
+      return typeof v.end === 'string' ? `${spaced(v.start)} → ${spaced(v.end)}` : spaced(v.start);
+    }
+    case 'files':
+      return fileRecords(raw)
+        .map((f) => (f.src.startsWith('local:') ? f.name : f.src))
+        .join(', ');
+    case 'created_time':
+      return formatPattern(row.createdAt, 'YYYY-MM-DD HH:mm');
+    case 'last_edited_time':
+      return formatPattern(row.updatedAt, 'YYYY-MM-DD HH:mm');
+    case 'button':
+      return '';
+    default: {
+      const v = computer.value(row, property);
+      return isDateTyped(v) ? typedDateExport(v) : valueText(v);
+    }
+  }
+}
