@@ -20,7 +20,7 @@ export const TEXTS_DB = 'workspace-search';
  */
 export class TextStore {
   private db: Promise<IDBPDatabase<TextsSchema> | null> | null = null;
-  private closed = false;
+  private readonly writes = new Set<Promise<void>>();
 
   constructor(private readonly name: string = TEXTS_DB) {}
 
@@ -52,32 +52,37 @@ export class TextStore {
     }
   }
 
-  async put(record: TextRecord): Promise<void> {
-    try {
+  put(record: TextRecord): Promise<void> {
+    return this.track(async () => {
       const db = await this.open();
-      if (db !== null && !this.closed) await db.put('texts', record);
-    } catch {
-      // taken again by a later edit or backfill
-    }
+      await db?.put('texts', record);
+    });
   }
 
-  async delete(ids: readonly string[]): Promise<void> {
-    if (ids.length === 0) return;
-    try {
+  delete(ids: readonly string[]): Promise<void> {
+    if (ids.length === 0) return Promise.resolve();
+    return this.track(async () => {
       const db = await this.open();
-      if (db === null || this.closed) return;
+      if (db === null) return;
       const tx = db.transaction('texts', 'readwrite');
       await Promise.all([...ids.map((id) => tx.store.delete(id)), tx.done]);
-    } catch {
-      // a leftover record only costs space; the page is no longer indexed
-    }
+    });
   }
 
-  /** Closes the connection; later writes are dropped. */
+  /** Waits for the writes already started, then closes the connection. */
   async close(): Promise<void> {
-    this.closed = true;
+    await Promise.allSettled([...this.writes]);
     const db = await this.db;
+    this.db = null;
     db?.close();
+  }
+
+  /** Runs a write, swallowing its failure: the text is taken again by a later edit or the backfill. */
+  private track(write: () => Promise<void>): Promise<void> {
+    const done = write().catch(() => undefined);
+    this.writes.add(done);
+    void done.finally(() => this.writes.delete(done));
+    return done;
   }
 }
 

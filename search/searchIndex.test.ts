@@ -1,0 +1,355 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as Y from 'yjs';
+import { DocRegistry, type StorageProvider } from '../core/storage/registry';
+import type { Page } from '../core/workspace/page';
+import { appendBlocks, contentFragment } from '../editor/content/blocks';
+import { SearchIndex, type SearchStoreView } from './searchIndex';
+import { TEXTS_DB } from './textStore';
+
+const DAY = 86_400_000;
+const NOW = 1_800_000_000_000;
+
+/** A small page tree with the reads the index makes. */
+class Tree implements SearchStoreView {
+  readonly pages = new Map<string, Page>();
+  private readonly listeners = new Set<() => void>();
+
+  add(id: string, fields: Partial<Page> = {}): Page {
+    const page = { id, title: '', parentId: null, createdAt: NOW - DAY, updatedAt: NOW - DAY, createdBy: 'me', editedBy: 'me', deletedAt: null, templateOf: null, rowOf: null, databaseId: null, kind: null, ...fields } as Page;
+    this.pages.set(id, page);
+    this.emit();
+    return page;
+  }
+  update(id: string, fields: Partial<Page>): void {
+    this.add(id, { ...this.pages.get(id), ...fields });
+  }
+  remove(id: string): void {
+    this.pages.delete(id);
+    this.emit();
+  }
+  getPage(id: string) {
+    return this.pages.get(id);
+  }
+  allPages() {
+    return [...this.pages.values()].filter((p) => p.deletedAt == null && p.templateOf == null);
+  }
+  recent(count = 8) {
+    return this.allPages()
+      .sort((a, b) => b.updatedAt - a.updatedAt)
+      .slice(0, count);
+  }
+  isDescendant(pageId: string, otherId: string) {
+    for (let p = this.pages.get(pageId)?.parentId; p != null; p = this.pages.get(p)?.parentId) if (p === otherId) return true;
+    return false;
+  }
+  subscribe(listener: () => void) {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  }
+  private emit() {
+    for (const l of this.listeners) l();
+  }
+}
+
+/** Page documents kept in memory, written with `writeBody`. */
+function memoryRegistry() {
+  const stored = new Map<string, Uint8Array>();
+  const provider: StorageProvider = (name, doc) => {
+    const update = stored.get(name);
+    if (update) Y.applyUpdate(doc, update);
+    return { whenSynced: Promise.resolve(), destroy: async () => {} };
+  };
+  const registry = new DocRegistry(provider, 10);
+  const writeBody = (pageId: string, ...paragraphs: string[]) => {
+    const doc = new Y.Doc();
+    appendBlocks(
+      contentFragment(doc),
+      paragraphs.map((text) => ({ type: 'paragraph', content: [{ type: 'text', text }] })),
+    );
+    stored.set(`page:${pageId}`, Y.encodeStateAsUpdate(doc));
+  };
+  return { registry, writeBody };
+}
+
+let tree: Tree;
+let index: SearchIndex;
+let reg: ReturnType<typeof memoryRegistry>;
+const opened: SearchIndex[] = [];
+
+function makeIndex(): SearchIndex {
+  const made = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve() });
+  opened.push(made);
+  return made;
+}
+
+async function deleteTexts() {
+  await new Promise<void>((resolve) => {
+    const req = indexedDB.deleteDatabase(TEXTS_DB);
+    req.onsuccess = req.onerror = req.onblocked = () => resolve();
+  });
+}
+
+beforeEach(async () => {
+  await deleteTexts();
+  tree = new Tree();
+  reg = memoryRegistry();
+  index = makeIndex();
+});
+
+afterEach(async () => {
+  vi.useRealTimers();
+  await Promise.all(opened.splice(0).map((i) => i.dispose()));
+});
+
+const ids = (hits: { page: Page }[]) => hits.map((h) => h.page.id);
+
+/** Adds pages as [id, title, body] rows and loads the index with their texts. */
+async function seed(rows: [id: string, title: string, body: string, fields?: Partial<Page>][]) {
+  for (const [id, title, , fields] of rows) tree.add(id, { title, ...fields });
+  await index.load();
+  for (const [id, , body] of rows) if (body) index.setText(id, body);
+}
+
+describe('ranking', () => {
+  it('boosts titles, requires every term and matches the last one as a prefix', async () => {
+    await seed([
+      ['body', 'Visit notes', 'The patient shows heart failure symptoms'],
+      ['title', 'Heart failure', 'Overview for the ward'],
+      ['other', 'Garden', 'Roses and heart-shaped leaves'],
+    ]);
+    expect(ids(index.search('heart failure'))).toEqual(['title', 'body']);
+    expect(ids(index.search('heart failur'))).toEqual(['title', 'body']);
+  });
+
+  it('ranks exact above fuzzy above prefix matches with the weights of the index', async () => {
+    await seed([
+      ['exact', 'x', 'planet'],
+      ['fuzzy', 'x', 'planes'],
+      ['prefix', 'x', 'planetarium'],
+    ]);
+    const hits = index.search('planet');
+    expect(ids(hits)).toEqual(['exact', 'fuzzy', 'prefix']);
+  });
+
+  it('falls back to any term when no page has them all', async () => {
+    await seed([
+      ['a', 'Apples', 'red fruit'],
+      ['b', 'Bananas', 'yellow fruit'],
+      ['c', 'Cherries', 'small'],
+    ]);
+    expect(ids(index.search('apples bananas')).sort()).toEqual(['a', 'b']);
+    expect(ids(index.search('red fruit'))).toEqual(['a']);
+  });
+
+  it.each(['c++', '(a', 'a[b', '.*', '\\', '+++'])('takes %j literally and never throws', async (q) => {
+    await seed([['p', 'Code', 'I write c++ and (a) lot of .* patterns']]);
+    expect(() => index.search(q)).not.toThrow();
+  });
+
+  it('finds c++ with its snippet', async () => {
+    await seed([['p', 'Code', 'I write c++ daily']]);
+    const [hit] = index.search('c++');
+    expect(hit?.snippet).toBe('I write c++ daily');
+  });
+
+  it('finds Chinese and Japanese words inside sentences', async () => {
+    await seed([
+      ['zh', '会议记录', '我们讨论了心脏衰竭的治疗方案。'],
+      ['ja', 'メモ', '東京都に住んでいます'],
+    ]);
+    expect(ids(index.search('衰竭'))).toEqual(['zh']);
+    expect(ids(index.search('治疗'))).toEqual(['zh']);
+    expect(ids(index.search('東京'))).toEqual(['ja']);
+    expect(index.search('衰竭')[0]?.snippet).toContain('心脏衰竭');
+  });
+});
+
+describe('filters and sort', () => {
+  beforeEach(async () => {
+    await seed([
+      ['root', 'Project report', 'report root', { createdAt: NOW - 9 * DAY, updatedAt: NOW - 5 * DAY }],
+      ['child', 'Child report', 'report child', { parentId: 'root', createdAt: NOW - 3 * DAY, updatedAt: NOW - 40 * DAY }],
+      ['grand', 'Grand report', 'report grand', { parentId: 'child', createdBy: 'ann', createdAt: NOW - 2 * DAY, updatedAt: NOW - 2 * 3_600_000 }],
+      ['loose', 'Loose report', 'report', { createdBy: 'ann', createdAt: NOW - 20 * DAY, updatedAt: NOW - 400 * DAY }],
+    ]);
+  });
+
+  it.each([
+    [{ createdBy: 'ann' }, ['grand', 'loose']],
+    [{ editedWithin: 1 }, ['grand']],
+    [{ editedWithin: 7 }, ['grand', 'root']],
+    [{ editedWithin: 365 }, ['child', 'grand', 'root']],
+    [{ inPage: 'root' }, ['child', 'grand']],
+    [{ inPage: 'child' }, ['grand']],
+    [{ inPage: 'grand' }, []],
+    [{ createdBy: 'ann', inPage: 'root' }, ['grand']],
+  ])('%j keeps %j', (filters, expected) => {
+    expect(ids(index.search('report', filters)).sort()).toEqual(expected);
+    expect(ids(index.search('', filters)).sort()).toEqual(expected);
+  });
+
+  it.each([
+    ['edited_desc', ['grand', 'root', 'child', 'loose']],
+    ['edited_asc', ['loose', 'child', 'root', 'grand']],
+    ['created_desc', ['grand', 'child', 'root', 'loose']],
+  ] as const)('sorts by %s', (sort, expected) => {
+    expect(ids(index.search('report', { sort }))).toEqual(expected);
+  });
+
+  it('keeps relevance order by default and lists recent pages for an empty query', () => {
+    expect(ids(index.search('project'))).toEqual(['root']);
+    expect(ids(index.search('  '))).toEqual(['grand', 'root', 'child', 'loose']);
+    expect(index.search('').every((h) => h.snippet === null && h.terms.length === 0)).toBe(true);
+  });
+
+  it('cuts to the limit after sorting', () => {
+    expect(ids(index.search('report', { sort: 'created_desc' }, 2))).toEqual(['grand', 'child']);
+  });
+});
+
+describe('titles only', () => {
+  it('finds titles alone and gives no snippet', async () => {
+    await seed([
+      ['t', 'Budget', 'numbers'],
+      ['b', 'Notes', 'the budget for next year'],
+    ]);
+    const hits = index.search('budget', { titleOnly: true });
+    expect(ids(hits)).toEqual(['t']);
+    expect(hits[0]?.snippet).toBeNull();
+    expect(index.search('budget')[1]?.snippet).toBe('the budget for next year');
+  });
+});
+
+describe('following the page tree', () => {
+  it('finds a renamed page by its new title and never by its old one', async () => {
+    await seed([['p', 'Old name', '']]);
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    tree.update('p', { title: 'Fresh name' });
+    vi.advanceTimersByTime(260);
+    expect(ids(index.search('fresh'))).toEqual(['p']);
+    tree.update('p', { title: 'Another' });
+    expect(ids(index.search('another'))).toEqual(['p']);
+    expect(ids(index.search('fresh'))).toEqual([]);
+  });
+
+  it('drops a trashed page and brings its text back on restore', async () => {
+    await seed([['p', 'Plan', 'secret ingredient']]);
+    tree.update('p', { deletedAt: NOW });
+    expect(ids(index.search('ingredient'))).toEqual([]);
+    tree.update('p', { deletedAt: null });
+    expect(ids(index.search('ingredient'))).toEqual(['p']);
+  });
+
+  it('leaves templates out and ignores texts for unknown pages', async () => {
+    await seed([['t', 'Meeting template', 'agenda', { templateOf: 'db' }]]);
+    index.setText('ghost', 'agenda');
+    expect(index.search('agenda')).toEqual([]);
+    expect(index.textOf('ghost')).toBe('');
+  });
+
+  it('cuts texts to 200000 characters', async () => {
+    await seed([['p', 'Long', '']]);
+    index.setText('p', `${'a '.repeat(100_000)}tail`);
+    expect(index.textOf('p')).toHaveLength(200_000);
+    expect(ids(index.search('tail'))).toEqual([]);
+  });
+
+  it('forgets pages for good, in memory and in storage', async () => {
+    await seed([['p', 'Gone', 'vanishing words']]);
+    index.forget(['p']);
+    expect(index.textOf('p')).toBe('');
+    expect(index.search('vanishing')).toEqual([]);
+    await index.dispose();
+    const again = makeIndex();
+    await again.load();
+    expect(again.textOf('p')).toBe('');
+    expect(again.search('vanishing')).toEqual([]);
+  });
+});
+
+describe('stored texts', () => {
+  it('survive a new index on the same database', async () => {
+    await seed([['p', 'Recipe', 'cardamom buns']]);
+    await index.dispose();
+    const again = makeIndex();
+    await again.load();
+    expect(again.textOf('p')).toBe('cardamom buns');
+    expect(ids(again.search('cardamom'))).toEqual(['p']);
+  });
+
+  it('ignores damaged records', async () => {
+    await seed([['p', 'Recipe', 'cardamom buns']]);
+    await index.dispose();
+    const { openDB } = await import('idb');
+    const db = await openDB(TEXTS_DB, 1);
+    await db.put('texts', { id: 'q', text: 42, at: 'soon' });
+    db.close();
+    tree.add('q', { title: 'Other' });
+    const again = makeIndex();
+    await again.load();
+    expect(again.textOf('q')).toBe('');
+    expect(ids(again.search('cardamom'))).toEqual(['p']);
+  });
+});
+
+describe('backfill', () => {
+  it('reads pages edited since their text was stored, and only those', async () => {
+    tree.add('stale', { title: 'Stale', updatedAt: NOW });
+    tree.add('fresh', { title: 'Fresh', updatedAt: NOW - 10 * DAY });
+    tree.add('never', { title: 'Never' });
+    tree.add('db', { title: 'Table', databaseId: 'd1' });
+    tree.add('map', { title: 'Map', kind: 'neuralMap' });
+    reg.writeBody('stale', 'new words here');
+    reg.writeBody('fresh', 'should not be read');
+    reg.writeBody('never', 'first time', 'second line');
+    reg.writeBody('db', 'database body');
+    reg.writeBody('map', 'map body');
+    await index.load();
+    // a text stored a day before now: older than "stale", newer than "fresh"
+    const older = new SearchIndex(tree, reg.registry, { now: () => NOW - DAY, idle: () => Promise.resolve() });
+    opened.push(older);
+    await older.load();
+    older.setText('stale', 'old words');
+    older.setText('fresh', 'fresh text');
+    await older.dispose();
+
+    const started = makeIndex();
+    await started.load();
+    const done = started.backfill();
+    expect(started.pending()).toBe(2);
+    await done;
+    expect(started.pending()).toBe(0);
+    expect(started.textOf('stale')).toBe('new words here');
+    expect(started.textOf('fresh')).toBe('fresh text');
+    expect(started.textOf('never')).toBe('first time\nsecond line');
+    expect(started.textOf('db')).toBe('');
+    expect(started.textOf('map')).toBe('');
+    expect(ids(started.search('second'))).toEqual(['never']);
+    // the documents it opened are closed again
+    expect(reg.registry.openNames()).toEqual([]);
+  });
+
+  it('takes 10 pages per idle slice, skips pages that went away and survives failures', async () => {
+    for (let i = 0; i < 25; i++) tree.add(`p${i}`, { title: `Page ${i}` });
+    for (let i = 0; i < 25; i++) reg.writeBody(`p${i}`, `body ${i}`);
+    let slices = 0;
+    const slow = new SearchIndex(tree, reg.registry, {
+      now: () => NOW,
+      idle: () => {
+        slices++;
+        return Promise.resolve();
+      },
+    });
+    opened.push(slow);
+    await slow.load();
+    const broken = vi.spyOn(reg.registry, 'with').mockImplementationOnce(() => Promise.reject(new Error('boom')));
+    tree.remove('p24');
+    const done = slow.backfill();
+    expect(slow.pending()).toBe(24);
+    await done;
+    expect(slices).toBe(3);
+    expect(broken).toHaveBeenCalled();
+    expect(slow.textOf('p0')).toBe('');
+    expect(slow.textOf('p23')).toBe('body 23');
+  });
+});

@@ -1,0 +1,271 @@
+import MiniSearch, { type SearchOptions } from 'minisearch';
+import type { Page } from '../core/workspace/page';
+import { contentFragment, pageText } from '../editor/content/blocks';
+import { applyFilters, sortEntries, type SearchFilters } from './filters';
+import { INDEX_OPTIONS, type IndexedDoc } from './options';
+import { makeSnippet } from './snippet';
+import { TextStore, type TextRecord } from './textStore';
+
+/** Longer page texts are cut to this many characters. */
+export const MAX_TEXT = 200_000;
+/** Delay that coalesces title updates after workspace changes. */
+export const TITLE_DELAY_MS = 250;
+/** Pages opened per idle slice of the backfill. */
+export const BACKFILL_BATCH = 10;
+/** How many recently edited pages an empty query lists. */
+const RECENT_LIMIT = 200;
+
+/** What the index reads of the workspace store. */
+export interface SearchStoreView {
+  getPage(id: string): Page | undefined;
+  allPages(): Page[];
+  recent(count?: number): Page[];
+  isDescendant(pageId: string, otherId: string): boolean;
+  subscribe(listener: () => void): () => void;
+}
+
+/** What the index needs of the document registry: reading a page document now and then. */
+export interface SearchDocs {
+  with<T>(name: string, operation: (doc: import('yjs').Doc) => T | Promise<T>): Promise<T>;
+  isOpen(name: string): boolean;
+  close(name: string): void;
+}
+
+/** One search result. `terms` are the index terms that matched, for highlighting. */
+export interface SearchHit {
+  page: Page;
+  score: number;
+  terms: string[];
+  snippet: string | null;
+}
+
+/** Test seams: the clock, the idle wait and the database name. */
+export interface SearchIndexOptions {
+  now?: () => number;
+  idle?: () => Promise<void>;
+  dbName?: string;
+}
+
+/** A page is searchable while it is live: not in the trash and not a template. */
+function isLive(page: Page): boolean {
+  return page.deletedAt == null && page.templateOf == null;
+}
+
+/** Waits for an idle moment of the web view, at most 500 ms; a 30 ms pause where idle callbacks do not exist. */
+function waitForIdle(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(() => resolve(), { timeout: 500 });
+    else setTimeout(resolve, 30);
+  });
+}
+
+/**
+ * The full-text index over every live page's title and plain text. Texts are kept in IndexedDB so start-up
+ * builds the index without opening page documents; pages edited since their text was stored are re-read by
+ * the backfill in idle slices.
+ */
+export class SearchIndex {
+  private readonly mini = new MiniSearch<IndexedDoc>(INDEX_OPTIONS);
+  private readonly texts = new Map<string, TextRecord>();
+  /** The title last indexed per page; also tells which pages are in the index. */
+  private readonly titles = new Map<string, string>();
+  private readonly db: TextStore;
+  private readonly now: () => number;
+  private readonly idle: () => Promise<void>;
+  private ready = false;
+  private queue: string[] = [];
+  private draining: Promise<void> | null = null;
+  private titleTimer: ReturnType<typeof setTimeout> | null = null;
+  private unsubscribe: (() => void) | null = null;
+  private disposed = false;
+
+  constructor(
+    private readonly store: SearchStoreView,
+    private readonly registry: SearchDocs,
+    options: SearchIndexOptions = {},
+  ) {
+    this.now = options.now ?? Date.now;
+    this.idle = options.idle ?? waitForIdle;
+    this.db = new TextStore(options.dbName);
+  }
+
+  /** Whether `load` has finished. */
+  get isReady(): boolean {
+    return this.ready;
+  }
+
+  /** Reads the stored texts, indexes every live page and starts following title changes. */
+  async load(): Promise<void> {
+    const records = await this.db.readAll();
+    if (this.disposed) return;
+    for (const record of records) {
+      // a text set while loading is newer than the stored one
+      if (!this.texts.has(record.id)) this.texts.set(record.id, record);
+    }
+    const docs: IndexedDoc[] = [];
+    for (const page of this.store.allPages()) {
+      if (!isLive(page) || this.titles.has(page.id)) continue;
+      docs.push({ id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' });
+      this.titles.set(page.id, page.title);
+    }
+    this.mini.addAll(docs);
+    this.ready = true;
+    this.unsubscribe ??= this.store.subscribe(() => this.scheduleTitles());
+  }
+
+  /** Records and indexes a page's plain text. */
+  setText(pageId: string, text: string): void {
+    if (this.disposed) return;
+    const page = this.store.getPage(pageId);
+    if (page === undefined) return;
+    const cut = text.length > MAX_TEXT ? text.slice(0, MAX_TEXT) : text;
+    const previous = this.texts.get(pageId);
+    const record: TextRecord = { id: pageId, text: cut, at: this.now() };
+    this.texts.set(pageId, record);
+    if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
+    void this.db.put(record);
+  }
+
+  /** The stored text of a page, or "". */
+  textOf(pageId: string): string {
+    return this.texts.get(pageId)?.text ?? '';
+  }
+
+  /** Drops pages from the texts, the index and storage (pages deleted for good). */
+  forget(pageIds: readonly string[]): void {
+    for (const id of pageIds) {
+      this.texts.delete(id);
+      this.unindex(id);
+    }
+    const gone = new Set(pageIds);
+    this.queue = this.queue.filter((id) => !gone.has(id));
+    void this.db.delete(pageIds);
+  }
+
+  /** Queues the pages whose stored text is older than their last edit and starts draining the queue. */
+  backfill(): Promise<void> {
+    const queued = new Set(this.queue);
+    for (const page of this.store.allPages()) {
+      if (!isLive(page) || page.databaseId != null || page.kind === 'neuralMap' || queued.has(page.id)) continue;
+      const at = this.texts.get(page.id)?.at ?? 0;
+      if (at < page.updatedAt) this.queue.push(page.id);
+    }
+    return this.drain();
+  }
+
+  /** The number of pages waiting for the backfill. */
+  pending(): number {
+    return this.queue.length;
+  }
+
+  /** Full-text search with the dialog's filters and sort. */
+  search(query: string, filters: SearchFilters = {}, limit = 50): SearchHit[] {
+    this.updateTitles();
+    const q = query.trim();
+    let hits: SearchHit[];
+    if (q !== '') {
+      const options: SearchOptions = filters.titleOnly ? { fields: ['title'] } : {};
+      let found = this.mini.search(q, options);
+      if (found.length === 0) found = this.mini.search(q, { ...options, combineWith: 'OR' });
+      hits = [];
+      for (const result of found) {
+        const page = this.store.getPage(String(result.id));
+        if (page === undefined || page.deletedAt != null) continue;
+        hits.push({ page, score: result.score, terms: result.terms, snippet: null });
+      }
+    } else {
+      hits = this.store
+        .recent(RECENT_LIMIT)
+        .filter(isLive)
+        .map((page) => ({ page, score: 0, terms: [], snippet: null }));
+    }
+    const filtered = applyFilters(hits, filters, { now: this.now(), isDescendant: (a, b) => this.store.isDescendant(a, b) });
+    const kept = sortEntries(filtered, filters.sort).slice(0, Math.max(0, limit));
+    if (q === '' || filters.titleOnly) return kept;
+    return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
+  }
+
+  /** The snippet for a page around the first of `terms` in its stored text. */
+  snippet(pageId: string, terms: readonly string[]): string | null {
+    const text = this.texts.get(pageId)?.text;
+    return text === undefined ? null : makeSnippet(text, terms);
+  }
+
+  /** Stops following the store and closes the database; used when the application goes. */
+  dispose(): Promise<void> {
+    this.disposed = true;
+    this.unsubscribe?.();
+    this.unsubscribe = null;
+    if (this.titleTimer !== null) clearTimeout(this.titleTimer);
+    this.titleTimer = null;
+    this.queue = [];
+    return this.db.close();
+  }
+
+  private scheduleTitles(): void {
+    if (this.titleTimer !== null || this.disposed) return;
+    this.titleTimer = setTimeout(() => {
+      this.titleTimer = null;
+      this.updateTitles();
+    }, TITLE_DELAY_MS);
+  }
+
+  /** Re-indexes pages whose title changed and drops pages that are no longer live (their texts stay). */
+  private updateTitles(): void {
+    if (!this.ready) return;
+    const live = new Set<string>();
+    for (const page of this.store.allPages()) {
+      if (!isLive(page)) continue;
+      live.add(page.id);
+      if (this.titles.get(page.id) !== page.title) this.put(page);
+    }
+    for (const id of [...this.titles.keys()]) {
+      if (!live.has(id)) this.unindex(id);
+    }
+  }
+
+  private put(page: Page): void {
+    const doc: IndexedDoc = { id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' };
+    if (this.mini.has(page.id)) this.mini.replace(doc);
+    else this.mini.add(doc);
+    this.titles.set(page.id, page.title);
+  }
+
+  private unindex(id: string): void {
+    if (this.mini.has(id)) this.mini.discard(id);
+    this.titles.delete(id);
+  }
+
+  private drain(): Promise<void> {
+    this.draining ??= this.drainQueue().finally(() => {
+      this.draining = null;
+    });
+    return this.draining;
+  }
+
+  private async drainQueue(): Promise<void> {
+    while (this.queue.length > 0 && !this.disposed) {
+      await this.idle();
+      const batch = this.queue.splice(0, BACKFILL_BATCH);
+      for (const id of batch) {
+        if (this.disposed) return;
+        if (this.store.getPage(id) === undefined) continue;
+        const text = await this.readText(id);
+        if (text !== null) this.setText(id, text);
+      }
+    }
+  }
+
+  /** Reads a page's plain text; the document is let go at once unless someone else had it open. */
+  private async readText(pageId: string): Promise<string | null> {
+    const name = `page:${pageId}`;
+    const wasOpen = this.registry.isOpen(name);
+    try {
+      return await this.registry.with(name, (doc) => pageText(contentFragment(doc)));
+    } catch {
+      return null;
+    } finally {
+      if (!wasOpen) this.registry.close(name);
+    }
+  }
+}
