@@ -117,7 +117,7 @@ describe('block JSON round trips', () => {
         ],
       },
     ]);
-    const kinds = (f.get(0) as Y.XmlElement).toArray().map((c) => (c instanceof Y.XmlText ? c.toString() : c.nodeName));
+    const kinds = (f.get(0) as Y.XmlElement).toArray().map((c) => (c instanceof Y.XmlText ? c.toString() : (c as Y.XmlElement).nodeName));
     expect(kinds).toEqual(['<bold>a</bold>b', 'hardBreak', 'c']);
   });
 
