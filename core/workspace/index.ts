@@ -1,0 +1,3 @@
+export * from './page';
+export * from './store';
+export * from './cascade';

@@ -1,0 +1,480 @@
+import * as Y from 'yjs';
+import { newId, ID_LENGTH } from '../shared/newId';
+import { compareOrder, keyBetween, type OrderKey } from '../shared/orderKey';
+import {
+  isLive,
+  listKey,
+  readPage,
+  samePage,
+  TRASH_LIST,
+  type ListKey,
+  type Page,
+  type PageOptions,
+  type PagePatch,
+} from './page';
+import { SiblingIndex } from './siblingIndex';
+import { collectForPurge, collectForTrash } from './cascade';
+
+/** The origin of the store's own writes. */
+export const STORE_ORIGIN = 'workspace-store';
+
+export const DAY_MS = 86_400_000;
+const DEFAULT_NAME = 'My workspace';
+// Keys whose change moves a page between or within sibling lists.
+const STRUCTURAL = ['parentId', 'order', 'id', 'rowOf', 'templateOf', 'deletedAt'];
+// A batch this large (a load, a restore) rebuilds the sibling lists instead of patching them.
+const BULK_CHANGES = 256;
+
+export interface WorkspaceStoreOptions {
+  /** The clock of every time stamp; Date.now unless told. */
+  now?: () => number;
+  /** Written into createdBy and editedBy; "me" on this device. */
+  actor?: string;
+}
+
+export interface PositionOptions {
+  beforeId?: string | null;
+  afterId?: string | null;
+}
+
+export interface TouchOptions {
+  touch?: boolean;
+}
+
+type Listener = () => void;
+
+/**
+ * The page tree of one workspace over its Yjs document: immutable `Page`
+ * records (unchanged pages keep their object), sibling lists patched on each
+ * change, and every operation that creates, edits, moves, trashes, restores or
+ * purges pages, each one transaction.
+ */
+export class WorkspaceStore {
+  readonly pages: Y.Map<Y.Map<unknown>>;
+  readonly reminders: Y.Map<unknown>;
+  readonly inbox: Y.Array<unknown>;
+  readonly info: Y.Map<unknown>;
+  readonly databases: Y.Map<unknown>;
+  actor: string;
+  readonly now: () => number;
+
+  private readonly cache = new Map<string, Page>();
+  private childIndex: SiblingIndex | null = null;
+  private version = 0;
+  private changed = false;
+  private readonly listeners = new Set<Listener>();
+  private liveCache: readonly Page[] | null = null;
+
+  constructor(
+    readonly doc: Y.Doc,
+    options: WorkspaceStoreOptions = {},
+  ) {
+    this.now = options.now ?? Date.now;
+    this.actor = options.actor ?? 'me';
+    this.pages = doc.getMap('pages');
+    this.reminders = doc.getMap('reminders');
+    this.inbox = doc.getArray('inbox');
+    this.info = doc.getMap('info');
+    this.databases = doc.getMap('databases');
+    this.pages.forEach((entry, id) => {
+      const page = readPage(id, entry);
+      if (page) this.cache.set(id, page);
+    });
+    this.pages.observeDeep((events) => this.onPageEvents(events));
+    const mark = () => {
+      this.changed = true;
+    };
+    this.reminders.observe(mark);
+    this.inbox.observe(mark);
+    this.info.observe(mark);
+    this.databases.observeDeep(mark);
+    // Observers of one transaction have all run by now: notify once for it.
+    doc.on('afterTransaction', () => {
+      if (!this.changed) return;
+      this.changed = false;
+      this.version++;
+      for (const listener of [...this.listeners]) {
+        try {
+          listener();
+        } catch (error) {
+          console.error('[workspace] a listener failed:', error);
+        }
+      }
+    });
+  }
+
+  // ---- reading ----
+
+  getPage(id: string | null | undefined): Page | undefined {
+    return id ? this.cache.get(id) : undefined;
+  }
+
+  /** Every cached page, trashed pages and templates included. */
+  everyPage(): Page[] {
+    return [...this.cache.values()];
+  }
+
+  /** The live pages, rows included. */
+  allPages(): Page[] {
+    this.liveCache ??= [...this.cache.values()].filter(isLive);
+    return [...this.liveCache];
+  }
+
+  children(parentId: string | null): Page[] {
+    return this.listed(parentId);
+  }
+
+  rows(databaseId: string): Page[] {
+    return this.listed(`rows:${databaseId}`);
+  }
+
+  templates(databaseId: string): Page[] {
+    return this.listed(`templates:${databaseId}`);
+  }
+
+  /** Trash, most recently trashed first. */
+  trash(): Page[] {
+    return this.listed(TRASH_LIST).sort((a, b) => (b.deletedAt ?? 0) - (a.deletedAt ?? 0) || compareOrder(a, b));
+  }
+
+  /** Any sibling list by key, in sibling order. */
+  listed(key: ListKey): Page[] {
+    this.childIndex ??= new SiblingIndex(this.cache.values());
+    return [...this.childIndex.get(key)];
+  }
+
+  /** The parents of a page from the top down, stopping at a missing or repeated parent. */
+  ancestors(id: string): Page[] {
+    const chain: Page[] = [];
+    const seen = new Set([id]);
+    let parentId = this.cache.get(id)?.parentId ?? null;
+    while (parentId !== null && !seen.has(parentId)) {
+      seen.add(parentId);
+      const parent = this.cache.get(parentId);
+      if (!parent) break;
+      chain.push(parent);
+      parentId = parent.parentId;
+    }
+    return chain.reverse();
+  }
+
+  /** Whether `otherId` is among the ancestors of `id`. */
+  isDescendant(id: string, otherId: string): boolean {
+    return this.ancestors(id).some((p) => p.id === otherId);
+  }
+
+  /** Live pages other than this one that link to it, by title. */
+  backlinks(id: string): Page[] {
+    return this.allPages()
+      .filter((p) => p.id !== id && p.links.includes(id))
+      .sort((a, b) => a.title.localeCompare(b.title));
+  }
+
+  favorites(): Page[] {
+    return this.allPages().filter((p) => p.favorite).sort(compareOrder);
+  }
+
+  /** The most recently edited live pages, newest first. */
+  recent(count = 8): Page[] {
+    return this.allPages()
+      .sort((a, b) => b.updatedAt - a.updatedAt || compareOrder(a, b))
+      .slice(0, Math.max(0, count));
+  }
+
+  /** Ids of pages in Trash for longer than `days`. */
+  expiredTrash(days = 30, now: number = this.now()): string[] {
+    const limit = now - days * DAY_MS;
+    return this.listed(TRASH_LIST)
+      .filter((p) => p.deletedAt !== null && p.deletedAt < limit)
+      .map((p) => p.id);
+  }
+
+  /** The workspace name; given a string, sets it. */
+  name(value?: string): string {
+    if (value !== undefined) {
+      this.transact(() => this.info.set('name', value));
+      return value;
+    }
+    const stored = this.info.get('name');
+    return typeof stored === 'string' && stored !== '' ? stored : DEFAULT_NAME;
+  }
+
+  /** Whether first-run content was made in this workspace (here or elsewhere). */
+  isSeeded(): boolean {
+    return this.info.get('seeded') === true;
+  }
+
+  markSeeded(): void {
+    if (!this.isSeeded()) this.transact(() => this.info.set('seeded', true));
+  }
+
+  getVersion(): number {
+    return this.version;
+  }
+
+  subscribe(listener: Listener): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  /** Runs `fn` as one transaction of the workspace document (joining an open one). */
+  transact<T>(fn: () => T, origin: unknown = STORE_ORIGIN): T {
+    let result!: T;
+    this.doc.transact(() => {
+      result = fn();
+    }, origin);
+    return result;
+  }
+
+  // ---- writing ----
+
+  createPage(options: PageOptions = {}): Page {
+    const id = options.id || newId(ID_LENGTH.page);
+    if (this.pages.has(id)) throw new Error(`A page with the id ${id} already exists`);
+    const parentId = options.parentId || null;
+    const now = this.now();
+    const list = options.rowOf ? `rows:${options.rowOf}` : options.templateOf ? `templates:${options.templateOf}` : parentId;
+    const order = this.orderBetween(list, options.afterId, options.beforeId);
+    const entry = new Y.Map<unknown>();
+    const values: [string, unknown][] = [
+      ['id', id],
+      ['title', options.title ?? ''],
+      ['icon', options.icon ?? null],
+      ['parentId', parentId],
+      ['order', order],
+      ['createdAt', now],
+      ['updatedAt', now],
+      ['createdBy', this.actor],
+      ['editedBy', this.actor],
+    ];
+    for (const key of ['rowOf', 'templateOf', 'databaseId', 'kind'] as const) {
+      if (options[key]) values.push([key, options[key]]);
+    }
+    for (const [key, value] of values) entry.set(key, value);
+    if (options.rowOf || options.templateOf || options.props) {
+      const props = new Y.Map<unknown>();
+      for (const [key, value] of Object.entries(options.props ?? {})) if (value !== undefined) props.set(key, value);
+      entry.set('props', props);
+    }
+    this.transact(() => this.pages.set(id, entry));
+    this.writeThrough(id);
+    return this.cache.get(id)!;
+  }
+
+  /** Writes the fields that differ; a change counts as an edit unless `touch` is false. */
+  updatePage(id: string, patch: PagePatch, options: TouchOptions = {}): void {
+    const entry = this.entry(id);
+    if (!entry) throw new Error(`Unknown page ${id}`);
+    const current = (this.cache.get(id) ?? {}) as Record<string, unknown>;
+    this.transact(() => {
+      for (const [key, value] of Object.entries(patch)) {
+        if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
+        // An absent key reads as its default, so writing the default changes nothing.
+        const stored = key in current ? current[key] : entry.get(key);
+        if (JSON.stringify(stored ?? null) !== JSON.stringify(value)) entry.set(key, value);
+      }
+      if (options.touch !== false) this.stamp(entry);
+    });
+    this.writeThrough(id);
+  }
+
+  /** Marks the page edited now; nothing for a missing page. */
+  touch(id: string): void {
+    const entry = this.entry(id);
+    if (!entry) return;
+    this.transact(() => this.stamp(entry));
+    this.writeThrough(id);
+  }
+
+  /** Writes or (with null or undefined) clears one row property. */
+  setProp(id: string, propertyId: string, value: unknown, options: TouchOptions = {}): void {
+    const entry = this.entry(id);
+    if (!entry) throw new Error(`Unknown page ${id}`);
+    this.transact(() => {
+      let props = entry.get('props');
+      if (!(props instanceof Y.Map)) {
+        props = new Y.Map<unknown>();
+        entry.set('props', props);
+      }
+      const map = props as Y.Map<unknown>;
+      if (value === null || value === undefined) {
+        if (map.has(propertyId)) map.delete(propertyId);
+      } else if (JSON.stringify(map.get(propertyId)) !== JSON.stringify(value)) {
+        map.set(propertyId, value);
+      }
+      if (options.touch !== false) this.stamp(entry);
+    });
+    this.writeThrough(id);
+  }
+
+  /**
+   * Reparents and reorders a page. Refused (false) for a missing page, a
+   * missing parent, or a parent that is the page itself or inside it.
+   */
+  movePage(id: string, parentId: string | null, options: PositionOptions = {}): boolean {
+    const entry = this.entry(id);
+    if (!entry || !this.cache.has(id)) return false;
+    if (parentId !== null && (parentId === id || !this.cache.has(parentId) || this.isDescendant(parentId, id))) return false;
+    const afterId = options.afterId === id ? null : options.afterId;
+    const beforeId = options.beforeId === id ? null : options.beforeId;
+    const order = this.orderBetween(parentId, afterId, beforeId, id);
+    this.transact(() => {
+      if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
+      if (entry.get('order') !== order) entry.set('order', order);
+    });
+    this.writeThrough(id);
+    return true;
+  }
+
+  /** Reorders a page within its current list; false for a missing page. */
+  moveRow(id: string, options: PositionOptions = {}): boolean {
+    const page = this.cache.get(id);
+    const entry = this.entry(id);
+    if (!page || !entry) return false;
+    const afterId = options.afterId === id ? null : options.afterId;
+    const beforeId = options.beforeId === id ? null : options.beforeId;
+    const order = this.orderBetween(listKey(page), afterId, beforeId, id);
+    this.transact(() => entry.set('order', order));
+    this.writeThrough(id);
+    return true;
+  }
+
+  /** Moves the pages and their dependants to Trash with one shared time stamp; returns every affected id. */
+  deletePages(ids: readonly string[]): string[] {
+    const collected = collectForTrash(this, ids);
+    const now = this.now();
+    this.transact(() => {
+      for (const id of collected) {
+        const entry = this.entry(id);
+        if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
+      }
+    });
+    for (const id of collected) this.writeThrough(id);
+    return collected;
+  }
+
+  /** Takes exactly these pages out of Trash. */
+  restorePages(ids: readonly string[]): void {
+    this.transact(() => {
+      for (const id of ids) {
+        const entry = this.entry(id);
+        if (entry?.has('deletedAt')) entry.delete('deletedAt');
+      }
+    });
+    for (const id of ids) this.writeThrough(id);
+  }
+
+  /** Removes the pages and all their descendants for good, with their reminders; returns the removed ids. */
+  purgePages(ids: readonly string[]): string[] {
+    const collected = collectForPurge(this, ids);
+    if (collected.length === 0) return [];
+    const gone = new Set(collected);
+    this.transact(() => {
+      for (const id of collected) this.pages.delete(id);
+      const doomed: string[] = [];
+      this.reminders.forEach((value, key) => {
+        const pageId = (value as { pageId?: unknown } | null)?.pageId;
+        if (typeof pageId === 'string' && gone.has(pageId)) doomed.push(key);
+      });
+      for (const key of doomed) this.reminders.delete(key);
+    });
+    for (const id of collected) this.writeThrough(id);
+    return collected;
+  }
+
+  /** Stores a page's outgoing links: sorted, unique, never its own id. */
+  setLinks(id: string, pageIds: readonly string[]): void {
+    const entry = this.entry(id);
+    if (!entry) return;
+    const links = [...new Set(pageIds)].filter((l) => l !== id && typeof l === 'string').sort(byCode);
+    const stored = entry.get('links');
+    const same = Array.isArray(stored) && stored.length === links.length && stored.every((v, i) => v === links[i]);
+    if (same) return;
+    this.transact(() => entry.set('links', links));
+    this.writeThrough(id);
+  }
+
+  /**
+   * A key for a new position in a list: after `afterId`, else before
+   * `beforeId`, else last; `excludeId` (the page being moved) is left out.
+   */
+  orderBetween(key: ListKey, afterId?: string | null, beforeId?: string | null, excludeId?: string | null): OrderKey {
+    const list = this.listed(key).filter((p) => p.id !== excludeId);
+    let lower: OrderKey | null;
+    let upper: OrderKey | null = null;
+    const after = afterId ? list.findIndex((p) => p.id === afterId) : -1;
+    const before = !afterId && beforeId ? list.findIndex((p) => p.id === beforeId) : -1;
+    if (after >= 0) {
+      lower = list[after].order;
+      upper = list[after + 1]?.order ?? null;
+    } else if (before >= 0) {
+      upper = list[before].order;
+      lower = list[before - 1]?.order ?? null;
+    } else {
+      lower = list[list.length - 1]?.order ?? null;
+    }
+    return keyBetween(lower, upper);
+  }
+
+  // ---- change tracking ----
+
+  /** The entry of a page, when it is a map. */
+  private entry(id: string): Y.Map<unknown> | undefined {
+    const entry = this.pages.get(id);
+    return entry instanceof Y.Map ? entry : undefined;
+  }
+
+  private stamp(entry: Y.Map<unknown>): void {
+    entry.set('updatedAt', this.now());
+    if (entry.get('editedBy') !== this.actor) entry.set('editedBy', this.actor);
+  }
+
+  /** Brings one page's record and its place in the sibling lists up to date with its entry. */
+  private writeThrough(id: string): void {
+    const previous = this.cache.get(id);
+    const read = readPage(id, this.pages.get(id));
+    // Same values keep the same object, so caches keyed by record stay valid.
+    const next = read && previous && samePage(previous, read) ? previous : read;
+    if (next === previous) return;
+    this.liveCache = null;
+    if (next) this.cache.set(id, next);
+    else this.cache.delete(id);
+    this.childIndex?.replace(previous, next ?? undefined);
+  }
+
+  private onPageEvents(events: Y.YEvent<Y.AbstractType<unknown>>[]): void {
+    const ids = new Set<string>();
+    let structural = false;
+    for (const event of events) {
+      if (event.target === this.pages) {
+        structural = true;
+        for (const key of event.changes.keys.keys()) ids.add(key);
+      } else if (typeof event.path[0] === 'string') {
+        ids.add(event.path[0]);
+        if (event.path.length === 1 && event instanceof Y.YMapEvent) {
+          for (const key of event.keysChanged) if (STRUCTURAL.includes(key)) structural = true;
+        }
+      }
+    }
+    // Patching is exact for any batch; a very large one is cheaper to rebuild.
+    if (structural && ids.size > BULK_CHANGES) this.childIndex = null;
+    for (const id of ids) this.writeThrough(id);
+    this.changed = true;
+  }
+
+  /** An index rebuilt from scratch, for checking the patched one. */
+  debugRebuiltIndex(): [ListKey, readonly Page[]][] {
+    return new SiblingIndex(this.cache.values()).entries();
+  }
+
+  /** The patched index, or null when it is due for a rebuild. */
+  debugCurrentIndex(): [ListKey, readonly Page[]][] | null {
+    return this.childIndex?.entries() ?? null;
+  }
+}
+
+function byCode(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
