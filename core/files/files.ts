@@ -1,0 +1,39 @@
+import { FileStore, type FileInput, type FileRecord, type StoredFile, type UploadedFile } from './fileStore';
+
+/** The window's attachment store. */
+export const files = new FileStore();
+
+/** Stores a file on this device; fails with "Files must be 200 MB or smaller". */
+export function uploadFile(file: FileInput): Promise<UploadedFile> {
+  return files.uploadFile(file);
+}
+
+/** An address the views can load for a reference; fails with "File not found on this device". */
+export function resolveFile(ref: string): Promise<string> {
+  return files.resolveFile(ref);
+}
+
+/** The stored record of a "local:" reference, else undefined. */
+export function fileRecord(ref: string): Promise<FileRecord | undefined> {
+  return files.fileRecord(ref);
+}
+
+/** Every stored file with its id. */
+export function allFiles(): Promise<StoredFile[]> {
+  return files.allFiles();
+}
+
+/** Stores a record under a given id (backup restore). */
+export function putFile(id: string, record: { blob: Blob; name?: string; type?: string; size?: number }): Promise<void> {
+  return files.putFile(id, record);
+}
+
+/** Stores bytes as a file; the type defaults from the name's extension. */
+export function fileFromBytes(bytes: Uint8Array | ArrayBuffer, name: string, type?: string): Promise<UploadedFile> {
+  return files.fileFromBytes(bytes, name, type);
+}
+
+/** Sets the shared workspace uploads go to, or null for none. */
+export function setUploadWorkspace(workspace: string | null): void {
+  files.setUploadWorkspace(workspace);
+}
