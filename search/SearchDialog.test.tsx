@@ -1,0 +1,204 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import * as Y from 'yjs';
+import { DocRegistry } from '../core/storage/registry';
+import { WorkspaceStore } from '../core/workspace/store';
+import type { Page } from '../core/workspace/page';
+import { SearchDialog } from './SearchDialog';
+import { SearchIndex } from './searchIndex';
+import type { SearchDialogServices } from './searchDialogServices';
+import type { SearchMode } from './searchDialogModel';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let store: WorkspaceStore;
+let index: SearchIndex;
+let root: Root | null = null;
+let host: HTMLElement;
+type Services = SearchDialogServices & {
+  openPage: ReturnType<typeof vi.fn<(pageId: string) => void>>;
+  createPage: ReturnType<typeof vi.fn<(parentId: string | null, title: string) => Page>>;
+};
+let services: Services;
+let onClose: ReturnType<typeof vi.fn<() => void>>;
+
+beforeEach(async () => {
+  store = new WorkspaceStore(new Y.Doc());
+  const registry = new DocRegistry(() => ({ whenSynced: Promise.resolve(), destroy: async () => {} }), 10);
+  index = new SearchIndex(store, registry, { dbName: `dialog-${Math.random()}` });
+  await index.load();
+  services = {
+    index,
+    store,
+    createPage: vi.fn((parentId: string | null, title: string) => store.createPage({ parentId, title })),
+    openPage: vi.fn<(pageId: string) => void>(),
+    currentPageId: null,
+  };
+  onClose = vi.fn<() => void>();
+  host = document.createElement('div');
+  document.body.append(host);
+});
+
+afterEach(async () => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = '';
+  await index.dispose();
+});
+
+function page(title: string, text = '', fields: { parentId?: string } = {}): Page {
+  const made = store.createPage({ title, ...fields });
+  index.setText(made.id, text);
+  return made;
+}
+
+function render(mode: SearchMode = 'search') {
+  root = createRoot(host);
+  act(() => root?.render(<SearchDialog mode={mode} services={services} onClose={onClose} />));
+}
+
+const field = () => document.querySelector<HTMLInputElement>('[role="dialog"] input[role="combobox"]')!;
+const rows = () => [...document.querySelectorAll<HTMLElement>('[role="option"]')];
+const rowTitles = () => rows().map((r) => r.querySelector('.search-title')?.textContent);
+const activeTitle = () => document.querySelector('[role="option"][aria-selected="true"] .search-title')?.textContent;
+const header = () => document.querySelector('.search-header')?.textContent;
+
+function type(text: string) {
+  const input = field();
+  act(() => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+    setter.call(input, text);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+function press(key: string) {
+  act(() => {
+    field().dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  });
+}
+
+describe('Search', () => {
+  it('finds a page by a word of its body, with the word marked in the snippet', () => {
+    page('Trip', 'We pack the tent and the stove');
+    page('Groceries', 'milk and bread');
+    render();
+    expect(document.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('Search');
+    expect(field().placeholder).toBe('Search My workspace…');
+    type('stove');
+    expect(rowTitles()).toEqual(['Trip', 'New page “stove”']);
+    expect(header()).toBe('1 result');
+    const marks = [...rows()[0].querySelectorAll('mark')].map((m) => m.textContent);
+    expect(marks).toEqual(['stove']);
+    expect(rows()[0].querySelector('.search-snippet')?.textContent).toBe('We pack the tent and the stove');
+  });
+
+  it('moves with Up and Down, wrapping, and opens the active page with Enter', () => {
+    page('Alpha notes');
+    page('Alpha plan');
+    render();
+    type('alpha');
+    expect(rows()).toHaveLength(3);
+    expect(activeTitle()).toBe(rowTitles()[0]);
+    press('ArrowUp');
+    expect(activeTitle()).toBe('New page “alpha”');
+    press('ArrowDown');
+    press('ArrowDown');
+    const chosen = activeTitle();
+    expect(chosen).toBe(rowTitles()[1]);
+    press('Enter');
+    const opened = store.getPage(services.openPage.mock.calls[0][0]);
+    expect(opened?.title).toBe(chosen);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('creates and opens a top-level page from the last row', async () => {
+    render();
+    type('  Garden plans ');
+    expect(document.querySelector('.search-empty')?.textContent).toBe('No matching pages');
+    press('Enter');
+    await act(async () => {});
+    expect(services.createPage).toHaveBeenCalledWith(null, 'Garden plans');
+    const created = services.createPage.mock.results[0].value;
+    expect(services.openPage).toHaveBeenCalledWith(created.id);
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it('does nothing on Enter with no rows', () => {
+    render();
+    expect(document.querySelector('.search-empty')?.textContent).toBe('No pages yet');
+    expect(header()).toBe('Recent');
+    press('ArrowDown');
+    press('Enter');
+    expect(services.openPage).not.toHaveBeenCalled();
+    expect(services.createPage).not.toHaveBeenCalled();
+  });
+
+  it('shows 30+ when exactly 30 come back', () => {
+    for (let i = 0; i < 40; i++) page(`Report ${i}`);
+    render();
+    type('report');
+    expect(header()).toBe('30+ results');
+  });
+
+  it('draws stored text as text, never as markup', () => {
+    page('Danger', 'see <img src=x onerror="alert(1)"> here');
+    render();
+    type('onerror');
+    expect(document.querySelector('[role="dialog"] img')).toBeNull();
+    expect(rows()[0].querySelector('.search-snippet')?.textContent).toContain('<img src=x');
+  });
+
+  it('offers the ancestors, the current page and the top-level pages once each, and clears filters', () => {
+    const top = page('Top', 'word');
+    const mid = page('', 'word', { parentId: top.id });
+    const leaf = page('Leaf', 'word', { parentId: mid.id });
+    page('Other', 'word');
+    services = { ...services, currentPageId: leaf.id };
+    render();
+    const inPage = document.querySelector<HTMLSelectElement>('select[aria-label="In page"]')!;
+    expect([...inPage.options].map((o) => o.textContent)).toEqual(['In any page', 'In Top', 'In Untitled', 'In Leaf', 'In Other']);
+    type('word');
+    expect(document.querySelector('.search-clear')).toBeNull();
+    act(() => {
+      inPage.value = top.id;
+      inPage.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    expect(rowTitles().slice(0, -1).sort()).toEqual(['Leaf', 'Untitled']);
+    expect(rows()[0].querySelector('.search-path')?.textContent).not.toBe('');
+    act(() => document.querySelector<HTMLButtonElement>('.search-clear')!.click());
+    expect(rowTitles()).toHaveLength(5);
+    expect(inPage.value).toBe('');
+  });
+
+  it('says how many pages are still being indexed', () => {
+    vi.spyOn(index, 'pending').mockReturnValue(3);
+    render();
+    expect(header()).toBe('Recent · Indexing 3 pages…');
+  });
+});
+
+describe('Quick find', () => {
+  it('matches titles only, without snippets', () => {
+    page('Budget 2027', 'numbers');
+    page('Notes', 'the budget meeting');
+    render('quick');
+    expect(document.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('Quick find');
+    expect(field().placeholder).toBe('Find a page in My workspace…');
+    expect(document.querySelector<HTMLInputElement>('input[type="checkbox"]')?.checked).toBe(true);
+    type('budget');
+    expect(rowTitles()).toEqual(['Budget 2027', 'New page “budget”']);
+    expect(document.querySelector('.search-snippet')).toBeNull();
+    expect(header()).toBe('1 result');
+  });
+
+  it('falls back to the title search when the index finds nothing', () => {
+    const target = page('Quarterly review');
+    services = { ...services, search: vi.fn(() => [target]) };
+    render('quick');
+    type('qrtly rvw');
+    expect(rowTitles()).toEqual(['Quarterly review', 'New page “qrtly rvw”']);
+  });
+});

@@ -1,0 +1,345 @@
+import { useEffect, useId, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
+import { relativeTime } from '../core/shared/relativeTime';
+import { toast } from '../core/shared/toast';
+import type { Page } from '../core/workspace/page';
+import { hasNarrowingFilters, type SearchFilters, type SearchSort } from './filters';
+import type { SearchHit } from './searchIndex';
+import type { SearchDialogServices } from './searchDialogServices';
+import {
+  EDITED_CHOICES,
+  INDEXING_REFRESH_MS,
+  SORT_CHOICES,
+  clearedFilters,
+  dialogLabel,
+  dialogResults,
+  headerText,
+  inPageChoices,
+  initialFilters,
+  markTerms,
+  moveActive,
+  pathText,
+  placeholder,
+  titleText,
+  type SearchMode,
+} from './searchDialogModel';
+import { highlight } from './snippet';
+import './searchDialog.css';
+
+export interface SearchDialogProps {
+  /** "search" opens full-text "Search"; "quick" opens "Quick find", titles only. */
+  mode: SearchMode;
+  services: SearchDialogServices;
+  /** Called when the dialog should go: Escape, a click outside, or after opening a page. */
+  onClose: () => void;
+}
+
+/** The search and quick-find dialog. A new mode starts afresh with that mode's filters. */
+export function SearchDialog(props: SearchDialogProps) {
+  return <SearchDialogBody key={props.mode} {...props} />;
+}
+
+const FOCUSABLE = 'input:not([disabled]), select:not([disabled]), button:not([disabled])';
+
+function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
+  const { store, index } = services;
+  const [query, setQuery] = useState('');
+  const [filters, setFilters] = useState<SearchFilters>(() => initialFilters(mode));
+  const [active, setActive] = useState(0);
+  const [tick, setTick] = useState(0);
+  const [busy, setBusy] = useState(false);
+  const boxRef = useRef<HTMLDivElement>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+  const ids = useId();
+
+  const version = useSyncExternalStore(
+    (l) => store.subscribe(l),
+    () => store.getVersion(),
+  );
+
+  // While the backfill is reading pages, results and the header catch up on a timer.
+  useEffect(() => {
+    if (index.pending() === 0) return;
+    const timer = setInterval(() => {
+      setTick((t) => t + 1);
+      if (index.pending() === 0) clearInterval(timer);
+    }, INDEXING_REFRESH_MS);
+    return () => clearInterval(timer);
+  }, [index]);
+
+  useEffect(() => {
+    const before = document.activeElement as HTMLElement | null;
+    inputRef.current?.focus();
+    return () => {
+      if (before && document.contains(before)) before.focus();
+    };
+  }, []);
+
+  const hits = useMemo(
+    () => dialogResults(services, query, filters, Date.now()),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [services, query, filters, version, tick],
+  );
+  const pending = index.pending();
+  const trimmed = query.trim();
+  const rowCount = hits.length + (trimmed === '' ? 0 : 1);
+  const current = Math.min(active, rowCount - 1);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const workspaceName = useMemo(() => store.name(), [store, version]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const inPages = useMemo(() => inPageChoices(store, services.currentPageId), [store, services.currentPageId, version]);
+
+  useEffect(() => {
+    const row = listRef.current?.querySelector<HTMLElement>(`[data-row="${current}"]`);
+    row?.scrollIntoView?.({ block: 'nearest' });
+  }, [current]);
+
+  const changeQuery = (value: string) => {
+    setQuery(value);
+    setActive(0);
+  };
+  const changeFilters = (patch: Partial<SearchFilters>) => {
+    setFilters((f) => ({ ...f, ...patch }));
+    setActive(0);
+  };
+
+  const open = (page: Page) => {
+    services.openPage(page.id);
+    closeRef.current();
+  };
+
+  const create = async () => {
+    if (busy || trimmed === '') return;
+    setBusy(true);
+    try {
+      const page = await services.createPage(null, trimmed);
+      services.openPage(page.id);
+      closeRef.current();
+    } catch (error) {
+      toast(error instanceof Error && error.message ? error.message : 'Couldn’t create the page');
+      setBusy(false);
+    }
+  };
+
+  const choose = (row: number) => {
+    const hit = hits[row];
+    if (hit !== undefined) open(hit.page);
+    else if (row === hits.length && trimmed !== '') void create();
+  };
+
+  const onFieldKey = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      if (rowCount > 0) setActive(moveActive(current, rowCount, e.key === 'ArrowDown' ? 1 : -1));
+    } else if (e.key === 'Enter' && !e.nativeEvent.isComposing) {
+      e.preventDefault();
+      if (rowCount > 0) choose(current);
+    }
+  };
+
+  const onDialogKey = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.key === 'Escape') {
+      e.stopPropagation();
+      e.preventDefault();
+      closeRef.current();
+      return;
+    }
+    if (e.key !== 'Tab' || boxRef.current === null) return;
+    const items = [...boxRef.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
+    if (items.length === 0) return;
+    const first = items[0];
+    const last = items[items.length - 1];
+    if (e.shiftKey && document.activeElement === first) {
+      e.preventDefault();
+      last.focus();
+    } else if (!e.shiftKey && document.activeElement === last) {
+      e.preventDefault();
+      first.focus();
+    }
+  };
+
+  const label = dialogLabel(mode);
+  const listId = `${ids}-results`;
+  const optionId = (row: number) => `${ids}-row-${row}`;
+  const titleOnly = filters.titleOnly === true;
+
+  return createPortal(
+    <div
+      className="dialog-backdrop search-backdrop"
+      onMouseDown={(e) => {
+        if (e.target === e.currentTarget) closeRef.current();
+      }}
+    >
+      <div ref={boxRef} role="dialog" aria-modal="true" aria-label={label} className="search-dialog" onKeyDown={onDialogKey}>
+        <div className="search-field">
+          <SearchIcon size={18} aria-hidden="true" />
+          <input
+            ref={inputRef}
+            type="text"
+            role="combobox"
+            aria-label={label}
+            aria-expanded="true"
+            aria-controls={listId}
+            aria-autocomplete="list"
+            aria-activedescendant={rowCount > 0 ? optionId(current) : undefined}
+            placeholder={placeholder(titleOnly, workspaceName)}
+            value={query}
+            spellCheck={false}
+            autoComplete="off"
+            onChange={(e) => changeQuery(e.target.value)}
+            onKeyDown={onFieldKey}
+          />
+        </div>
+        <div className="search-filters">
+          <label className="search-check">
+            <input type="checkbox" checked={titleOnly} onChange={(e) => changeFilters({ titleOnly: e.target.checked })} />
+            Titles only
+          </label>
+          <select
+            aria-label="Last edited"
+            value={filters.editedWithin ?? ''}
+            onChange={(e) => changeFilters({ editedWithin: e.target.value === '' ? null : Number(e.target.value) })}
+          >
+            {EDITED_CHOICES.map((c) => (
+              <option key={c.label} value={c.days ?? ''}>
+                {c.label}
+              </option>
+            ))}
+          </select>
+          <select
+            aria-label="Created by"
+            value={filters.createdBy == null ? '' : 'me'}
+            onChange={(e) => changeFilters({ createdBy: e.target.value === '' ? null : store.actor })}
+          >
+            <option value="">Created by anyone</option>
+            <option value="me">Created by me</option>
+          </select>
+          <select
+            aria-label="In page"
+            value={filters.inPage ?? ''}
+            onChange={(e) => changeFilters({ inPage: e.target.value === '' ? null : e.target.value })}
+          >
+            <option value="">In any page</option>
+            {inPages.map((c) => (
+              <option key={c.id} value={c.id}>
+                {c.label}
+              </option>
+            ))}
+          </select>
+          <select aria-label="Sort" value={filters.sort ?? 'relevance'} onChange={(e) => changeFilters({ sort: e.target.value as SearchSort })}>
+            {SORT_CHOICES.map((c) => (
+              <option key={c.sort} value={c.sort}>
+                {c.label}
+              </option>
+            ))}
+          </select>
+          {hasNarrowingFilters(filters) && (
+            <button type="button" className="search-clear" onClick={() => changeFilters(clearedFilters(filters))}>
+              Clear filters
+            </button>
+          )}
+        </div>
+        <div className="search-header" aria-live="polite">
+          {headerText(query, hits.length, pending, titleOnly)}
+        </div>
+        {hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
+        <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
+          {hits.map((hit, row) => (
+            <ResultRow
+              key={hit.page.id}
+              id={optionId(row)}
+              row={row}
+              hit={hit}
+              terms={markTerms(hit, query)}
+              path={pathText(store, hit.page.id)}
+              selected={row === current}
+              onHover={() => setActive(row)}
+              onChoose={() => open(hit.page)}
+            />
+          ))}
+          {trimmed !== '' && (
+            <li
+              id={optionId(hits.length)}
+              data-row={hits.length}
+              role="option"
+              aria-selected={current === hits.length}
+              className={`search-row search-new${current === hits.length ? ' is-active' : ''}`}
+              onMouseMove={() => setActive(hits.length)}
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={() => void create()}
+            >
+              <span className="search-icon" aria-hidden="true">
+                <Plus size={16} />
+              </span>
+              <span className="search-title">New page “{trimmed}”</span>
+            </li>
+          )}
+        </ul>
+      </div>
+    </div>,
+    document.body,
+  );
+}
+
+interface ResultRowProps {
+  id: string;
+  row: number;
+  hit: SearchHit;
+  terms: string[];
+  path: string;
+  selected: boolean;
+  onHover: () => void;
+  onChoose: () => void;
+}
+
+function ResultRow({ id, row, hit, terms, path, selected, onHover, onChoose }: ResultRowProps) {
+  const { page, snippet } = hit;
+  return (
+    <li
+      id={id}
+      data-row={row}
+      role="option"
+      aria-selected={selected}
+      className={`search-row${selected ? ' is-active' : ''}`}
+      onMouseMove={onHover}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={onChoose}
+    >
+      <span className="search-icon" aria-hidden="true">
+        <PageIcon page={page} />
+      </span>
+      <span className="search-main">
+        <span className="search-title">
+          <Marked text={titleText(page)} terms={page.title === '' ? [] : terms} />
+        </span>
+        {snippet !== null && (
+          <span className="search-snippet">
+            <Marked text={snippet} terms={terms} />
+          </span>
+        )}
+        {path !== '' && <span className="search-path">{path}</span>}
+      </span>
+      <span className="search-time">{relativeTime(page.updatedAt)}</span>
+    </li>
+  );
+}
+
+function PageIcon({ page }: { page: Page }): ReactNode {
+  if (page.icon) return <span className="search-emoji">{page.icon}</span>;
+  if (page.databaseId !== null) return <Database size={16} />;
+  if (page.kind === 'neuralMap') return <Network size={16} />;
+  return <FileText size={16} />;
+}
+
+/** Text with each occurrence of a term in a <mark>; drawn as React text, never as HTML. */
+function Marked({ text, terms }: { text: string; terms: readonly string[] }) {
+  return (
+    <>
+      {highlight(text, terms).map((piece, i) => (piece.hit ? <mark key={i}>{piece.text}</mark> : <span key={i}>{piece.text}</span>))}
+    </>
+  );
+}

@@ -1,0 +1,22 @@
+import type { Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
+import type { SearchIndex } from './searchIndex';
+
+/**
+ * What the search dialog needs from the application; the shell fills it from the app core and its router.
+ * Structural, so a test can hand in small fakes.
+ */
+export interface SearchDialogServices {
+  /** The full-text index. */
+  readonly index: Pick<SearchIndex, 'search' | 'pending'>;
+  /** The workspace store: its version drives refreshes; its tree gives paths and "In page" choices. */
+  readonly store: Pick<WorkspaceStore, 'subscribe' | 'getVersion' | 'getPage' | 'ancestors' | 'children' | 'name' | 'actor'>;
+  /** The fuzzy title search of pickers; Quick find falls back to it when the index finds nothing. */
+  search?(query: string, limit?: number): readonly Page[];
+  /** Creates a page; the dialog uses it for "New page “…”" at the top level. */
+  createPage(parentId: string | null, title: string): Page | Promise<Page>;
+  /** Shows a page. */
+  openPage(pageId: string): void;
+  /** The page being viewed, if any, for the "In page" choices. */
+  readonly currentPageId?: string | null;
+}
