@@ -1,0 +1,73 @@
+#include "app/InjectedScripts.h"
+
+namespace tesk::app {
+namespace {
+
+// Only ever fed compile-time constants (platform name, version), never page input.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+constexpr std::string_view kMarker = R"JS((() => {
+  if (Object.prototype.hasOwnProperty.call(window, 'teskHost')) return;
+  const eventName = '@EVENT@';
+  const host = Object.freeze({
+    platform: '@PLATFORM@',
+    version: '@VERSION@',
+    /** Calls `listener({ path, name })` after each saved download ({ path: null, name, error } when it failed); returns the disposer. */
+    onDownload(listener) {
+      if (typeof listener !== 'function') throw new TypeError('onDownload needs a function');
+      const handler = (event) => listener(event.detail);
+      window.addEventListener(eventName, handler);
+      return () => window.removeEventListener(eventName, handler);
+    },
+  });
+  Object.defineProperty(window, 'teskHost', { value: host, enumerable: false, configurable: false, writable: false });
+})();)JS";
+
+// The rules: an unhandled main-button click without Meta or Alt, on the nearest
+// anchor of the composed path, whose target (or the base target) is "_blank" or
+// with Ctrl or Shift held, and whose scheme is http, https, mailto or tel.
+constexpr std::string_view kLinks = R"JS((() => {
+  const post = @POST@;
+  const outside = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+  const isAnchor = (node) =>
+    (typeof HTMLAnchorElement !== 'undefined' && node instanceof HTMLAnchorElement) ||
+    (typeof SVGAElement !== 'undefined' && node instanceof SVGAElement);
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const anchor = event.composedPath().find(isAnchor);
+    if (!anchor) return;
+    const href = anchor.getAttribute('href') ?? anchor.getAttribute('xlink:href');
+    if (href === null) return;
+    let target = anchor.getAttribute('target');
+    if (target === null) target = document.querySelector('base[target]')?.getAttribute('target') ?? '';
+    if (target.toLowerCase() !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try {
+      url = new URL(href, anchor.baseURI);
+    } catch {
+      return;
+    }
+    if (!outside.has(url.protocol)) return;
+    event.preventDefault();
+    post(url.href);
+  });
+})();)JS";
+
+}  // namespace
+
+std::string hostMarkerScript(std::string_view platform, std::string_view version) {
+  auto script = replaceAll(std::string(kMarker), "@EVENT@", kDownloadEvent);
+  script = replaceAll(std::move(script), "@PLATFORM@", platform);
+  return replaceAll(std::move(script), "@VERSION@", version);
+}
+
+std::string outsideLinkScript(std::string_view postCall) {
+  return replaceAll(std::string(kLinks), "@POST@", postCall);
+}
+
+}  // namespace tesk::app

@@ -1,0 +1,74 @@
+#include "app/Options.h"
+
+#include <array>
+#include <utility>
+
+namespace tesk::app {
+namespace {
+
+struct ValueOption {
+  std::string_view name;
+  std::string Options::*field;
+};
+
+const std::array<ValueOption, 3> kValueOptions{{
+    {"--data-dir", &Options::dataDir},
+    {"--download-dir", &Options::downloadDir},
+    {"--open-log", &Options::openLog},
+}};
+
+}  // namespace
+
+std::string_view usage() noexcept {
+  return "Usage: tesk [--data-dir DIR] [--download-dir DIR] [--open-log FILE] [--automation]\n"
+         "  --data-dir DIR      keep the workspace in DIR instead of the user's data folder\n"
+         "  --download-dir DIR  save exports and backups in DIR instead of the download folder\n"
+         "  --open-log FILE     write outside addresses to FILE instead of opening them (tests)\n"
+         "  --automation        let a WebDriver session drive the window (tests)\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
+  ParsedOptions parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto arg = args[i];
+    if (arg == "--automation") {
+      parsed.options.automation = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.options.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      parsed.options.version = true;
+      continue;
+    }
+    bool matched = false;
+    for (const auto& option : kValueOptions) {
+      std::string_view value;
+      if (arg == option.name) {
+        if (i + 1 >= args.size()) {
+          parsed.error = std::string(option.name) + " needs a value";
+          return parsed;
+        }
+        value = args[++i];
+      } else if (arg.size() > option.name.size() && arg.substr(0, option.name.size()) == option.name &&
+                 arg[option.name.size()] == '=') {
+        value = arg.substr(option.name.size() + 1);
+      } else {
+        continue;
+      }
+      if (value.empty()) {
+        parsed.error = std::string(option.name) + " needs a value";
+        return parsed;
+      }
+      parsed.options.*option.field = std::string(value);
+      matched = true;
+      break;
+    }
+    if (!matched) parsed.ignored.emplace_back(arg);
+  }
+  return parsed;
+}
+
+}  // namespace tesk::app

@@ -1,0 +1,580 @@
+// The GTK 3 / WebKitGTK backend of WebWindow.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/InjectedScripts.h"
+#include "downloads/DownloadName.h"
+#include "platform/WebWindow.h"
+#include "platform/gtk/GRef.h"
+#include "policy/SecurityPolicy.h"
+
+namespace tesk::platform {
+
+using gtk::GDeleter;
+using gtk::GRef;
+using gtk::GUnique;
+
+namespace {
+
+constexpr const char* kApplicationId = "app.tesk.Tesk";
+constexpr const char* kIconKeys[] = {"/tesk-32.png", "/tesk-128.png", "/tesk-256.png"};
+constexpr int kMaxCrashReloads = 3;
+
+std::string joinPath(const std::string& a, const std::string& b) {
+  GUnique<char> joined(g_build_filename(a.c_str(), b.c_str(), nullptr));
+  return joined.get();
+}
+
+// "en_US.UTF-8" -> "en-US"; nothing for "C", "POSIX" and codeset or modifier variants.
+std::vector<std::string> preferredLanguages() {
+  std::vector<std::string> languages;
+  for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) {
+    std::string tag(*name);
+    if (tag == "C" || tag == "POSIX" || tag.find_first_of(".@") != std::string::npos) continue;
+    for (auto& c : tag) {
+      if (c == '_') c = '-';
+    }
+    if (std::find(languages.begin(), languages.end(), tag) == languages.end()) languages.push_back(tag);
+  }
+  if (languages.empty()) languages.emplace_back("en-US");
+  return languages;
+}
+
+GRef<GdkPixbuf> loadPixbuf(const assets::Entry& entry) {
+  const auto bytes = assets::decompress(entry);
+  if (!bytes) return {};
+  auto loader = GRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  if (!loader) return {};
+  const auto* data = reinterpret_cast<const guchar*>(bytes->data());
+  if (gdk_pixbuf_loader_write(loader.get(), data, bytes->size(), nullptr) == FALSE ||
+      gdk_pixbuf_loader_close(loader.get(), nullptr) == FALSE) {
+    return {};
+  }
+  return GRef<GdkPixbuf>::retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+}
+
+}  // namespace
+
+class WebWindow::Impl {
+ public:
+  Impl(WindowRecord record, HostSettings settings) : record_(std::move(record)), settings_(std::move(settings)) {}
+  ~Impl() {
+    *alive_ = false;
+    signals_.disconnectAll();
+    if (window_ && gtk_widget_in_destruction(window_.get()) == FALSE) gtk_widget_destroy(window_.get());
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  bool create(std::string& error);
+
+ private:
+  // One download in flight; lives as long as its WebKitDownload (object data).
+  struct DownloadState {
+    Impl* host;
+    std::shared_ptr<bool> alive;
+    std::string name;
+    std::string path;
+    std::string failure;
+  };
+
+  bool createContext(std::string& error);
+  void createContentManager();
+  void serve(WebKitURISchemeRequest* request);
+  void openOutside(const std::string& address);
+  bool decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void startDownload(WebKitDownload* download);
+  std::string downloadFolder() const;
+  bool chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download);
+  void finishDownload(DownloadState& state);
+  void setIcons();
+
+  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) { static_cast<Impl*>(self)->serve(request); }
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self) {
+    return static_cast<Impl*>(self)->decidePolicy(decision, type) ? TRUE : FALSE;
+  }
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
+  static gboolean onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self);
+  static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    static_cast<Impl*>(self)->startDownload(download);
+  }
+  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
+  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer self) {
+    return static_cast<Impl*>(self)->view_.get();
+  }
+
+  WindowRecord record_;
+  HostSettings settings_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  GRef<WebKitWebsiteDataManager> dataManager_;
+  GRef<WebKitWebContext> context_;
+  GRef<WebKitUserContentManager> content_;
+  GRef<GtkWidget> window_;
+  GRef<WebKitWebView> view_;
+  gtk::SignalSet signals_;
+  std::set<std::string> reservedDownloads_;
+  int crashReloads_ = 0;
+};
+
+bool WebWindow::Impl::createContext(std::string& error) {
+  std::string dataDir = settings_.dataDir;
+  std::string cacheDir;
+  if (dataDir.empty()) {
+    dataDir = joinPath(g_get_user_data_dir(), "tesk");
+    cacheDir = joinPath(g_get_user_cache_dir(), "tesk");
+  } else {
+    cacheDir = joinPath(dataDir, "cache");
+  }
+  for (const auto& dir : {dataDir, cacheDir}) {
+    if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+      error = "cannot create the data folder " + dir;
+      return false;
+    }
+  }
+  // A workspace with attachments outgrows WebKit's default 1 GiB per origin.
+  dataManager_ = GRef<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir.c_str(), "base-cache-directory",
+      cacheDir.c_str(), "origin-storage-ratio", 0.5, nullptr)));
+  if (!dataManager_) {
+    error = "cannot open the website data store";
+    return false;
+  }
+  webkit_website_data_manager_set_itp_enabled(dataManager_.get(), FALSE);
+  context_ = GRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(dataManager_.get()));
+  if (!context_) {
+    error = "cannot create the web context";
+    return false;
+  }
+  auto* context = context_.get();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  const auto languages = preferredLanguages();
+  std::vector<const char*> tags;
+  for (const auto& tag : languages) tags.push_back(tag.c_str());
+  tags.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, tags.data());
+
+  const std::string scheme(policy::kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), onSchemeRequest, this, nullptr);
+  auto* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  signals_.connect(context, "download-started", G_CALLBACK(onDownloadStarted), this);
+  if (settings_.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    signals_.connect(context, "automation-started", G_CALLBACK(onAutomationStarted), this);
+  }
+  return true;
+}
+
+void WebWindow::Impl::createContentManager() {
+  content_ = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto* content = content_.get();
+  const auto marker = app::hostMarkerScript(platformName(), settings_.version);
+  GUnique<WebKitUserScript> markerScript(webkit_user_script_new(
+      marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, markerScript.get());
+
+  // The link script and its channel live in their own world: page script sees neither.
+  const std::string world(app::kLinkWorld);
+  const std::string channel(app::kOpenChannel);
+  const auto links = app::outsideLinkScript("(href) => window.webkit.messageHandlers." + channel + ".postMessage(href)");
+  GUnique<WebKitUserScript> linkScript(webkit_user_script_new_for_world(
+      links.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+      nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, linkScript.get());
+  const std::string detailed = "script-message-received::" + channel;
+  signals_.connect(content, detailed.c_str(), G_CALLBACK(onLinkMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, channel.c_str(), world.c_str());
+}
+
+void WebWindow::Impl::setIcons() {
+  std::vector<GRef<GdkPixbuf>> pixbufs;
+  for (const char* key : kIconKeys) {
+    if (const auto* entry = settings_.icons.find(key)) {
+      if (auto pixbuf = loadPixbuf(*entry)) pixbufs.push_back(std::move(pixbuf));
+    }
+  }
+  GList* list = nullptr;
+  for (const auto& pixbuf : pixbufs) list = g_list_append(list, pixbuf.get());
+  GUnique<GList> owned(list);
+  gtk_window_set_default_icon_list(owned.get());
+  gtk_window_set_icon_list(GTK_WINDOW(window_.get()), owned.get());
+}
+
+bool WebWindow::Impl::create(std::string& error) {
+  g_set_prgname(kApplicationId);
+  g_set_application_name(record_.title.c_str());
+  if (!createContext(error)) return false;
+  createContentManager();
+
+  auto* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_default_charset(settings, "utf-8");
+  webkit_settings_set_user_agent_with_application_details(settings, "Tesk", settings_.version.c_str());
+  auto settingsRef = GRef<WebKitSettings>::adopt(settings);
+
+  auto* viewWidget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                             content_.get(), "settings", settings, "is-controlled-by-automation",
+                                             settings_.automation ? TRUE : FALSE, nullptr));
+  if (viewWidget == nullptr) {
+    error = "cannot create the web view";
+    return false;
+  }
+  view_ = GRef<WebKitWebView>::retain(WEBKIT_WEB_VIEW(viewWidget));
+  auto* view = view_.get();
+  signals_.connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  signals_.connect(view, "create", G_CALLBACK(onCreate), this);
+  signals_.connect(view, "permission-request", G_CALLBACK(onPermission), this);
+  signals_.connect(view, "show-notification", G_CALLBACK(onShowNotification), this);
+  signals_.connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+  signals_.connect(view, "context-menu", G_CALLBACK(onContextMenu), this);
+
+  auto* windowWidget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (windowWidget == nullptr) {
+    error = "cannot create the window";
+    return false;
+  }
+  window_ = GRef<GtkWidget>::retain(windowWidget);
+  auto* window = GTK_WINDOW(windowWidget);
+  gtk_window_set_title(window, record_.title.c_str());
+  gtk_window_set_role(window, record_.label.c_str());
+  gtk_window_set_default_size(window, record_.width, record_.height);
+  GdkGeometry hints{};
+  hints.min_width = record_.minWidth;
+  hints.min_height = record_.minHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_window_set_decorated(window, TRUE);
+  gtk_window_set_deletable(window, TRUE);
+  setIcons();
+  signals_.connect(windowWidget, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  gtk_container_add(GTK_CONTAINER(windowWidget), viewWidget);
+  webkit_web_view_load_uri(view, std::string(policy::kStartAddress).c_str());
+  gtk_widget_show_all(windowWidget);
+  gtk_window_present(window);
+  gtk_widget_grab_focus(viewWidget);
+  return true;
+}
+
+void WebWindow::Impl::serve(WebKitURISchemeRequest* request) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (uri == nullptr || !policy::isAppAddress(uri)) {
+    GUnique<GError> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto response = assets::serve(settings_.assets, path != nullptr ? path : "");
+  if (!response) {
+    GUnique<GError> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "The app's files are damaged"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  // The body moves into the GBytes, which frees it when WebKit is done reading.
+  auto* body = new std::string(std::move(response->body));
+  GUnique<GBytes> bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body));
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto answer = GRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  const std::string type(response->mimeType);
+  webkit_uri_scheme_response_set_content_type(answer.get(), type.c_str());
+  webkit_uri_scheme_response_set_status(answer.get(), 200, nullptr);
+  auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (response->withPolicy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", std::string(policy::contentSecurityPolicy()).c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+void WebWindow::Impl::openOutside(const std::string& address) {
+  // Checked again here: the page's side of the channel is not trusted.
+  if (!policy::isOutsideAddress(address)) {
+    std::fprintf(stderr, "[host] refused to open an address outside the app\n");
+    return;
+  }
+  if (!settings_.openLog.empty()) {
+    std::ofstream log(settings_.openLog, std::ios::app | std::ios::binary);
+    log << address << '\n';
+    return;
+  }
+  g_app_info_launch_default_for_uri_async(
+      address.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        if (g_app_info_launch_default_for_uri_finish(result, &raw) == FALSE) {
+          GUnique<GError> error(raw);
+          std::fprintf(stderr, "[host] could not open the address: %s\n", error ? error->message : "unknown error");
+        }
+      },
+      nullptr);
+}
+
+bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response) == FALSE) return false;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    const auto kind = policy::classifyNavigation(uri != nullptr ? uri : "");
+    if (kind == policy::Navigation::Stay) return false;
+    // Nothing but the app is shown in the window: local content is saved instead.
+    if (kind == policy::Navigation::PassLocal) {
+      webkit_policy_decision_download(decision);
+    } else {
+      if (kind == policy::Navigation::HandOut) openOutside(uri);
+      webkit_policy_decision_ignore(decision);
+    }
+    return true;
+  }
+
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = uri != nullptr ? uri : "";
+  const auto kind = policy::classifyNavigation(address);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // There is only one window: outside addresses go to the desktop, the rest nowhere.
+    if (kind == policy::Navigation::HandOut) openOutside(address);
+    webkit_policy_decision_ignore(decision);
+    return true;
+  }
+  switch (kind) {
+    case policy::Navigation::Stay:
+    case policy::Navigation::PassLocal:
+      webkit_policy_decision_use(decision);
+      return true;
+    case policy::Navigation::HandOut:
+      // Frames may show https content (embedded players); the main frame may not,
+      // which the response check above enforces. mailto and tel never load anywhere.
+      if (address.rfind("http", 0) == 0 || address.rfind("HTTP", 0) == 0) {
+        webkit_policy_decision_use(decision);
+      } else {
+        openOutside(address);
+        webkit_policy_decision_ignore(decision);
+      }
+      return true;
+    case policy::Navigation::Refuse:
+      webkit_policy_decision_ignore(decision);
+      return true;
+  }
+  return false;
+}
+
+GtkWidget* WebWindow::Impl::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && policy::classifyNavigation(uri) == policy::Navigation::HandOut) {
+    static_cast<Impl*>(self)->openOutside(uri);
+  }
+  return nullptr;
+}
+
+void WebWindow::Impl::onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
+  GUnique<char> text(jsc_value_to_string(value));
+  if (text) static_cast<Impl*>(self)->openOutside(text.get());
+}
+
+gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  const char* uri = webkit_web_view_get_uri(view);
+  const bool fromApp = uri != nullptr && policy::isAppAddress(uri);
+  // Reminders need notifications and paste needs the clipboard; nothing else is granted.
+  if (fromApp && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+gboolean WebWindow::Impl::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
+  auto* host = static_cast<Impl*>(self);
+  // Disconnected by GLib when the window goes, so a late click is harmless.
+  g_signal_connect_object(notification, "clicked", G_CALLBACK(gtk_window_present), host->window_.get(),
+                          G_CONNECT_SWAPPED);
+  return FALSE;  // WebKit shows it
+}
+
+void WebWindow::Impl::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  auto* host = static_cast<Impl*>(self);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || host->crashReloads_ >= kMaxCrashReloads) return;
+  ++host->crashReloads_;
+  std::fprintf(stderr, "[host] the web process ended unexpectedly; reloading\n");
+  webkit_web_view_load_uri(view, std::string(policy::kStartAddress).c_str());
+}
+
+gboolean WebWindow::Impl::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                        gpointer) {
+  // Browser navigation and extra windows make no sense in a one-window app.
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  GUnique<GList> owned(items);
+  for (GList* it = items; it != nullptr; it = it->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(it->data);
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+      case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+      case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+        webkit_context_menu_remove(menu, item);
+        break;
+      default:
+        break;
+    }
+  }
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+void WebWindow::Impl::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* host = static_cast<Impl*>(self);
+  GUnique<WebKitApplicationInfo> info(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), "Tesk");
+  webkit_application_info_set_version(info.get(), 0, 2, 0);
+  webkit_automation_session_set_application_info(session, info.get());
+  host->signals_.connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), host);
+}
+
+// --- Downloads ---------------------------------------------------------------
+
+std::string WebWindow::Impl::downloadFolder() const {
+  if (!settings_.downloadDir.empty()) return settings_.downloadDir;
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder != nullptr) return folder;
+  return joinPath(g_get_home_dir(), "Downloads");
+}
+
+void WebWindow::Impl::startDownload(WebKitDownload* download) {
+  auto* state = new DownloadState{this, alive_, {}, {}, {}};
+  g_object_set_data_full(G_OBJECT(download), "tesk-download", state,
+                         [](gpointer data) { delete static_cast<DownloadState*>(data); });
+  webkit_download_set_allow_overwrite(download, FALSE);
+  g_signal_connect(download, "decide-destination",
+                   G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, gpointer data) -> gboolean {
+                     auto* s = static_cast<DownloadState*>(data);
+                     if (!*s->alive) return FALSE;
+                     return s->host->chooseDestination(*s, suggested, d) ? TRUE : FALSE;
+                   }),
+                   state);
+  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                     auto* s = static_cast<DownloadState*>(data);
+                     s->failure = error != nullptr ? error->message : "The download failed";
+                   }),
+                   state);
+  g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
+                     auto* s = static_cast<DownloadState*>(data);
+                     if (*s->alive) s->host->finishDownload(*s);
+                   }),
+                   state);
+}
+
+bool WebWindow::Impl::chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download) {
+  const auto folder = downloadFolder();
+  if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
+    state.failure = "The download folder cannot be created";
+    webkit_download_cancel(download);
+    return true;
+  }
+  const auto name = downloads::sanitizeFileName(suggested != nullptr ? suggested : "");
+  const auto free = downloads::firstFreeName(name, [&](const std::string& candidate) {
+    std::error_code ignored;
+    return reservedDownloads_.count(candidate) > 0 ||
+           std::filesystem::exists(std::filesystem::symlink_status(joinPath(folder, candidate), ignored));
+  });
+  if (!free) {
+    state.failure = "No free file name for " + name;
+    webkit_download_cancel(download);
+    return true;
+  }
+  state.name = *free;
+  state.path = joinPath(folder, *free);
+  reservedDownloads_.insert(state.name);
+  GUnique<char> uri(g_filename_to_uri(state.path.c_str(), nullptr, nullptr));
+  if (!uri) {
+    state.failure = "The download folder is not usable";
+    webkit_download_cancel(download);
+    return true;
+  }
+  webkit_download_set_destination(download, uri.get());
+  return true;
+}
+
+void WebWindow::Impl::finishDownload(DownloadState& state) {
+  reservedDownloads_.erase(state.name);
+  if (!state.failure.empty()) std::fprintf(stderr, "[host] download failed: %s\n", state.failure.c_str());
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&builder, "{sv}", "failed", g_variant_new_boolean(state.failure.empty() ? FALSE : TRUE));
+  g_variant_builder_add(&builder, "{sv}", "path", g_variant_new_string(state.path.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "name", g_variant_new_string(state.name.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "error", g_variant_new_string(state.failure.c_str()));
+  // The values travel as arguments, never spliced into the script text.
+  const std::string body = "const detail = failed ? { path: null, name, error } : { path, name };\n"
+                           "window.dispatchEvent(new CustomEvent('" + std::string(app::kDownloadEvent) +
+                           "', { detail: Object.freeze(detail) }));";
+  webkit_web_view_call_async_javascript_function(view_.get(), body.c_str(), -1, g_variant_builder_end(&builder), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
+// --- WebWindow -----------------------------------------------------------------
+
+WebWindow::WebWindow() = default;
+WebWindow::~WebWindow() = default;
+
+bool WebWindow::initPlatform(int& argc, char**& argv) { return gtk_init_check(&argc, &argv) != FALSE; }
+
+const char* WebWindow::platformName() noexcept { return "linux"; }
+
+bool WebWindow::create(const WindowRecord& record, const HostSettings& settings, std::string& error) {
+  if (impl_) {
+    error = "the window already exists";
+    return false;
+  }
+  if (record.width < record.minWidth || record.height < record.minHeight || record.minWidth <= 0 ||
+      record.minHeight <= 0) {
+    error = "the window record's sizes are inconsistent";
+    return false;
+  }
+  if (settings.assets.find("/index.html") == nullptr) {
+    error = "the packed front-end has no start document";
+    return false;
+  }
+  auto impl = std::make_unique<Impl>(record, settings);
+  if (!impl->create(error)) return false;
+  impl_ = std::move(impl);
+  return true;
+}
+
+int WebWindow::run() {
+  if (!impl_) return 1;
+  gtk_main();
+  impl_.reset();
+  return 0;
+}
+
+}  // namespace tesk::platform

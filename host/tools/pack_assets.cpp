@@ -1,0 +1,192 @@
+// Packs every file of a folder into a generated C++ source: one brotli stream
+// (quality 11) per file, keyed by its absolute path ("/assets/x.js"), sorted so
+// the table can be searched by halves.
+//
+//   tesk_pack <folder> <output.cpp> <symbol>
+//
+// The output defines `tesk::assets::AssetTable tesk::generated::<symbol>()`.
+
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Packed {
+  std::string key;
+  std::string original;
+  std::string compressed;
+  bool ok = false;
+};
+
+bool isIdentifier(const std::string& name) {
+  if (name.empty() || (std::isalpha(static_cast<unsigned char>(name[0])) == 0 && name[0] != '_')) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
+}
+
+bool readFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool compress(Packed& item) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(item.original.size());
+  if (size == 0) size = item.original.size() + 1024;
+  item.compressed.resize(size);
+  auto* out = reinterpret_cast<std::uint8_t*>(item.compressed.data());
+  const auto* in = reinterpret_cast<const std::uint8_t*>(item.original.data());
+  if (BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, item.original.size(), in,
+                            &size, out) == BROTLI_FALSE) {
+    return false;
+  }
+  item.compressed.resize(size);
+  return true;
+}
+
+// Keys must be printable so they can sit in a plain literal; a path with a quote,
+// backslash or control character is refused rather than escaped.
+bool isSafeKey(const std::string& key) {
+  return std::all_of(key.begin(), key.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7f && c != '"' && c != '\\' && c != '?';
+  });
+}
+
+void writeLiteral(std::ostream& out, const std::string& bytes) {
+  constexpr std::size_t kLine = 120;
+  std::size_t column = 0;
+  out << "    \"";
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (column >= kLine) {
+      out << "\"\n    \"";
+      column = 0;
+    }
+    // Octal escapes are at most three digits, so a following digit never merges.
+    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\' || c == '?') {
+      const char digits[] = {'\\', static_cast<char>('0' + ((u >> 6U) & 7U)), static_cast<char>('0' + ((u >> 3U) & 7U)),
+                             static_cast<char>('0' + (u & 7U))};
+      out.write(digits, 4);
+      column += 4;
+    } else {
+      out << c;
+      ++column;
+    }
+  }
+  out << "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: tesk_pack <folder> <output.cpp> <symbol>\n";
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  const fs::path output = argv[2];
+  const std::string symbol = argv[3];
+  if (!isIdentifier(symbol)) {
+    std::cerr << "tesk_pack: '" << symbol << "' is not a C++ identifier\n";
+    return 2;
+  }
+
+  std::vector<Packed> items;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    Packed item;
+    item.key = "/" + fs::relative(it->path(), folder).generic_string();
+    if (!isSafeKey(item.key)) {
+      std::cerr << "tesk_pack: refusing a file name that cannot be a key: " << it->path() << "\n";
+      return 1;
+    }
+    if (!readFile(it->path(), item.original)) {
+      std::cerr << "tesk_pack: cannot read " << it->path() << "\n";
+      return 1;
+    }
+    items.push_back(std::move(item));
+  }
+  if (error) {
+    std::cerr << "tesk_pack: cannot list " << folder << ": " << error.message() << "\n";
+    return 1;
+  }
+  if (items.empty()) {
+    std::cerr << "tesk_pack: " << folder << " holds no files\n";
+    return 1;
+  }
+  std::sort(items.begin(), items.end(), [](const Packed& a, const Packed& b) { return a.key < b.key; });
+
+  // Quality 11 is slow; compress the files side by side.
+  std::atomic<std::size_t> next{0};
+  const unsigned workers = std::max(1U, std::min(std::thread::hardware_concurrency(), 16U));
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w) {
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < items.size(); i = next++) items[i].ok = compress(items[i]);
+    });
+  }
+  for (auto& t : pool) t.join();
+
+  std::ostringstream out;
+  out << "// Generated by tesk_pack from " << folder.generic_string() << ". Do not edit.\n"
+      << "#include \"assets/GeneratedTables.h\"\n\nnamespace {\n\n";
+  std::size_t original = 0;
+  std::size_t compressed = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].ok) {
+      std::cerr << "tesk_pack: cannot compress " << items[i].key << "\n";
+      return 1;
+    }
+    original += items[i].original.size();
+    compressed += items[i].compressed.size();
+    out << "// " << items[i].key << "\nconst char kData" << i << "[] =\n";
+    writeLiteral(out, items[i].compressed);
+    out << ";\n\n";
+  }
+  out << "const tesk::assets::Entry kEntries[] = {\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out << "    {\"" << items[i].key << "\", reinterpret_cast<const unsigned char*>(kData" << i << "), "
+        << items[i].compressed.size() << ", " << items[i].original.size() << "},\n";
+  }
+  out << "};\n\n}  // namespace\n\nnamespace tesk::generated {\n\n"
+      << "tesk::assets::AssetTable " << symbol << "() {\n"
+      << "  return tesk::assets::AssetTable(kEntries, sizeof kEntries / sizeof kEntries[0]);\n}\n\n"
+      << "}  // namespace tesk::generated\n";
+
+  // Write beside the target and rename, so an interrupted run leaves no half file.
+  const fs::path temporary = output.string() + ".tmp";
+  fs::create_directories(output.parent_path(), error);
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << out.str();
+    if (!file) {
+      std::cerr << "tesk_pack: cannot write " << temporary << "\n";
+      return 1;
+    }
+  }
+  fs::rename(temporary, output, error);
+  if (error) {
+    std::cerr << "tesk_pack: cannot write " << output << ": " << error.message() << "\n";
+    return 1;
+  }
+  std::cout << "tesk_pack: " << items.size() << " files, " << original << " bytes -> " << compressed << " bytes\n";
+  return 0;
+}
