@@ -1,0 +1,45 @@
+import { useMemo } from 'react';
+import { isApplePlatform } from '../../core/prefs/keys';
+import { prefs as windowPrefs, type PrefsStore } from '../../core/prefs/prefs';
+import { shortcutSheet, SHORTCUT_SHEET_TITLE } from '../../core/prefs/shortcutSheet';
+import { Dialog } from '../common/Dialog';
+import { usePrefsOf } from './hooks';
+import './settings.css';
+
+export interface ShortcutSheetProps {
+  onClose: () => void;
+  prefs?: PrefsStore;
+  apple?: boolean;
+}
+
+/** "Keyboard shortcuts": the global commands as they are now, then the editor's keys. */
+export function ShortcutSheet({ onClose, prefs = windowPrefs, apple = isApplePlatform() }: ShortcutSheetProps) {
+  const { keymap } = usePrefsOf(prefs);
+  const sections = useMemo(() => shortcutSheet(keymap, apple), [keymap, apple]);
+  return (
+    <Dialog label={SHORTCUT_SHEET_TITLE} title={SHORTCUT_SHEET_TITLE} onClose={onClose} className="shortcut-sheet">
+      <div className="shortcut-sheet-body">
+        {sections.map((section) => (
+          <section key={section.title} className="shortcut-sheet-section" aria-labelledby={`sheet-${section.title}`}>
+            <h3 id={`sheet-${section.title}`}>{section.title}</h3>
+            <dl>
+              {section.rows.map((row) => (
+                <div key={row.label} className="shortcut-sheet-row">
+                  <dt>
+                    <kbd>{row.keys}</kbd>
+                  </dt>
+                  <dd>{row.label}</dd>
+                </div>
+              ))}
+            </dl>
+          </section>
+        ))}
+      </div>
+      <div className="dialog-actions">
+        <button type="button" className="btn" onClick={onClose}>
+          Close
+        </button>
+      </div>
+    </Dialog>
+  );
+}
