@@ -266,6 +266,26 @@ describe('IndexedDB update log', () => {
   });
 });
 
+describe('a compaction that cannot write', () => {
+  it('keeps the old records', async () => {
+    const dbName = freshName();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const registry = new DocRegistry(createUpdateLog(dbName, { onWriteError: () => {} }));
+    const handle = registry.acquire('page:a');
+    await handle.ready;
+    typeInto(handle.doc, 'abc');
+    await registry.flushAll();
+    vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(() => {
+      throw new DOMException('Quota exceeded', 'QuotaExceededError');
+    });
+    typeInto(handle.doc, 'de'); // the first fails as an append, the second as a compaction
+    await registry.flushAll();
+    vi.restoreAllMocks();
+    expect((await records(dbName)).length).toBe(3);
+    expect(await reload(dbName, 'page:a')).toBe('abc');
+  });
+});
+
 describe('flushOnHide', () => {
   it('flushes on pagehide and when the document turns hidden, until disposed', () => {
     const target = new EventTarget() as EventTarget & { document: EventTarget & { visibilityState: string } };

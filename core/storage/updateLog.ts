@@ -1,4 +1,4 @@
-import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
+import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 
@@ -31,6 +31,16 @@ function quiet(request: Promise<unknown>): void {
   request.catch(() => {});
 }
 
+function abort(tx: { abort(): void; done: Promise<void> } | null): void {
+  if (!tx) return;
+  tx.done.catch(() => {});
+  try {
+    tx.abort();
+  } catch {
+    // already finished or aborted
+  }
+}
+
 export interface UpdateLogOptions {
   /** A document loaded without some of its stored updates, which could not be applied. */
   onDamage?: (name: string, skipped: number) => void;
@@ -55,8 +65,10 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   // Marks the transaction that applies stored updates, so they are never written back.
   const loadOrigin = { updateLog: dbName };
   let dbPromise: Promise<LogDb> | null = null;
-  // True after a failed write until one succeeds, so the user is told only once.
+  // True after a failed write until a later-started one succeeds, so the user is told only once.
   let failing = false;
+  let writeCount = 0;
+  let failedAt = 0;
 
   function db(): Promise<LogDb> {
     dbPromise ??= openDB<LogSchema>(dbName, 1, {
@@ -72,11 +84,18 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     return dbPromise;
   }
 
-  function wrote(): void {
-    failing = false;
+  /** Numbers a write as it starts, so its outcome can be ordered against failures. */
+  function startWrite(): number {
+    return ++writeCount;
+  }
+
+  function wrote(write: number): void {
+    // A write started before the failure says nothing about the storage now.
+    if (write > failedAt) failing = false;
   }
 
   function writeFailed(name: string, error: unknown): void {
+    failedAt = writeCount;
     if (failing) return;
     failing = true;
     console.warn(`[storage] couldn't write "${name}":`, error);
@@ -102,9 +121,11 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       if (compacting) return Promise.resolve();
       compacting = true;
       const work = (async () => {
+        const write = startWrite();
+        let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
         try {
           const database = await db();
-          const tx = database.transaction(STORE, 'readwrite');
+          tx = database.transaction(STORE, 'readwrite');
           const keys = await tx.store.index(INDEX).getAllKeys(name);
           for (const key of keys) quiet(tx.store.delete(key));
           // Encoded now, inside the transaction, so it holds every update appended before it.
@@ -112,8 +133,10 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
           await tx.done;
           records = 1;
           behind = false;
-          wrote();
+          wrote(write);
         } catch (error) {
+          // The old records must stay when the new one could not be written.
+          abort(tx);
           behind = true;
           writeFailed(name, error);
         } finally {
@@ -126,13 +149,16 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     function append(update: Uint8Array): void {
       records++;
       const work = (async () => {
+        const write = startWrite();
+        let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
         try {
           const database = await db();
-          const tx = database.transaction(STORE, 'readwrite');
+          tx = database.transaction(STORE, 'readwrite');
           quiet(tx.store.add({ doc: name, update }));
           await tx.done;
-          wrote();
+          wrote(write);
         } catch (error) {
+          abort(tx);
           behind = true;
           writeFailed(name, error);
           return;

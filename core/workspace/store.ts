@@ -69,7 +69,7 @@ export class WorkspaceStore {
     readonly doc: Y.Doc,
     options: WorkspaceStoreOptions = {},
   ) {
-    this.now = options.now ?? Date.now;
+    this.now = options.now ?? (() => Date.now());
     this.actor = options.actor ?? 'me';
     this.pages = doc.getMap('pages');
     this.reminders = doc.getMap('reminders');

@@ -1,0 +1,271 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import * as Y from 'yjs';
+import { appendBlocks, contentFragment, readBlocks } from '../../editor/content/blocks';
+import { createMemoryProvider } from '../storage/memoryProvider';
+import { createUpdateLog } from '../storage/updateLog';
+import { toasts } from '../shared/toast';
+import { AppCore, damageMessage, defaultProvider, WRITE_ERROR_MESSAGE } from './appCore';
+import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
+import { TOUCH_EVERY_MS } from './pageWatcher';
+
+let n = 0;
+const unique = () => `app-test-${++n}-${Math.random().toString(36).slice(2)}`;
+
+/** An app over fresh in-memory storage, with its own search database. */
+async function openApp(provider = createMemoryProvider(), options: Parameters<typeof AppCore.open>[1] = {}) {
+  return AppCore.open(provider, { searchDbName: unique(), ...options });
+}
+
+const titleOf = (app: AppCore, id: string) => app.store.getPage(id)?.title;
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('first run', () => {
+  it('seeds "Getting started" with a nested page, as the most recently edited page', async () => {
+    const app = await openApp();
+    const [top] = app.store.children(null);
+    expect(top).toMatchObject({ title: 'Getting started', icon: '👋' });
+    const [nested] = app.store.children(top.id);
+    expect(nested).toMatchObject({ title: 'A nested page', icon: '📄' });
+    expect(app.store.recent(1)[0].id).toBe(top.id);
+    expect(top.links).toEqual([nested.id]);
+    expect(app.store.isSeeded()).toBe(true);
+
+    const read = (id: string) => app.registry.with(`page:${id}`, (doc) => readBlocks(contentFragment(doc)));
+    const welcome = await read(top.id);
+    expect(welcome.map((b) => b.type)).toEqual(['paragraph', 'heading', 'taskList', 'heading', 'bulletList', 'callout', 'pageBlock', 'paragraph']);
+    // What was written reads back as written (block ids aside, which the editor adds).
+    const roundTrip = new Y.Doc();
+    appendBlocks(contentFragment(roundTrip), welcomeBlocks(nested.id));
+    expect(welcome).toEqual(readBlocks(contentFragment(roundTrip)));
+    expect(welcome[6].attrs).toEqual({ pageId: nested.id, kind: 'child' });
+    expect(welcome[5].attrs).toEqual({ icon: '💡', blockColor: 'gray_background' });
+    const nestedBlocks = await read(nested.id);
+    expect(nestedBlocks).toEqual(NESTED_PAGE_BLOCKS.map((b) => ({ ...b })));
+  });
+
+  it('seeds only once, even after every page was deleted for good', async () => {
+    const provider = createMemoryProvider();
+    const first = await openApp(provider);
+    await first.purge(first.store.everyPage().map((p) => p.id));
+    expect(first.store.everyPage()).toEqual([]);
+    await first.registry.flushAll();
+
+    const second = await openApp(provider);
+    expect(second.store.everyPage()).toEqual([]);
+  });
+
+  it('does not seed a workspace that received pages from elsewhere', async () => {
+    const peer = new Y.Doc();
+    const entry = new Y.Map<unknown>();
+    peer.getMap('pages').set('pageFromPeer', entry);
+    entry.set('id', 'pageFromPeer');
+    entry.set('title', 'Shared');
+    const provider = createMemoryProvider([['workspace', Y.encodeStateAsUpdate(peer)]]);
+    const app = await openApp(provider);
+    expect(app.store.everyPage().map((p) => p.title)).toEqual(['Shared']);
+    expect(app.store.isSeeded()).toBe(false);
+  });
+
+  it('keeps everything across a reopen of the same IndexedDB log', async () => {
+    const dbName = unique();
+    const app = await AppCore.open(createUpdateLog(dbName), { searchDbName: unique() });
+    const id = app.createPage(null, 'Kept');
+    await app.registry.flushAll();
+    await app.registry.destroyAll();
+    const again = await AppCore.open(createUpdateLog(dbName), { searchDbName: unique() });
+    expect(titleOf(again, id)).toBe('Kept');
+    expect(again.store.allPages().length).toBe(3);
+  });
+});
+
+describe('opening', () => {
+  it('purges pages trashed more than 30 days ago, with their content', async () => {
+    const provider = createMemoryProvider();
+    let now = Date.UTC(2026, 0, 1);
+    const app = await openApp(provider, { now: () => now });
+    const old = app.createPage(null, 'Old');
+    await app.registry.with(`page:${old}`, (doc) => appendBlocks(contentFragment(doc), [{ type: 'paragraph' }]));
+    app.trashPages([old]);
+    await app.registry.flushAll();
+    now += 31 * 86_400_000;
+    const later = await openApp(provider, { now: () => now });
+    await vi.waitFor(() => expect(later.store.getPage(old)).toBeUndefined());
+    await vi.waitFor(() => expect(provider.stored.has(`page:${old}`)).toBe(false));
+  });
+
+  it('names damaged documents in the damage toast', () => {
+    expect(damageMessage('page:abc')).toBe('Some saved changes in a page were damaged and skipped. Everything else loaded.');
+    expect(damageMessage('workspace')).toBe('Some saved changes in workspace were damaged and skipped. Everything else loaded.');
+  });
+
+  it('tells the user once when a write fails', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const app = await AppCore.open(defaultProvider(unique()), { searchDbName: unique() });
+    const shown = vi.spyOn(toasts, 'show');
+    vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    app.createPage(null, 'One');
+    app.createPage(null, 'Two');
+    await app.registry.flushAll();
+    expect(shown.mock.calls.filter(([m]) => m === WRITE_ERROR_MESSAGE)).toHaveLength(1);
+  });
+});
+
+describe('pages', () => {
+  it('applies the font for new pages without counting it as an edit', async () => {
+    const app = await openApp(undefined, { newPageFont: () => 'serif' });
+    const id = app.createPage(null, 'Serif');
+    const page = app.store.getPage(id)!;
+    expect(page.font).toBe('serif');
+    expect(page.updatedAt).toBe(page.createdAt);
+    const plain = await openApp(undefined, { newPageFont: () => 'default' });
+    expect(plain.store.pages.get(plain.createPage(null, 'x'))!.has('font')).toBe(false);
+  });
+
+  it('copies content with fresh mention ids and stores the copy\'s links', async () => {
+    const app = await openApp();
+    const source = app.createPage(null, 'Source');
+    const target = app.createPage(null, 'Target');
+    const linked = app.createPage(null, 'Linked');
+    await app.registry.with(`page:${source}`, (doc) =>
+      appendBlocks(contentFragment(doc), [
+        {
+          type: 'paragraph',
+          attrs: { id: 'block1' },
+          content: [
+            { type: 'mention', attrs: { kind: 'page', id: linked, mentionId: 'mention001', label: 'Linked' } },
+            { type: 'text', text: ' and more' },
+          ],
+        },
+      ]),
+    );
+    await app.copyContent(source, target);
+    const copied = await app.registry.with(`page:${target}`, (doc) => readBlocks(contentFragment(doc)));
+    expect(copied[0].attrs?.id).toBeUndefined();
+    const mention = copied[0].content![0];
+    expect(mention.attrs).toMatchObject({ kind: 'page', id: linked });
+    expect(mention.attrs!.mentionId).toMatch(/^.{10}$/);
+    expect(mention.attrs!.mentionId).not.toBe('mention001');
+    expect(app.store.getPage(target)!.links).toEqual([linked]);
+
+    await app.copyContent(app.createPage(null, 'Empty'), target);
+    expect(await app.registry.with(`page:${target}`, (doc) => readBlocks(contentFragment(doc)).length)).toBe(1);
+  });
+
+  it('searches titles fuzzily, and lists recent pages for an empty query', async () => {
+    const app = await openApp();
+    const ids = ['Project plan', 'Groceries', 'Projector notes'].map((t) => app.createPage(null, t));
+    expect(app.search('projct').map((p) => p.title)).toEqual(expect.arrayContaining(['Project plan', 'Projector notes']));
+    expect(app.search('projct').map((p) => p.title)).not.toContain('Groceries');
+    expect(app.search('  ', 2)).toEqual(app.store.recent(2));
+    app.store.updatePage(ids[1], { title: 'Project groceries' });
+    expect(app.search('project groceries')[0].id).toBe(ids[1]);
+    app.trashPages([ids[1]]);
+    expect(app.search('groceries').map((p) => p.id)).not.toContain(ids[1]);
+  });
+
+  it('leaves the rows of a detached database out of the title search', async () => {
+    const app = await openApp();
+    const row = app.store.createPage({ title: 'Row in detached', rowOf: 'db1', parentId: app.createPage(null, 'Host') });
+    app.store.transact(() => {
+      const entry = new Y.Map<unknown>();
+      app.store.databases.set('db1', entry);
+      entry.set('detached', true);
+    });
+    expect(app.search('Row in detached')).toEqual([]);
+    expect(app.search('').map((p) => p.id)).not.toContain(row.id);
+  });
+});
+
+describe('page watcher', () => {
+  it('touches at most every 2 s while typing and stores links 400 ms after the last update', async () => {
+    const app = await openApp();
+    const target = app.createPage(null, 'Target');
+    const id = app.createPage(null, 'Typed');
+    vi.useFakeTimers({ now: Date.now() + 10_000 });
+    const handle = app.registry.acquire(`page:${id}`);
+    const doc = await handle.ready;
+    const stop = app.watchPage(id, doc);
+    const touches = vi.spyOn(app.store, 'touch');
+    const paragraph = new Y.XmlElement('paragraph');
+    const text = new Y.XmlText();
+    doc.transact(() => {
+      contentFragment(doc).insert(0, [paragraph]);
+      paragraph.insert(0, [text]);
+    });
+    for (let i = 0; i < 50; i++) {
+      text.insert(text.length, 'x');
+      vi.advanceTimersByTime(100); // 5 seconds of typing, one key every 100 ms
+    }
+    expect(touches.mock.calls.length).toBeGreaterThanOrEqual(2);
+    expect(touches.mock.calls.length).toBeLessThanOrEqual(3);
+    expect(5000 / TOUCH_EVERY_MS).toBeLessThan(3);
+
+    // A remote update schedules a scan but is not an edit here.
+    const remoteTouches = touches.mock.calls.length;
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const mention = new Y.XmlElement('mention');
+    mention.setAttribute('kind', 'page');
+    mention.setAttribute('id', target);
+    (contentFragment(peer).get(0) as Y.XmlElement).insert(1, [mention]);
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)), 'remote');
+    expect(touches.mock.calls.length).toBe(remoteTouches);
+    vi.advanceTimersByTime(399);
+    expect(app.store.getPage(id)!.links).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(app.store.getPage(id)!.links).toEqual([target]);
+    expect(app.index.textOf(id)).toContain('xxxx');
+    stop();
+    handle.release();
+  });
+
+  it('runs a waiting scan when stopped, and replaces a watcher of the same page', async () => {
+    const app = await openApp();
+    const target = app.createPage(null, 'Target');
+    const id = app.createPage(null, 'Page');
+    const handle = app.registry.acquire(`page:${id}`);
+    const doc = await handle.ready;
+    const first = app.watchPage(id, doc);
+    const stop = app.watchPage(id, doc);
+    expect(app.watched.get(id)).toBe(stop);
+    first(); // stopping the replaced watcher leaves the current one registered
+    expect(app.watched.get(id)).toBe(stop);
+    appendBlocks(contentFragment(doc), [{ type: 'pageBlock', attrs: { pageId: target, kind: 'link' } }]);
+    expect(app.store.getPage(id)!.links).toEqual([]);
+    stop();
+    expect(app.store.getPage(id)!.links).toEqual([target]);
+    expect(app.watched.has(id)).toBe(false);
+  });
+});
+
+describe('editor host', () => {
+  it('hands out briefs that stay identical while the page is unchanged', async () => {
+    const app = await openApp();
+    const parent = app.createPage(null, 'Parent');
+    const host = app.hostFor(parent);
+    const child = host.createPage(parent, 'Child');
+    expect(host.getPage(child)).toBe(host.getPage(child));
+    expect(host.getPage(child)).toEqual({ id: child, title: 'Child', icon: null, isDatabase: false });
+    expect(host.ancestors(child).map((b) => b.title)).toEqual(['Parent']);
+    expect(host.searchPages('Child')[0].id).toBe(child);
+    expect(host.people()).toEqual([{ id: 'me', name: 'You' }]);
+    expect(await host.unfurl('https://example.com')).toBeNull();
+    expect(host.blockLink(child, 'b1')).toMatch(new RegExp(`#/page/${child}\\?block=b1$`));
+  });
+
+  it('moves blocks into another page, storing its links and marking it edited', async () => {
+    let now = 1_000_000;
+    const app = await openApp(undefined, { now: () => now });
+    const from = app.createPage(null, 'From');
+    const to = app.createPage(null, 'To');
+    now += 5000;
+    await app.hostFor(from).moveBlocksToPage(to, [{ type: 'pageBlock', attrs: { pageId: from, kind: 'link' } }]);
+    expect(app.store.getPage(to)).toMatchObject({ links: [from], updatedAt: now });
+  });
+});

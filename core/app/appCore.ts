@@ -1,0 +1,215 @@
+import type * as Y from 'yjs';
+import { appendBlocks, contentFragment, readBlocks, scanContent, stripIds } from '../../editor/content/blocks';
+import type { BlockJson } from '../../editor/content/types';
+import { SearchIndex } from '../../search/searchIndex';
+import type { EditorDatabases, EditorHost } from '../editorHost';
+import { setUploadWorkspace } from '../files/files';
+import { prefs } from '../prefs/prefs';
+import { newId, ID_LENGTH } from '../shared/newId';
+import { toast } from '../shared/toast';
+import type { StorageProvider } from '../storage/provider';
+import { DocRegistry, GRACE_MS } from '../storage/registry';
+import { createUpdateLog, LOCAL_DB_NAME, sharedDbName } from '../storage/updateLog';
+import type { Page, PageFont } from '../workspace/page';
+import { WorkspaceStore } from '../workspace/store';
+import { editorHostFor } from './editorHostFor';
+import { storeEffects } from './effects';
+import { startPageWatcher } from './pageWatcher';
+import { TitleSearch } from './titleSearch';
+import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
+
+export const WORKSPACE_DOC = 'workspace';
+export const DAMAGE_TOAST_MS = 8000;
+export const BACKFILL_DELAY_MS = 1500;
+export const WRITE_ERROR_MESSAGE =
+  "Couldn't save your latest changes on this device. They stay open here; free some disk space and keep working.";
+
+/** The toast for a document that loaded without some damaged updates. */
+export function damageMessage(docName: string): string {
+  const name = docName.startsWith('page:') ? 'a page' : docName;
+  return `Some saved changes in ${name} were damaged and skipped. Everything else loaded.`;
+}
+
+/** The log this product stores a workspace in, reporting damage and failed writes to the user. */
+export function defaultProvider(cloud: string | null = null): StorageProvider {
+  return createUpdateLog(cloud ? sharedDbName(cloud) : LOCAL_DB_NAME, {
+    onDamage: (name) => {
+      toast(damageMessage(name), { duration: DAMAGE_TOAST_MS });
+    },
+    onWriteError: () => {
+      toast(WRITE_ERROR_MESSAGE, { duration: DAMAGE_TOAST_MS });
+    },
+  });
+}
+
+export interface AppCoreOptions {
+  /** A shared workspace id; this build keeps everything on the device, so it only names the storage. */
+  cloud?: string | null;
+  /** The font of new pages; the "Font for new pages" preference unless told. */
+  newPageFont?: () => PageFont;
+  /** The clock of the workspace store. */
+  now?: () => number;
+  /** The registry's grace period. */
+  graceMs?: number;
+  /** Test seam for the search index's storage. */
+  searchDbName?: string;
+}
+
+/** The one application object of a window: registry, stores, index, and the work that keeps them in step. */
+export class AppCore {
+  readonly store: WorkspaceStore;
+  readonly index: SearchIndex;
+  /** Page id to the stop function of its watcher. */
+  readonly watched = new Map<string, () => void>();
+  /** Inline database services for editors; the shell sets this, since they draw views. */
+  editorDatabases: ((pageId: string) => EditorDatabases) | null = null;
+  private readonly titles: TitleSearch;
+  private readonly newPageFont: () => PageFont;
+
+  /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and loads search. */
+  static async open(provider?: StorageProvider, options: AppCoreOptions = {}): Promise<AppCore> {
+    const registry = new DocRegistry(provider ?? defaultProvider(options.cloud ?? null), options.graceMs ?? GRACE_MS);
+    // Held for the life of the window: never released.
+    const handle = registry.acquire(WORKSPACE_DOC);
+    const doc = await handle.ready;
+    const app = new AppCore(registry, doc, options);
+    setUploadWorkspace(null);
+    await app.seed();
+    await app.index.load();
+    const expired = app.store.expiredTrash();
+    if (expired.length > 0) app.purge(expired).catch((error: unknown) => console.warn('[workspace] purging old Trash failed:', error));
+    return app;
+  }
+
+  constructor(
+    readonly registry: DocRegistry,
+    doc: Y.Doc,
+    options: AppCoreOptions = {},
+  ) {
+    this.store = new WorkspaceStore(doc, { now: options.now });
+    this.index = new SearchIndex(this.store, registry, options.searchDbName ? { dbName: options.searchDbName } : {});
+    this.titles = new TitleSearch(this.store);
+    this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
+  }
+
+  /** Makes the first-run pages, once per workspace and never when it already has pages. */
+  async seed(): Promise<void> {
+    const { store } = this;
+    if (store.isSeeded() || store.allPages().length > 0) return;
+    store.markSeeded();
+    const welcome = store.createPage({ title: 'Getting started', icon: '👋' });
+    const nested = store.createPage({ title: 'A nested page', icon: '📄', parentId: welcome.id });
+    await this.registry.with(`page:${nested.id}`, (doc) => appendBlocks(contentFragment(doc), NESTED_PAGE_BLOCKS));
+    await this.registry.with(`page:${welcome.id}`, (doc) => appendBlocks(contentFragment(doc), welcomeBlocks(nested.id)));
+    store.setLinks(welcome.id, [nested.id]);
+    const latest = Math.max(0, ...store.allPages().map((p) => p.updatedAt));
+    store.updatePage(welcome.id, { updatedAt: latest + 1 }, { touch: false });
+  }
+
+  /** A new page under the parent (null for top level), after `afterId` when given; returns its id. */
+  createPage(parentId: string | null, title = '', afterId?: string | null): string {
+    const page = this.store.createPage({ parentId, title, afterId });
+    const font = this.newPageFont();
+    if (font !== 'default') this.store.updatePage(page.id, { font }, { touch: false });
+    return page.id;
+  }
+
+  /** Moves pages and their dependants to Trash; returns every affected id (for Undo). */
+  trashPages(ids: readonly string[]): string[] {
+    return this.store.deletePages(ids);
+  }
+
+  /** Deletes pages and their subtrees for good, with their content documents; returns the removed ids. */
+  async purge(ids: readonly string[]): Promise<string[]> {
+    const removed = this.store.purgePages(ids);
+    if (removed.length === 0) return removed;
+    this.index.forget(removed);
+    for (const id of removed) {
+      this.watched.get(id)?.();
+      this.watched.delete(id);
+    }
+    await this.registry.purge(removed.map((id) => `page:${id}`));
+    return removed;
+  }
+
+  /** Appends a copy of one page's blocks to another, with fresh block and mention ids, and stores the links. */
+  async copyContent(sourceId: string, targetId: string): Promise<void> {
+    const blocks = await this.registry.with(`page:${sourceId}`, (doc) => readBlocks(contentFragment(doc)));
+    if (blocks.length === 0) return;
+    const copies = copyBlocks(blocks);
+    await this.registry.with(`page:${targetId}`, (doc) => {
+      const fragment = contentFragment(doc);
+      appendBlocks(fragment, copies);
+      this.store.setLinks(targetId, scanContent(fragment).links);
+    });
+  }
+
+  /** Title search for pickers: fuzzy matches best first, or the most recently edited for an empty query. */
+  search(query: string, count = 20): Page[] {
+    return this.titles.search(query, count);
+  }
+
+  /** Starts keeping the store in step with an open page's content; returns the stop function. */
+  watchPage(pageId: string, doc: Y.Doc): () => void {
+    this.watched.get(pageId)?.();
+    const stopWatcher = startPageWatcher(
+      { store: this.store, setText: (id, text) => this.index.setText(id, text) },
+      pageId,
+      doc,
+    );
+    const stop = () => {
+      stopWatcher();
+      if (this.watched.get(pageId) === stop) this.watched.delete(pageId);
+    };
+    this.watched.set(pageId, stop);
+    return stop;
+  }
+
+  /** Starts the background timers; returns the function that cancels them. */
+  startBackground(): () => void {
+    const backfill = setTimeout(() => {
+      this.index.backfill().catch((error: unknown) => console.warn('[search] backfill failed:', error));
+    }, BACKFILL_DELAY_MS);
+    return () => clearTimeout(backfill);
+  }
+
+  /** The editor host of one page. */
+  hostFor(pageId: string): EditorHost {
+    return editorHostFor(
+      {
+        store: this.store,
+        registry: this.registry,
+        search: (query, count) => this.search(query, count),
+        createPage: (parentId, title) => this.createPage(parentId, title),
+        editorDatabases: this.editorDatabases,
+      },
+      pageId,
+    );
+  }
+
+  /** Effects for the database store. */
+  effects() {
+    return storeEffects(this.store, (from, to) => this.copyContent(from, to));
+  }
+}
+
+/**
+ * Blocks ready to append elsewhere: without block ids (the editor gives fresh
+ * ones) and with a fresh id for every mention, so each copy keeps its own reminders.
+ */
+export function copyBlocks(blocks: readonly BlockJson[]): BlockJson[] {
+  const stripped = stripIds(blocks);
+  const walk = (copies: BlockJson[], originals: readonly BlockJson[]): BlockJson[] =>
+    copies.map((copy, i) => {
+      const original = originals[i];
+      if (copy.type === 'mention') {
+        // A mention's "id" is what it points at (a page or a person), not a block id: keep it.
+        const attrs: Record<string, unknown> = { ...copy.attrs, mentionId: newId(ID_LENGTH.mention) };
+        if (original.attrs && 'id' in original.attrs) attrs.id = original.attrs.id;
+        copy.attrs = attrs;
+      }
+      if (copy.content && original.content) copy.content = walk(copy.content, original.content);
+      return copy;
+    });
+  return walk(stripped, blocks);
+}

@@ -1,0 +1,75 @@
+import type { BlockJson } from '../../editor/content/types';
+import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
+import type { EditorDatabases, EditorHost, LinkPreview, PageBrief } from '../editorHost';
+import { uploadFile, resolveFile } from '../files/files';
+import { navigate, pageAddress, pageLink } from '../prefs/routes';
+import { toast } from '../shared/toast';
+import type { DocRegistry } from '../storage/registry';
+import type { Page } from '../workspace/page';
+import type { WorkspaceStore } from '../workspace/store';
+import { ownName } from './effects';
+
+/** What building an editor host needs of the application. */
+export interface HostServices {
+  store: WorkspaceStore;
+  registry: DocRegistry;
+  search(query: string, count?: number): Page[];
+  createPage(parentId: string | null, title?: string): string;
+  /** Inline database services for one page, supplied by the shell (they draw views). */
+  editorDatabases: ((pageId: string) => EditorDatabases) | null;
+}
+
+// One brief per record: editors read briefs in snapshots, which must stay identical while nothing changed.
+const briefs = new WeakMap<Page, PageBrief>();
+
+/** The brief of a page record, the same object for the same record. */
+export function briefOf(page: Page): PageBrief {
+  let brief = briefs.get(page);
+  if (!brief) {
+    brief = Object.freeze({ id: page.id, title: page.title, icon: page.icon, isDatabase: page.databaseId !== null });
+    briefs.set(page, brief);
+  }
+  return brief;
+}
+
+/** Appends blocks to a page's content, then stores its links and marks it edited. */
+export async function moveBlocksToPage(services: Pick<HostServices, 'store' | 'registry'>, pageId: string, blocks: readonly BlockJson[]): Promise<void> {
+  const { store, registry } = services;
+  if (!store.getPage(pageId)) throw new Error('Page not found');
+  await registry.with(`page:${pageId}`, (doc) => {
+    const fragment = contentFragment(doc);
+    appendBlocks(fragment, blocks);
+    store.setLinks(pageId, scanContent(fragment).links);
+  });
+  store.touch(pageId);
+}
+
+/** The services one page's editor may use. */
+export function editorHostFor(services: HostServices, pageId: string): EditorHost {
+  const { store, registry } = services;
+  return {
+    pageId,
+    getPage: (id) => {
+      const page = store.getPage(id);
+      return page ? briefOf(page) : undefined;
+    },
+    subscribe: (listener) => store.subscribe(listener),
+    getVersion: () => store.getVersion(),
+    ancestors: (id) => store.ancestors(id).map(briefOf),
+    searchPages: (query, limit = 10) => services.search(query, limit).map(briefOf),
+    createPage: (parentId, title = '') => services.createPage(parentId, title),
+    openPage: (id, blockId) => navigate(pageAddress(id, blockId)),
+    people: () => [{ id: 'me', name: ownName() }],
+    uploadFile: (file) => uploadFile(file),
+    resolveFile: (src) => resolveFile(src),
+    // Link previews need a server, which this build never has.
+    unfurl: async (): Promise<LinkPreview | null> => null,
+    acquireSyncedDoc: (syncedId) => registry.acquire(`synced:${syncedId}`),
+    moveBlocksToPage: (id, blocks) => moveBlocksToPage(services, id, blocks),
+    blockLink: (id, blockId) => pageLink(id, blockId),
+    notify: (message) => {
+      toast(message);
+    },
+    databases: services.editorDatabases?.(pageId),
+  };
+}
