@@ -1,4 +1,8 @@
-import { createRoot } from 'react-dom/client';
+import '@fontsource-variable/inter';
+import '@fontsource-variable/source-serif-4';
+import '@fontsource-variable/jetbrains-mono';
+import '../assets/styles/app.css';
+import { boot } from './boot/boot';
 
 const root = document.getElementById('root');
-if (root) createRoot(root).render(<main aria-busy="true" />);
+if (root) void boot(root);

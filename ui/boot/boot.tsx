@@ -1,0 +1,30 @@
+import { createRoot } from 'react-dom/client';
+import { AppCore } from '../../core/app/appCore';
+import { startTheme } from '../../core/prefs/theme';
+import { flushOnHide } from '../../core/storage/flushOnHide';
+import { BusyFrame } from './BusyFrame';
+import { FailurePage } from './FailurePage';
+import { Shell } from '../shell/Shell';
+import { exposeDebugGlobals } from './debug';
+
+/**
+ * Starts the window: theme, busy frame, open the workspace, then the shell or the
+ * failure page. Opening is tried once; nothing retries.
+ */
+export async function boot(container: HTMLElement): Promise<void> {
+  startTheme();
+  const root = createRoot(container);
+  root.render(<BusyFrame />);
+  let app: AppCore;
+  try {
+    app = await AppCore.open();
+  } catch (error) {
+    console.error('[boot] the workspace did not open:', error);
+    root.render(<FailurePage error={error} />);
+    return;
+  }
+  // The window lives as long as the workspace, so this listener is never removed.
+  flushOnHide(app.registry);
+  if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);
+  root.render(<Shell app={app} />);
+}

@@ -1,0 +1,155 @@
+import { Check } from 'lucide-react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+
+/** One entry of a menu; entries are data so menus, keys and tests share them. */
+export type MenuEntry =
+  | {
+      kind?: 'item';
+      id: string;
+      label: string;
+      icon?: ReactNode;
+      hint?: string;
+      /** A second line, always shown. */
+      description?: string;
+      /** Why the entry is disabled; shown under it while it is. */
+      note?: string;
+      /** Marks the current choice with a tick. */
+      selected?: boolean;
+      disabled?: boolean;
+      danger?: boolean;
+      checked?: boolean;
+      run: () => void;
+      /** Keep the menu open after running (toggles). */
+      keepOpen?: boolean;
+    }
+  | { kind: 'separator'; id: string }
+  | { kind: 'section'; id: string; label: string }
+  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
+
+interface MenuProps {
+  label: string;
+  entries: readonly MenuEntry[];
+  /** The element the menu opens from; focus returns to it on close. */
+  anchor: HTMLElement | null;
+  onClose: () => void;
+  align?: 'start' | 'end';
+  className?: string;
+}
+
+/** A popup menu under its anchor: arrow keys move, Enter runs, Escape and a click outside close. */
+export function Menu({ label, entries, anchor, onClose, align = 'start', className }: MenuProps) {
+  const ref = useRef<HTMLDivElement>(null);
+  const [pos, setPos] = useState<{ top: number; left: number } | null>(null);
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+
+  useLayoutEffect(() => {
+    const box = ref.current;
+    if (!box) return;
+    const a = anchor?.getBoundingClientRect() ?? { left: 0, right: 0, bottom: 0, top: 0 };
+    const w = box.offsetWidth;
+    const h = box.offsetHeight;
+    let left = align === 'end' ? a.right - w : a.left;
+    let top = a.bottom + 4;
+    if (top + h > window.innerHeight - 8) top = Math.max(8, a.top - h - 4);
+    left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
+    setPos({ top, left });
+  }, [anchor, align]);
+
+  useEffect(() => {
+    ref.current?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])')?.focus();
+    const onDown = (e: MouseEvent) => {
+      if (ref.current?.contains(e.target as Node) || anchor?.contains(e.target as Node)) return;
+      closeRef.current();
+    };
+    document.addEventListener('mousedown', onDown, true);
+    return () => document.removeEventListener('mousedown', onDown, true);
+  }, [anchor]);
+
+  const close = () => {
+    closeRef.current();
+    anchor?.focus();
+  };
+
+  const onKeyDown = (e: React.KeyboardEvent) => {
+    const items = [...(ref.current?.querySelectorAll<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])') ?? [])];
+    const i = items.indexOf(document.activeElement as HTMLElement);
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      const next = e.key === 'ArrowDown' ? (i + 1) % items.length : (i - 1 + items.length) % items.length;
+      items[next]?.focus();
+    } else if (e.key === 'Home' || e.key === 'End') {
+      e.preventDefault();
+      items[e.key === 'Home' ? 0 : items.length - 1]?.focus();
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      close();
+    } else if (e.key === 'Tab') {
+      closeRef.current();
+    }
+  };
+
+  return createPortal(
+    <div
+      ref={ref}
+      role="menu"
+      aria-label={label}
+      className={`menu ${className ?? ''}`}
+      style={pos ? { top: pos.top, left: pos.left } : { visibility: 'hidden', top: 0, left: 0 }}
+      onKeyDown={onKeyDown}
+    >
+      {entries.map((entry) => {
+        if (entry.kind === 'separator') return <div key={entry.id} role="separator" className="menu-separator" />;
+        if (entry.kind === 'section')
+          return (
+            <div key={entry.id} className="menu-section" role="presentation">
+              {entry.label}
+            </div>
+          );
+        if (entry.kind === 'custom') return <div key={entry.id}>{entry.render(close)}</div>;
+        const toggle = entry.checked !== undefined;
+        return (
+          <button
+            key={entry.id}
+            type="button"
+            role={toggle ? 'menuitemcheckbox' : 'menuitem'}
+            aria-checked={toggle ? entry.checked : undefined}
+            aria-disabled={entry.disabled || undefined}
+            tabIndex={-1}
+            className={`menu-item${entry.danger ? ' danger' : ''}${entry.disabled ? ' disabled' : ''}`}
+            title={entry.note}
+            onClick={() => {
+              if (entry.disabled) return;
+              if (!entry.keepOpen) close();
+              entry.run();
+            }}
+          >
+            {entry.icon && <span className="menu-icon">{entry.icon}</span>}
+            <span className="menu-label">
+              {entry.label}
+              {entry.description && <span className="menu-note">{entry.description}</span>}
+              {entry.note && entry.disabled && <span className="menu-note">{entry.note}</span>}
+            </span>
+            {entry.selected && <Check size={14} className="menu-check" aria-hidden="true" />}
+            {toggle && <span className={`switch${entry.checked ? ' on' : ''}`} aria-hidden="true" />}
+            {entry.hint && <span className="menu-hint">{entry.hint}</span>}
+          </button>
+        );
+      })}
+    </div>,
+    document.body,
+  );
+}
+
+/** State for a menu opened from a button: the anchor while open, null when closed. */
+export function useMenuAnchor() {
+  const [anchor, setAnchor] = useState<HTMLElement | null>(null);
+  return {
+    anchor,
+    open: (el: HTMLElement) => setAnchor(el),
+    toggle: (el: HTMLElement) => setAnchor((a) => (a ? null : el)),
+    close: () => setAnchor(null),
+  };
+}

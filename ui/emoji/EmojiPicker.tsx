@@ -1,0 +1,130 @@
+import { Shuffle } from 'lucide-react';
+import { useEffect, useMemo, useState } from 'react';
+import { Popover } from '../common/Popover';
+import { VirtualList } from '../common/VirtualList';
+import { gridRows, randomEmoji, readCategories, type EmojiCategory, type EmojiData, type GridRow } from './emojiIndex';
+import { pushRecent, readRecent } from './emojiRecent';
+
+const COLUMNS = 9;
+const ROW = 36;
+
+let loaded: Promise<EmojiCategory[]> | null = null;
+
+/** The data set, loaded once on first use. */
+function loadCategories(): Promise<EmojiCategory[]> {
+  loaded ??= import('@emoji-mart/data').then((m) => readCategories((m.default ?? m) as unknown as EmojiData));
+  loaded.catch(() => (loaded = null));
+  return loaded;
+}
+
+interface EmojiPickerProps {
+  anchor: HTMLElement | null;
+  /** Shows "Remove" when there is something to remove. */
+  hasValue: boolean;
+  onPick: (emoji: string) => void;
+  onRemove: () => void;
+  onClose: () => void;
+}
+
+/** The emoji picker: filter, random, remove, recent and the categories, drawn as a virtual grid. */
+export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: EmojiPickerProps) {
+  const [categories, setCategories] = useState<EmojiCategory[] | null>(null);
+  const [failed, setFailed] = useState(false);
+  const [filter, setFilter] = useState('');
+  const [recent] = useState(() => readRecent());
+
+  useEffect(() => {
+    let live = true;
+    loadCategories().then(
+      (c) => live && setCategories(c),
+      () => live && setFailed(true),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const rows = useMemo(() => (categories ? gridRows(categories, recent, filter, COLUMNS) : []), [categories, recent, filter]);
+
+  const pick = (emoji: string) => {
+    pushRecent(emoji);
+    onPick(emoji);
+    onClose();
+  };
+
+  const first = (rows.find((r) => r.kind === 'emoji') as Extract<GridRow, { kind: 'emoji' }> | undefined)?.items[0];
+
+  return (
+    <Popover label="Emoji picker" anchor={anchor} onClose={onClose} className="emoji-picker">
+      <div className="emoji-toolbar">
+        <input
+          className="field"
+          placeholder="Filter…"
+          aria-label="Filter emoji"
+          autoFocus
+          value={filter}
+          onChange={(e) => setFilter(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter' && filter.trim() && first) {
+              e.preventDefault();
+              pick(first.native);
+            }
+          }}
+        />
+        <button
+          type="button"
+          className="btn btn-small"
+          disabled={!categories}
+          onClick={() => {
+            const e = categories && randomEmoji(categories);
+            if (e) pick(e);
+          }}
+        >
+          <Shuffle size={13} /> Random
+        </button>
+        {hasValue && (
+          <button
+            type="button"
+            className="btn btn-small"
+            onClick={() => {
+              onRemove();
+              onClose();
+            }}
+          >
+            Remove
+          </button>
+        )}
+      </div>
+      {!categories ? (
+        <p className="emoji-status">{failed ? 'Couldn’t load the emoji.' : 'Loading…'}</p>
+      ) : (
+        <VirtualList
+          className="emoji-grid"
+          items={rows}
+          rowHeight={ROW}
+          fallbackHeight={300}
+          label="Emoji"
+          renderRow={(row, i) =>
+            row.kind === 'heading' ? (
+              <div key={i} className="emoji-heading" role="presentation">
+                {row.label}
+              </div>
+            ) : row.kind === 'empty' ? (
+              <div key={i} className="emoji-status">
+                {row.label}
+              </div>
+            ) : (
+              <div key={i} className="emoji-row">
+                {row.items.map((e) => (
+                  <button key={e.native} type="button" className="emoji-cell" title={e.name} aria-label={e.name} onClick={() => pick(e.native)}>
+                    {e.native}
+                  </button>
+                ))}
+              </div>
+            )
+          }
+        />
+      )}
+    </Popover>
+  );
+}

@@ -1,0 +1,34 @@
+import { ChevronRight } from 'lucide-react';
+import { useState } from 'react';
+import { navigate, pageAddress } from '../../core/prefs/routes';
+import { useApp } from '../app/context';
+import { useStore } from '../common/useStore';
+import { PageIcon } from '../sidebar/PageTree';
+import { displayTitle } from '../shell/windowTitle';
+
+/** "{n} backlink(s)": the pages linking here, closed at first. */
+export function Backlinks({ pageId }: { pageId: string }) {
+  const app = useApp();
+  const links = useStore(app.store, (s) => s.backlinks(pageId), [pageId]);
+  const [open, setOpen] = useState(false);
+  if (links.length === 0) return null;
+  return (
+    <section className="backlinks page-width">
+      <button type="button" className="ghost-btn" aria-expanded={open} onClick={() => setOpen(!open)}>
+        <ChevronRight size={14} className={`chevron${open ? ' open' : ''}`} />
+        {links.length} {links.length === 1 ? 'backlink' : 'backlinks'}
+      </button>
+      {open && (
+        <ul className="backlink-list">
+          {links.map((p) => (
+            <li key={p.id}>
+              <button type="button" className="backlink" onClick={() => navigate(pageAddress(p.id))}>
+                <PageIcon page={p} /> <span>{displayTitle(p.title)}</span>
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

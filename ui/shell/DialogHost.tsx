@@ -1,0 +1,59 @@
+import { lazy, Suspense } from 'react';
+import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
+import { dialogs, type DialogRequest } from '../../core/shared/dialog';
+import type { AppCore } from '../../core/app/appCore';
+import type { SearchDialogServices } from '../../search/searchDialogServices';
+import { useApp } from '../app/context';
+import { useSnapshot } from '../common/useStore';
+import { ErrorBoundary } from '../common/ErrorBoundary';
+import { TrashDialog } from '../dialogs/TrashDialog';
+import { MoveDialog } from '../dialogs/MoveDialog';
+
+const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
+
+const subscribe = (l: () => void) => dialogs.subscribe(l);
+const get = () => dialogs.get();
+const close = () => dialogs.close();
+
+/** The search dialog's view of the app. */
+export function searchServices(app: AppCore, route: Route): SearchDialogServices {
+  return {
+    index: app.index,
+    store: app.store,
+    search: (query, limit) => app.search(query, limit),
+    createPage: async (parentId, title) => {
+      const id = await app.createPage(parentId, title);
+      const page = app.store.getPage(id);
+      if (!page) throw new Error('Page not found');
+      return page;
+    },
+    openPage: (id) => navigate(pageAddress(id)),
+    currentPageId: route.kind === 'page' ? route.id : null,
+  };
+}
+
+/** The view of each request kind; kinds without a view in this build show nothing. */
+function renderRequest(request: DialogRequest, app: AppCore, route: Route) {
+  switch (request.kind) {
+    case 'search':
+      return <SearchDialog mode={request.mode} services={searchServices(app, route)} onClose={close} />;
+    case 'trash':
+      return <TrashDialog onClose={close} />;
+    case 'move':
+      return <MoveDialog pageIds={request.pageIds} onClose={close} />;
+    default:
+      return null;
+  }
+}
+
+/** The shell's single dialog slot: at most one dialog, the latest request. */
+export function DialogHost({ route }: { route: Route }) {
+  const app = useApp();
+  const request = useSnapshot(subscribe, get);
+  if (!request) return null;
+  return (
+    <ErrorBoundary resetKey={request}>
+      <Suspense fallback={null}>{renderRequest(request, app, route)}</Suspense>
+    </ErrorBoundary>
+  );
+}

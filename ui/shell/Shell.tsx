@@ -1,0 +1,119 @@
+import { useEffect, useState, type CSSProperties } from 'react';
+import type { AppCore } from '../../core/app/appCore';
+import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
+import { prefs } from '../../core/prefs/prefs';
+import { hasRoute, navigate, pageAddress, type Route } from '../../core/prefs/routes';
+import { dialogs } from '../../core/shared/dialog';
+import { toast } from '../../core/shared/toast';
+import { AppContext } from '../app/context';
+import { usePrefs } from '../app/usePrefs';
+import { useRoute } from '../app/useRoute';
+import { ErrorBoundary } from '../common/ErrorBoundary';
+import { Home } from '../home/Home';
+import { PageView } from '../page/PageView';
+import { Sidebar } from '../sidebar/Sidebar';
+import { TopBar } from '../topbar/TopBar';
+import { DialogHost } from './DialogHost';
+import { firstPage } from './firstPage';
+import { ToastRegion } from './ToastRegion';
+import { routeTitle } from './windowTitle';
+import { UnavailableView } from './UnavailableView';
+
+interface ShellProps {
+  app: AppCore;
+  /** A message kept from start-up, shown once the shell is up. */
+  message?: string | null;
+}
+
+/** Puts the first page's address (or home) in place when the window opened without a route. */
+function chooseStartRoute(app: AppCore): void {
+  if (hasRoute(location.hash)) return;
+  const id = firstPage(prefs.get(), app.store);
+  // Replace rather than push, so Back does not return to an empty address.
+  history.replaceState(history.state, '', id ? pageAddress(id) : '#/home');
+}
+
+/** The frame around every view: sidebar, top bar, the route's view, the dialog slot and the toasts. */
+export function Shell({ app, message }: ShellProps) {
+  // Decided once per window, before the first route is read.
+  useState(() => chooseStartRoute(app));
+
+  useEffect(() => {
+    const stops: (() => void)[] = [];
+    const start = (fn: (() => (() => void) | void) | undefined) => {
+      try {
+        const stop = fn?.();
+        if (typeof stop === 'function') stops.push(stop);
+      } catch (error) {
+        console.error('[shell] background work did not start:', error);
+      }
+    };
+    const withReminders = app as AppCore & { startReminders?: () => () => void };
+    start(withReminders.startReminders?.bind(app));
+    start(() => app.startBackground());
+    return () => stops.forEach((stop) => stop());
+  }, [app]);
+
+  useEffect(() => listenGlobalKeys(windowCommandContext({ createPage: (parentId) => app.createPage(parentId) })), [app]);
+
+  useEffect(() => {
+    if (!message) return;
+    toast(message, { duration: 8000 });
+  }, [message]);
+
+  const route = useRoute();
+  const p = usePrefs();
+
+  useEffect(() => {
+    if (route.kind === 'page') {
+      const page = app.store.getPage(route.id);
+      const patch: { lastPage?: string; lastMap?: string } = {};
+      if (prefs.get().lastPage !== route.id) patch.lastPage = route.id;
+      if (page?.kind === 'neuralMap' && prefs.get().lastMap !== route.id) patch.lastMap = route.id;
+      if (Object.keys(patch).length > 0) prefs.set(patch);
+    } else if (route.kind === 'home' || route.kind === 'inbox' || route.kind === 'maps') {
+      document.title = routeTitle(route.kind);
+    } else if (route.kind === 'invite') {
+      dialogs.open({ kind: 'invite', token: route.token });
+      navigate('#/home');
+    } else if (route.kind === 'duplicate') {
+      navigate('#/home');
+      toast('Copying a published page needs a Tesk server, which this version doesn’t have.');
+    }
+  }, [route, app]);
+
+  const style = { '--sidebar-width': `${p.sidebarWidth}px` } as CSSProperties;
+  return (
+    <AppContext.Provider value={app}>
+      <div className="app-shell" style={style}>
+        {!p.sidebarCollapsed && <Sidebar route={route} />}
+        <div className="main-area">
+          <TopBar route={route} />
+          <main className="route-scroll" id="route-scroll">
+            <ErrorBoundary resetKey={routeKey(route)}>{routeView(route)}</ErrorBoundary>
+          </main>
+        </div>
+        <DialogHost route={route} />
+        <ToastRegion />
+      </div>
+    </AppContext.Provider>
+  );
+}
+
+function routeKey(route: Route): string {
+  return route.kind === 'page' ? `page:${route.id}` : route.kind;
+}
+
+function routeView(route: Route) {
+  switch (route.kind) {
+    case 'page':
+      // A fresh view per page id: its state never leaks from one page to the next.
+      return <PageView key={route.id} pageId={route.id} blockId={route.block} />;
+    case 'inbox':
+      return <UnavailableView title="Inbox" text="Reminders you set in your pages will show up here." />;
+    case 'maps':
+      return <UnavailableView title="Neural Maps" text="Neural maps aren’t available in this version yet." />;
+    default:
+      return <Home />;
+  }
+}
