@@ -90,6 +90,8 @@ function record<T>(item: Validator<T>): Validator<Readonly<Record<string, T>>> {
     if (typeof v !== 'object' || v === null || Array.isArray(v)) return undefined;
     const out: Record<string, T> = {};
     for (const [key, value] of Object.entries(v)) {
+      // A stored "__proto__" key would replace the object's prototype instead of adding an entry.
+      if (key === '__proto__') continue;
       const ok = item(value);
       if (ok !== undefined) out[key] = ok;
     }
