@@ -169,6 +169,36 @@ describe('settings dialog', () => {
   });
 });
 
+describe('appearance and region', () => {
+  function choose(select: HTMLSelectElement, value: string) {
+    act(() => {
+      select.value = value;
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+  }
+
+  it('the theme row names the toggle shortcut in effect and writes the theme', () => {
+    const prefs = new PrefsStore(null);
+    prefs.set({ keymap: { toggleTheme: 'Mod+Alt+D' } });
+    render(<SettingsDialog store={fakeWorkspace()} section="appearance" onClose={() => {}} prefs={prefs} apple={true} />);
+    expect(document.body.textContent).toContain('Shortcut: ⌘ ⌥ D');
+    const [theme, font] = document.querySelectorAll<HTMLSelectElement>('select');
+    choose(theme, 'dark');
+    choose(font, 'serif');
+    expect(prefs.get()).toMatchObject({ theme: 'dark', defaultFont: 'serif' });
+  });
+
+  it('the format example follows the chosen locale', () => {
+    const prefs = new PrefsStore(null);
+    render(<SettingsDialog store={fakeWorkspace()} section="region" onClose={() => {}} prefs={prefs} apple={false} />);
+    const [locale, week] = document.querySelectorAll<HTMLSelectElement>('select');
+    choose(locale, 'de-DE');
+    expect(document.body.textContent).toContain('Example: Sa., 14. März 2026 · 1.234,5');
+    choose(week, 'monday');
+    expect(prefs.get()).toMatchObject({ locale: 'de-DE', weekStart: 'monday' });
+  });
+});
+
 describe('shortcut sheet', () => {
   it('shows the shortcut in effect of each command', () => {
     const prefs = new PrefsStore(null);
