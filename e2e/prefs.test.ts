@@ -1,0 +1,116 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page } from '@playwright/test';
+
+/** Waits until the shell is up (the sidebar's navigation is drawn). */
+async function openShell(page: Page): Promise<void> {
+  await openApp(page);
+  await expect(page.getByRole('button', { name: 'Settings', exact: true }).first()).toBeVisible();
+}
+
+test('dark mode follows its shortcut and survives a reload', async ({ page }) => {
+  await page.emulateMedia({ colorScheme: 'light' });
+  await openShell(page);
+  const html = page.locator('html');
+  await expect(html).toHaveAttribute('data-theme', 'light');
+
+  await page.keyboard.press('Control+Shift+L');
+  await expect(html).toHaveAttribute('data-theme', 'dark');
+  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('workspace-prefs') ?? '{}').theme)).toBe('dark');
+
+  await page.reload();
+  await openShell(page);
+  await expect(html).toHaveAttribute('data-theme', 'dark');
+
+  // From dark back to an explicit light, even though the platform is light too.
+  await page.keyboard.press('Control+Shift+L');
+  await expect(html).toHaveAttribute('data-theme', 'light');
+  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('workspace-prefs') ?? '{}').theme)).toBe('light');
+});
+
+test('the system theme follows the platform colour scheme live', async ({ page }) => {
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await openShell(page);
+  const html = page.locator('html');
+  await expect(html).toHaveAttribute('data-theme', 'dark');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await expect(html).toHaveAttribute('data-theme', 'light');
+});
+
+async function openShortcutSettings(page: Page) {
+  await page.getByRole('button', { name: 'Settings', exact: true }).first().click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  await expect(dialog).toBeVisible();
+  await dialog.getByRole('navigation', { name: 'Settings sections' }).getByRole('button', { name: 'Keyboard shortcuts' }).click();
+  return dialog;
+}
+
+/** The page id in the address, or null. */
+async function currentPageId(page: Page): Promise<string | null> {
+  const hash = await page.evaluate(() => location.hash);
+  return /^#\/page\/([^?]+)/.exec(hash)?.[1] ?? null;
+}
+
+test('a custom shortcut for New page works, is refused when taken, and survives a reload', async ({ page }) => {
+  await openShell(page);
+  const dialog = await openShortcutSettings(page);
+
+  const keyButton = dialog.getByRole('button', { name: 'New page: Ctrl N. Press to change.' });
+  await keyButton.click();
+  await expect(dialog.getByRole('button', { name: 'Press keys…' })).toBeVisible();
+
+  // Taken by another command: refused with the reason, the old shortcut kept.
+  await page.keyboard.press('Control+K');
+  await expect(dialog.getByRole('alert')).toHaveText('Ctrl K is already “Search”.');
+  await page.keyboard.press('Control+B');
+  await expect(dialog.getByRole('alert')).toHaveText('Ctrl B is used by the editor or browser.');
+  await page.keyboard.press('Shift+J');
+  await expect(dialog.getByRole('alert')).toHaveText('Shortcuts need Ctrl/⌘ or Alt, so they don’t get in the way of typing.');
+  // The refused Ctrl+K did not open search behind the settings.
+  await expect(page.getByRole('dialog')).toHaveCount(1);
+
+  await page.keyboard.press('Control+Alt+J');
+  await expect(dialog.getByRole('button', { name: 'New page: Ctrl Alt J. Press to change.' })).toBeVisible();
+  await expect(dialog.getByRole('alert')).toHaveCount(0);
+  await expect(dialog.getByRole('button', { name: 'Reset New page to Ctrl N' })).toBeVisible();
+
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+
+  const before = await currentPageId(page);
+  await page.keyboard.press('Control+Alt+J');
+  await expect.poll(() => currentPageId(page)).not.toBe(before);
+  const first = await currentPageId(page);
+  expect(first).toBeTruthy();
+  expect(await page.evaluate((id) => (window as unknown as { __app: { store: { getPage(id: string): unknown } } }).__app.store.getPage(id!) !== undefined, first)).toBe(true);
+
+  await page.reload();
+  await openShell(page);
+  await page.keyboard.press('Control+Alt+J');
+  await expect.poll(() => currentPageId(page)).not.toBe(first);
+  const second = await currentPageId(page);
+  expect(await page.evaluate((id) => (window as unknown as { __app: { store: { getPage(id: string): unknown } } }).__app.store.getPage(id!) !== undefined, second)).toBe(true);
+
+  // Reset brings the default back.
+  const again = await openShortcutSettings(page);
+  await again.getByRole('button', { name: 'Reset New page to Ctrl N' }).click();
+  await expect(again.getByRole('button', { name: 'New page: Ctrl N. Press to change.' })).toBeVisible();
+  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('workspace-prefs') ?? '{}').keymap)).toEqual({});
+});
+
+test('the shortcut sheet opens with its shortcut and lists the commands in effect', async ({ page }) => {
+  await openShell(page);
+  await page.keyboard.press('Control+Shift+Slash');
+  const sheet = page.getByRole('dialog', { name: 'Keyboard shortcuts' });
+  await expect(sheet).toBeVisible();
+  await expect(sheet.getByText('Toggle dark mode')).toBeVisible();
+  await expect(sheet.getByText('Ctrl Shift L')).toBeVisible();
+  await expect(sheet.getByRole('heading', { name: 'Markdown' })).toBeVisible();
+});
+
+test('a corrupt preferences value falls back to the defaults without breaking the app', async ({ page }) => {
+  await page.goto('/');
+  await page.evaluate(() => localStorage.setItem('workspace-prefs', '{"theme":"dark", "sidebarWidth": "wide", broken'));
+  await page.emulateMedia({ colorScheme: 'light' });
+  await openShell(page);
+  await expect(page.locator('html')).toHaveAttribute('data-theme', 'light');
+});
