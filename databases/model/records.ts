@@ -1,0 +1,35 @@
+// Reading and writing the records of one entry, always from the document itself,
+// so a multi-step operation inside one transaction sees its own writes.
+import type { DatabaseStore } from './store';
+import { plain, readProperties, readViews } from './entry';
+import type { Property, Row, View } from './types';
+
+export function propertiesOf(store: DatabaseStore, databaseId: string): Property[] {
+  return readProperties(store.dbMap(databaseId));
+}
+
+export function viewsOf(store: DatabaseStore, databaseId: string): View[] {
+  return readViews(store.dbMap(databaseId));
+}
+
+/** Stores a whole property record. */
+export function writeProperty(store: DatabaseStore, databaseId: string, property: Property): void {
+  store.propMap(databaseId).set(property.id, plain(property));
+}
+
+/** Stores a view record when it differs from what is stored. */
+export function writeView(store: DatabaseStore, databaseId: string, view: View): void {
+  const map = store.viewMap(databaseId);
+  const next = plain(view);
+  if (JSON.stringify(map.get(view.id)) !== JSON.stringify(next)) map.set(view.id, next);
+}
+
+/** Rows and templates of a database: every page that holds its values. */
+export function rowsAndTemplates(store: DatabaseStore, databaseId: string): Row[] {
+  return [...store.rows(databaseId), ...store.templates(databaseId).map((p) => store.toRow(p))];
+}
+
+/** Writes one value without counting it as an edit of the page. */
+export function writeQuietly(store: DatabaseStore, pageId: string, propertyId: string, value: unknown): void {
+  store.workspace.setProp(pageId, propertyId, value === undefined ? null : value, { touch: false });
+}
