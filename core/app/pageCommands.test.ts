@@ -90,7 +90,7 @@ describe('other page commands', () => {
   });
 
   it('copies the page link, or says the clipboard is unavailable', async () => {
-    const writeText = vi.fn(async () => {});
+    const writeText = vi.fn(async (_text: string) => {});
     expect(await copyLink('abc', { writeText })).toBe(true);
     expect(writeText.mock.calls[0][0]).toMatch(/#\/page\/abc$/);
     expect(await copyLink('abc', { writeText: () => Promise.reject(new Error('denied')) })).toBe(false);
@@ -154,6 +154,7 @@ describe('Trash dialog', () => {
     add('Loose row', 'Full', { rowOf: 'dbF' });
     clock = 2_000_000;
     store.deletePages([ids.Early]);
+    clock = 1_900_000;
     store.deletePages([ids['Loose row']]);
     clock = 3_000_000;
     store.deletePages([ids.Parent]);
@@ -167,7 +168,7 @@ describe('Trash dialog', () => {
     expect(listing.rows.map((r) => r.detail)).toEqual([
       'Deleted 2 minutes ago',
       'Deleted 19 minutes ago',
-      'Deleted 19 minutes ago · in Full',
+      'Deleted 20 minutes ago · in Full',
     ]);
     expect(listing.footer).toBe(TRASH_FOOTER);
   });
