@@ -28,7 +28,15 @@ export function Dialog({ label, onClose, children, className, initialFocus, titl
     const box = ref.current;
     const first = (initialFocus && box?.querySelector<HTMLElement>(initialFocus)) || box?.querySelector<HTMLElement>(FOCUSABLE);
     (first ?? box)?.focus();
+    // When the focused control goes away (a restored row, say), Escape still closes the topmost dialog.
+    const onLostFocusKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || (document.activeElement && document.activeElement !== document.body)) return;
+      const backdrops = document.querySelectorAll('.dialog-backdrop');
+      if (backdrops[backdrops.length - 1]?.contains(box ?? null)) closeRef.current();
+    };
+    window.addEventListener('keydown', onLostFocusKey);
     return () => {
+      window.removeEventListener('keydown', onLostFocusKey);
       if (before && document.contains(before)) before.focus();
     };
   }, [initialFocus]);

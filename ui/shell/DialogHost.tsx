@@ -9,6 +9,8 @@ import { ErrorBoundary } from '../common/ErrorBoundary';
 import { TrashDialog } from '../dialogs/TrashDialog';
 import { MoveDialog } from '../dialogs/MoveDialog';
 
+const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
+const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
 
 const subscribe = (l: () => void) => dialogs.subscribe(l);
@@ -37,6 +39,10 @@ function renderRequest(request: DialogRequest, app: AppCore, route: Route) {
   switch (request.kind) {
     case 'search':
       return <SearchDialog mode={request.mode} services={searchServices(app, route)} onClose={close} />;
+    case 'settings':
+      return <SettingsDialog store={app.store} section={request.section} onClose={close} />;
+    case 'shortcuts':
+      return <ShortcutSheet onClose={close} />;
     case 'trash':
       return <TrashDialog onClose={close} />;
     case 'move':

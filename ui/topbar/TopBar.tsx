@@ -99,7 +99,7 @@ export function TopBar({ route }: { route: Route }) {
           <PanelLeft size={16} />
         </button>
       )}
-      {route.kind === 'page' ? <PageBar pageId={route.id} /> : <h1 className="top-bar-title">{ROUTE_TITLES[route.kind] ?? 'Home'}</h1>}
+      {route.kind === 'page' ? <PageBar pageId={route.id} /> : <span className="top-bar-title">{ROUTE_TITLES[route.kind] ?? 'Home'}</span>}
     </header>
   );
 }

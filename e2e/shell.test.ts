@@ -1,0 +1,217 @@
+import { deflateSync } from 'node:zlib';
+import { test, expect, openApp } from './fixtures';
+import type { Locator, Page } from '@playwright/test';
+
+/** A small solid-colour PNG, made here so the journey needs no file on disk. */
+function png(width: number, height: number, rgb: [number, number, number]): Buffer {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (buf: Buffer) => {
+    let c = 0xffffffff;
+    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type: string, data: Buffer) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([len, body, sum]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bit depth
+  header[9] = 2; // truecolour
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3).map((_, i) => rgb[i % 3])]);
+  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(pixels)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+const tree = (page: Page) => page.getByRole('tree', { name: 'Pages' });
+const row = (page: Page, title: string) => tree(page).getByRole('treeitem', { name: title, exact: true });
+const toasts = (page: Page) => page.getByRole('status');
+
+/** Drags with real mouse moves to a fraction of the target's height. */
+async function dragTo(page: Page, source: Locator, target: Locator, fraction: number): Promise<void> {
+  const from = await source.boundingBox();
+  const to = await target.boundingBox();
+  if (!from || !to) throw new Error('rows are not on screen');
+  await page.mouse.move(from.x + 40, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 44, from.y + from.height / 2 + 6, { steps: 3 });
+  await page.mouse.move(to.x + 60, to.y + to.height * fraction, { steps: 8 });
+  await page.mouse.up();
+}
+
+async function newPage(page: Page, title: string): Promise<void> {
+  await page.getByRole('button', { name: 'Add a page', exact: true }).click();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toBeFocused();
+  await page.keyboard.type(title);
+  await expect(row(page, title)).toBeVisible();
+}
+
+async function titlesAt(page: Page, level: number): Promise<string[]> {
+  return tree(page).locator(`[role="treeitem"][aria-level="${level}"]`).evaluateAll((els) => els.map((e) => e.getAttribute('aria-label') ?? ''));
+}
+
+test('a new user builds a small tree of pages and finds it again after a reload', async ({ page }) => {
+  await openApp(page);
+  await expect(row(page, 'Getting started')).toBeVisible();
+
+  // Create from the sidebar and name it in its title.
+  await page.getByRole('navigation', { name: 'Sidebar' }).getByRole('button', { name: 'New page', exact: true }).click();
+  const title = page.getByRole('textbox', { name: 'Page title' });
+  await expect(title).toBeFocused();
+  await page.keyboard.type('Trip plans');
+  await expect(row(page, 'Trip plans')).toBeVisible();
+  await expect(page).toHaveTitle('Trip plans');
+  const tripUrl = page.url();
+
+  // An emoji icon from the picker.
+  await title.hover();
+  await page.getByRole('button', { name: 'Add icon' }).click();
+  const picker = page.getByRole('dialog', { name: 'Emoji picker' });
+  await picker.getByRole('textbox', { name: 'Filter emoji' }).fill('rocket');
+  await picker.getByRole('button', { name: 'Rocket', exact: true }).click();
+  await expect(page.getByRole('button', { name: 'Change icon' })).toHaveText('🚀');
+  await expect(page).toHaveTitle('🚀 Trip plans');
+
+  // A cover: first a gradient, then an uploaded image.
+  await title.hover();
+  await page.getByRole('button', { name: 'Add cover' }).click();
+  await page.locator('.page-cover').hover();
+  await page.getByRole('button', { name: 'Change cover' }).click();
+  const coverPicker = page.getByRole('dialog', { name: 'Change cover' });
+  await coverPicker.getByRole('tab', { name: 'Upload' }).click();
+  await coverPicker.locator('input[type="file"]').setInputFiles({ name: 'sky.png', mimeType: 'image/png', buffer: png(64, 24, [40, 120, 220]) });
+  await expect(page.locator('img.page-cover-image')).toHaveAttribute('src', /^blob:/);
+
+  // Two more pages; nest one inside the first by dragging it to the middle of its row.
+  await newPage(page, 'Packing list');
+  await dragTo(page, row(page, 'Packing list'), row(page, 'Trip plans'), 0.5);
+  await expect(row(page, 'Trip plans')).toHaveAttribute('aria-expanded', 'true');
+  await expect(row(page, 'Packing list')).toHaveAttribute('aria-level', '2');
+
+  // Reorder: drop a page on the top edge of the first row.
+  await newPage(page, 'Budget');
+  await dragTo(page, row(page, 'Budget'), row(page, 'Getting started'), 0.1);
+  await expect.poll(() => titlesAt(page, 1)).toEqual(['Budget', 'Getting started', 'Trip plans']);
+
+  // Moving a page into its own child is refused.
+  await dragTo(page, row(page, 'Trip plans'), row(page, 'Packing list'), 0.5);
+  await expect(toasts(page)).toContainText("A page can't be moved inside itself");
+  await expect(row(page, 'Packing list')).toHaveAttribute('aria-level', '2');
+
+  // Favourite from the top bar.
+  await page.goto(tripUrl);
+  await page.getByRole('button', { name: 'Add to favorites' }).click();
+  const favorites = page.getByRole('region', { name: 'Favorites' });
+  await expect(favorites.getByRole('button', { name: /Trip plans/ })).toBeVisible();
+
+  // Trash with Undo, then trash again and restore from Trash.
+  const actions = async (name: string) => {
+    await row(page, name).hover();
+    await row(page, name).getByRole('button', { name: 'Page actions' }).click();
+  };
+  await actions('Budget');
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await expect(row(page, 'Budget')).toHaveCount(0);
+  await toasts(page).getByRole('button', { name: 'Undo' }).click();
+  await expect(row(page, 'Budget')).toBeVisible();
+  await actions('Budget');
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await expect(toasts(page)).toContainText('Moved “Budget” to Trash');
+  await page.getByRole('button', { name: 'Trash', exact: true }).click();
+  const trash = page.getByRole('dialog', { name: 'Trash' });
+  await trash.getByRole('listitem').filter({ hasText: 'Budget' }).getByRole('button', { name: 'Restore' }).click();
+  await expect(toasts(page)).toContainText('Restored “Budget”');
+  await expect(trash).toContainText('Trash is empty. Deleted pages stay here for 30 days.');
+  await page.keyboard.press('Escape');
+  await expect(trash).toHaveCount(0);
+  await expect.poll(() => titlesAt(page, 1)).toEqual(['Budget', 'Getting started', 'Trip plans']);
+
+  // Delete another page for good.
+  await newPage(page, 'Scratch');
+  await actions('Scratch');
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await page.getByRole('button', { name: 'Trash', exact: true }).click();
+  await trash.getByRole('listitem').filter({ hasText: 'Scratch' }).getByRole('button', { name: 'Delete for good' }).click();
+  const confirm = page.getByRole('dialog', { name: 'Delete “Scratch” for good?' });
+  await expect(confirm).toContainText("This can't be undone. Version history for it is deleted too.");
+  await confirm.getByRole('button', { name: 'Delete for good' }).click();
+  await expect(toasts(page)).toContainText('Deleted for good');
+  await expect(trash).toContainText('Trash is empty.');
+  await page.keyboard.press('Escape');
+
+  // Widen the sidebar by its edge.
+  const edge = page.getByRole('separator', { name: 'Resize sidebar' });
+  const box = (await edge.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + 300);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 + 60, box.y + 300, { steps: 6 });
+  await page.mouse.up();
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toHaveCSS('width', '300px');
+
+  // Everything survives a reload.
+  await page.goto(tripUrl);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toHaveCSS('width', '300px');
+  await expect.poll(() => titlesAt(page, 1)).toEqual(['Budget', 'Getting started', 'Trip plans']);
+  await expect(row(page, 'Trip plans')).toHaveAttribute('aria-expanded', 'true');
+  await expect(row(page, 'Packing list')).toHaveAttribute('aria-level', '2');
+  await expect(row(page, 'Scratch')).toHaveCount(0);
+  await expect(page.getByRole('region', { name: 'Favorites' }).getByRole('button', { name: /Trip plans/ })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Change icon' })).toHaveText('🚀');
+  await expect(page.locator('img.page-cover-image')).toHaveAttribute('src', /^blob:/);
+  await expect(page).toHaveTitle('🚀 Trip plans');
+});
+
+test('the failure page explains a workspace that cannot open', async ({ page }) => {
+  await page.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', {
+      get() {
+        throw new Error('IndexedDB is not available');
+      },
+    });
+  });
+  await page.goto('/');
+  const alert = page.getByRole('alert');
+  await expect(alert.getByRole('heading', { name: "Couldn't open your workspace" })).toBeVisible();
+  await expect(alert).toContainText('Your browser may be blocking local storage (for example in a private window).');
+});
+
+test('addresses pick the view and the window title', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await expect(page).toHaveTitle('Home – Tesk');
+  await expect(page.getByRole('heading', { level: 1 })).toHaveText(/^Good (morning|afternoon|evening)$/);
+  await expect(page.getByRole('region', { name: 'Recently edited' })).toContainText('Getting started');
+  await page.goto('/?debug#/page/nosuchpage00');
+  await expect(page.getByText("This page doesn't exist on this device.")).toBeVisible();
+  await page.getByRole('button', { name: 'Go home' }).click();
+  await expect(page).toHaveURL(/#\/home$/);
+  await page.goto('/?debug#/inbox');
+  await expect(page).toHaveTitle('Inbox – Tesk');
+});
+
+test('a page without a route opens the last page shown', async ({ page }) => {
+  await openApp(page);
+  await expect(page).toHaveTitle('👋 Getting started');
+  await row(page, 'A nested page').or(row(page, 'Getting started')).first().click();
+  await page.getByRole('button', { name: 'Add a page', exact: true }).click();
+  await page.keyboard.type('Latest');
+  const url = page.url();
+  await page.goto('/?debug');
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page).toHaveURL(url);
+});
