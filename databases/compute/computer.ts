@@ -29,6 +29,8 @@ export class PathError extends FormulaError {}
 
 const NOWHERE = { from: 0, to: 0 };
 
+const COMPUTED = new Set<Property['type']>(['formula', 'rollup']);
+
 /**
  * Computes the typed value of any property of any row, for one workspace version:
  * stored values become typed values, formulas are evaluated, relations followed
@@ -37,7 +39,8 @@ const NOWHERE = { from: 0, to: 0 };
  */
 export class FormulaComputer implements RowComputer {
   readonly now: number;
-  private readonly cache = new Map<string, TypedValue>();
+  // Property id, then row id: row ids are unique across databases.
+  private readonly cache = new Map<string, Map<string, TypedValue>>();
   private readonly errors = new Map<string, FormulaError>();
   private readonly stack = new Set<string>();
   private readonly compiled = new Map<string, CompiledFormula>();
@@ -49,9 +52,20 @@ export class FormulaComputer implements RowComputer {
 
   /** The typed value of a cell; null when it has an error. */
   value(row: Row, property: Property): TypedValue {
+    let column = this.cache.get(property.id);
+    if (!column) {
+      column = new Map();
+      this.cache.set(property.id, column);
+    }
+    const cached = column.get(row.id);
+    if (cached !== undefined || column.has(row.id)) return cached as TypedValue;
+    if (!COMPUTED.has(property.type)) {
+      // Stored and page-derived values cannot fail or loop: no bookkeeping needed.
+      const plain = typedValue(row, property, this.source);
+      column.set(row.id, plain);
+      return plain;
+    }
     const key = `${row.id}\u0000${property.id}`;
-    const cached = this.cache.get(key);
-    if (cached !== undefined || this.cache.has(key)) return cached as TypedValue;
     if (this.stack.has(key)) throw this.record(key, new PathError(CYCLE_MESSAGE, NOWHERE));
     if (this.stack.size >= MAX_CHAIN) throw this.record(key, new PathError(CHAIN_MESSAGE, NOWHERE));
     this.stack.add(key);
@@ -70,12 +84,12 @@ export class FormulaComputer implements RowComputer {
       result = null;
       if (error instanceof PathError && this.stack.size > 1) {
         this.stack.delete(key);
-        this.cache.set(key, null);
+        column.set(row.id, null);
         throw error;
       }
     }
     this.stack.delete(key);
-    this.cache.set(key, result);
+    column.set(row.id, result);
     return result;
   }
 
