@@ -1,38 +1,32 @@
 import { CornerDownRight } from 'lucide-react';
 import { useState } from 'react';
-import { toast } from '../../core/shared/toast';
+import { moveChoices } from '../../core/app/moveDialog';
+import { moveTo } from '../../core/app/pageCommands';
 import { useApp } from '../app/context';
 import { Dialog } from '../common/Dialog';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
-import { moveTargets, ROW_STAYS } from './moveTargets';
-
-const TOP_LEVEL = 'Top level (Private)';
 
 /** "Move to": pick the new parent of the pages; each goes last under it. */
 export function MoveDialog({ pageIds, onClose }: { pageIds: string[]; onClose: () => void }) {
   const app = useApp();
   const [query, setQuery] = useState('');
   const [active, setActive] = useState(0);
-  const hasRow = pageIds.some((id) => app.store.getPage(id)?.rowOf != null);
-  const targets = hasRow ? [] : moveTargets(app.store, (q, n) => app.search(q, n), pageIds, query);
-  const choices: { id: string | null; label: string }[] = [{ id: null, label: TOP_LEVEL }, ...targets.map((p) => ({ id: p.id, label: displayTitle(p.title) }))];
+  const found = moveChoices(app, pageIds, query);
+  const choices: { id: string | null; label: string }[] = [
+    { id: null, label: found.topLevel ?? '' },
+    ...found.pages.map((p) => ({ id: p.id, label: displayTitle(p.title) })),
+  ];
 
   const choose = (targetId: string | null) => {
-    let moved = 0;
-    for (const id of pageIds) if (app.store.movePage(id, targetId)) moved++;
     onClose();
-    if (moved === 0) {
-      toast("A page can't be moved inside itself");
-      return;
-    }
-    toast(`Moved to ${targetId ? displayTitle(app.store.getPage(targetId)?.title ?? '') : 'Private'}`);
+    moveTo(app.store, pageIds, targetId);
   };
 
-  if (hasRow) {
+  if (found.refusal) {
     return (
       <Dialog label="Move to" onClose={onClose} className="dialog-small move-dialog">
-        <p className="move-note">{ROW_STAYS}</p>
+        <p className="move-note">{found.refusal}</p>
       </Dialog>
     );
   }

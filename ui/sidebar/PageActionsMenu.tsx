@@ -25,7 +25,7 @@ export function PageActionsMenu({ page, anchor, onRename, onClose }: PageActions
           id: 'favorite',
           label: page.favorite ? 'Remove from Favorites' : 'Add to Favorites',
           icon: page.favorite ? <StarOff size={15} /> : <Star size={15} />,
-          run: () => toggleFavorite(app, page),
+          run: () => toggleFavorite(app.store, page.id),
         },
         { id: 'link', label: 'Copy link', icon: <Link size={15} />, run: () => void copyLink(page.id) },
         { id: 'rename', label: 'Rename', icon: <Pencil size={15} />, disabled: page.locked, run: () => onRename(page) },

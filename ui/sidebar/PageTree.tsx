@@ -8,7 +8,7 @@ import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { useStore } from '../common/useStore';
 import { displayTitle } from '../shell/windowTitle';
-import { dropMove, dropPosition, REFUSED_MOVE, type DropPosition } from './dropPosition';
+import { dropPage, dropPosition, type DropPosition } from '../../core/app/pageCommands';
 import { PageActionsMenu } from './PageActionsMenu';
 import { flattenTree, rowIndent, type TreeRow } from './treeRows';
 import { useWindowedRows } from './useWindowedRows';
@@ -130,7 +130,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
       if (el && el.dataset.rowId !== undefined) {
         const rect = el.getBoundingClientRect();
         target = el.dataset.rowId;
-        position = dropPosition(e.clientY, rect.top, rect.height);
+        position = dropPosition(e.clientY - rect.top, rect.height);
       }
       autoScroll(scroller.current, e.clientY);
       const next = { ...d, active: true, target, position };
@@ -165,16 +165,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
   }, [drag !== null]);
 
   const finishDrop = (id: string, targetId: string, position: DropPosition) => {
-    if (id === targetId && position !== 'inside') return;
-    const target = app.store.getPage(targetId);
-    if (!target) return;
-    const move = dropMove(target, position);
-    const ok = id !== targetId && app.store.movePage(id, move.parentId, { beforeId: move.beforeId, afterId: move.afterId });
-    if (!ok) {
-      toast(REFUSED_MOVE);
-      return;
-    }
-    if (move.expand) setExpanded(move.expand, true);
+    if (dropPage(app.store, id, targetId, position) && position === 'inside') setExpanded(targetId, true);
   };
 
   const tabKey = focusKey ?? (currentId && rows.some((r) => r.key === currentId) ? currentId : rows[0]?.key);

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { flattenTree, rowIndent, type TreePage, type TreeSource } from './treeRows';
-import { dropMove, dropPosition } from './dropPosition';
 
 /** A tree from "parent>child" pairs; top-level pages have parent "". */
 function tree(spec: string): TreeSource {
@@ -40,26 +39,5 @@ describe('flattenTree', () => {
   it('indents pages and placeholders as designed', () => {
     const rows = flattenTree(tree('>a'), { a: true });
     expect(rows.map(rowIndent)).toEqual([8, 42]);
-  });
-});
-
-describe('dropPosition', () => {
-  it.each([
-    [0, 'before'],
-    [27, 'before'],
-    [28, 'inside'],
-    [50, 'inside'],
-    [72, 'inside'],
-    [73, 'after'],
-    [100, 'after'],
-  ] as const)('at %d%% of the row it is %s', (pct, want) => {
-    expect(dropPosition(200 + (pct / 100) * 30, 200, 30)).toBe(want);
-  });
-  it.each([
-    ['inside', { parentId: 't', expand: 't' }],
-    ['before', { parentId: 'p', beforeId: 't' }],
-    ['after', { parentId: 'p', afterId: 't' }],
-  ] as const)('a drop %s the target asks for %j', (pos, want) => {
-    expect(dropMove({ id: 't', parentId: 'p' }, pos)).toEqual(want);
   });
 });

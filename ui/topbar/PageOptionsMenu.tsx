@@ -56,7 +56,7 @@ export function PageOptionsMenu({ page, anchor, onClose }: { page: Page; anchor:
           id: 'lock',
           label: page.locked ? 'Unlock page' : 'Lock page',
           icon: page.locked ? <Unlock size={15} /> : <Lock size={15} />,
-          run: () => toggleLock(app, page),
+          run: () => toggleLock(app.store, page.id),
         },
         { id: 'link', label: 'Copy link', icon: <Link size={15} />, run: () => void copyLink(page.id) },
         { id: 'duplicate', label: 'Duplicate', icon: <Copy size={15} />, run: () => void duplicate(app, page.id) },

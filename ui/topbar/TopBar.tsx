@@ -48,7 +48,7 @@ function PageBar({ pageId }: { pageId: string }) {
       </nav>
       <div className="top-bar-right">
         {page.locked && (
-          <button type="button" className="badge" title="Unlock to edit" onClick={() => toggleLock(app, page)}>
+          <button type="button" className="badge" title="Unlock to edit" onClick={() => toggleLock(app.store, page.id)}>
             <Lock size={12} /> Locked
           </button>
         )}
@@ -61,7 +61,7 @@ function PageBar({ pageId }: { pageId: string }) {
           aria-label={page.favorite ? 'Remove from favorites' : 'Add to favorites'}
           aria-pressed={page.favorite}
           title={page.favorite ? 'Remove from favorites' : 'Add to favorites'}
-          onClick={() => toggleFavorite(app, page)}
+          onClick={() => toggleFavorite(app.store, page.id)}
         >
           <Star size={16} fill={page.favorite ? 'currentColor' : 'none'} />
         </button>
