@@ -114,3 +114,39 @@ test('a corrupt preferences value falls back to the defaults without breaking th
   await openShell(page);
   await expect(page.locator('html')).toHaveAttribute('data-theme', 'light');
 });
+
+test('Go back and Mod+K respect text fields', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/home');
+  const id = await page.evaluate(async () => {
+    const app = (window as unknown as { __app: { createPage(parent: null, title: string): Promise<string> } }).__app;
+    return app.createPage(null, 'Field rules');
+  });
+  await page.evaluate((pageId) => (location.hash = `#/page/${pageId}`), id);
+  const title = page.getByRole('textbox', { name: 'Page title' });
+  await expect(title).toHaveValue('Field rules');
+
+  // Ctrl+[ while typing in the title stays on the page.
+  await title.click();
+  await page.keyboard.press('Control+BracketLeft');
+  await page.waitForTimeout(300);
+  expect(await currentPageId(page)).toBe(id);
+
+  // With the title's text selected, Ctrl+K is left to the field; without a selection it opens search.
+  await title.selectText();
+  await page.keyboard.press('Control+K');
+  await page.waitForTimeout(300);
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  await page.keyboard.press('End');
+  await page.keyboard.press('Control+K');
+  await expect(page.getByRole('dialog')).toHaveCount(1);
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+
+  // Outside a text field Ctrl+[ and Ctrl+] move through the window's history.
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press('Control+BracketLeft');
+  await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/home');
+  await page.keyboard.press('Control+BracketRight');
+  await expect.poll(() => currentPageId(page)).toBe(id);
+});
