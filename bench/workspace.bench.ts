@@ -1,0 +1,155 @@
+import { it } from 'vitest';
+import { openDB } from 'idb';
+import * as Y from 'yjs';
+import { AppCore } from '../core/app/appCore';
+import { DocRegistry } from '../core/storage/registry';
+import { createUpdateLog } from '../core/storage/updateLog';
+import { WorkspaceStore } from '../core/workspace/store';
+import { generateWorkspace, seededRandom } from './gen/workspace';
+
+// Workspace spine figures, each beside a floor on the same input: opening a
+// 10,000-page workspace from its log beside applying the same records to a
+// bare document; page creation and moves beside a bare Y.Map write; and loading
+// a page after 10,000 keystrokes beside loading one compacted record.
+
+let dbCount = 0;
+const dbName = (label: string) => `bench-${label}-${++dbCount}`;
+
+async function median(reps: number, run: () => Promise<unknown> | unknown): Promise<number> {
+  const times: number[] = [];
+  for (let i = 0; i < reps; i++) {
+    const t0 = performance.now();
+    await run();
+    times.push(performance.now() - t0);
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(times.length / 2)];
+}
+
+const ms = (v: number) => `${v.toFixed(v < 1 ? 4 : 1)} ms`;
+const ratio = (a: number, b: number) => `${(a / b).toFixed(1)}×`;
+
+/** Reads a document's records and applies them to a bare document in one transaction. */
+async function floorLoad(name: string, doc: string): Promise<Y.Doc> {
+  const db = await openDB(name, 1);
+  const records = (await db.getAllFromIndex('updates', 'doc', doc)) as { update: Uint8Array }[];
+  db.close();
+  const target = new Y.Doc();
+  Y.transact(target, () => {
+    for (const r of records) Y.applyUpdate(target, r.update);
+  });
+  return target;
+}
+
+it('opens a 10,000-page workspace from its update log', async () => {
+  const { doc, ids } = generateWorkspace({ pages: 10_000, seed: 7 });
+  const name = dbName('open');
+  const log = createUpdateLog(name);
+  await log.replaceAll!([['workspace', Y.encodeStateAsUpdate(doc)]]);
+  // A realistic tail of single edits since the last compaction.
+  const registry = new DocRegistry(createUpdateLog(name));
+  await registry.with('workspace', (live) => {
+    const store = new WorkspaceStore(live);
+    for (let i = 0; i < 250; i++) store.updatePage(ids[i * 37], { title: `Edited ${i}` });
+  });
+  await registry.flushAll();
+  await registry.destroyAll();
+
+  let searchDb = 0;
+  const open = await median(5, async () => {
+    const app = await AppCore.open(createUpdateLog(name), { searchDbName: `bench-open-search-${++searchDb}` });
+    if (app.store.allPages().length !== 10_000) throw new Error('open lost pages');
+    await app.index.dispose();
+    await app.registry.destroyAll();
+  });
+  const floor = await median(5, async () => {
+    const bare = await floorLoad(name, 'workspace');
+    if (bare.getMap('pages').size !== 10_000) throw new Error('floor lost pages');
+  });
+  console.info(`[workspace] AppCore.open, 10,000 pages + 250 edits: ${ms(open)}; floor (read + apply to a bare Y.Doc): ${ms(floor)}; ratio ${ratio(open, floor)}`);
+});
+
+for (const size of [1_000, 10_000]) {
+  it(`creates and moves pages in a ${size.toLocaleString('en-US')}-page workspace`, () => {
+    const OPS = 500;
+    const { doc, ids } = generateWorkspace({ pages: size, seed: 11 });
+    const store = new WorkspaceStore(doc);
+    store.children(null); // the sibling lists are built once, as any view does on start
+    const random = seededRandom(3);
+
+    let t0 = performance.now();
+    for (let i = 0; i < OPS; i++) store.createPage({ title: `New ${i}`, parentId: random() < 0.3 ? null : ids[Math.floor(random() * ids.length)] });
+    const create = (performance.now() - t0) / OPS;
+
+    let moved = 0;
+    t0 = performance.now();
+    for (let i = 0; moved < OPS && i < OPS * 4; i++) {
+      const page = ids[Math.floor(random() * ids.length)];
+      const target = random() < 0.2 ? null : ids[Math.floor(random() * ids.length)];
+      if (store.movePage(page, target)) moved++;
+    }
+    const move = (performance.now() - t0) / moved;
+
+    const bare = generateWorkspace({ pages: size, seed: 11 }).doc;
+    const pages = bare.getMap<Y.Map<unknown>>('pages');
+    t0 = performance.now();
+    for (let i = 0; i < OPS; i++) {
+      bare.transact(() => {
+        const entry = new Y.Map<unknown>();
+        for (const [k, v] of Object.entries({ id: `bare${i}`, title: `New ${i}`, icon: null, parentId: null, order: 'a0', createdAt: 0, updatedAt: 0, createdBy: 'me', editedBy: 'me' })) entry.set(k, v);
+        pages.set(`bare${i}`, entry);
+      });
+    }
+    const bareCreate = (performance.now() - t0) / OPS;
+    t0 = performance.now();
+    for (let i = 0; i < OPS; i++) {
+      const entry = pages.get(ids[Math.floor(random() * ids.length)])!;
+      bare.transact(() => {
+        entry.set('parentId', ids[i % ids.length]);
+        entry.set('order', `a${i}`);
+      });
+    }
+    const bareMove = (performance.now() - t0) / OPS;
+    console.info(
+      `[workspace] ${size.toLocaleString('en-US')} pages: createPage ${ms(create)}/op beside a bare Y.Map write ${ms(bareCreate)}/op (${ratio(create, bareCreate)}); ` +
+        `movePage ${ms(move)}/op beside a bare two-key write ${ms(bareMove)}/op (${ratio(move, bareMove)})`,
+    );
+  });
+}
+
+it('loads a page after 10,000 single-keystroke appends', async () => {
+  const name = dbName('keys');
+  const registry = new DocRegistry(createUpdateLog(name));
+  const handle = registry.acquire('page:typed');
+  await handle.ready;
+  const text = handle.doc.getText('t');
+  const t0 = performance.now();
+  for (let i = 0; i < 10_000; i++) {
+    text.insert(text.length, String.fromCharCode(97 + (i % 26)));
+    // Keystrokes arrive over time; let the log keep up now and then as it would between keys.
+    if (i % 50 === 49) await registry.flushAll();
+  }
+  await registry.flushAll();
+  const typing = performance.now() - t0;
+  const state = Y.encodeStateAsUpdate(handle.doc);
+  handle.release();
+  await registry.destroyAll();
+  const db = await openDB(name, 1);
+  const records = await db.countFromIndex('updates', 'doc', 'page:typed');
+  db.close();
+
+  const one = dbName('one');
+  await createUpdateLog(one).replaceAll!([['page:typed', state]]);
+  const load = (n: string) => async () => {
+    const fresh = new DocRegistry(createUpdateLog(n));
+    const length = await fresh.with('page:typed', (d) => d.getText('t').length);
+    if (length !== 10_000) throw new Error('lost keystrokes');
+    await fresh.destroyAll();
+  };
+  const afterTyping = await median(7, load(name));
+  const compacted = await median(7, load(one));
+  console.info(
+    `[workspace] 10,000 keystrokes: appended in ${ms(typing)} (${ms(typing / 10_000)}/key), ${records} record(s) left; ` +
+      `load ${ms(afterTyping)} beside one compacted record ${ms(compacted)} (${ratio(afterTyping, compacted)})`,
+  );
+});
