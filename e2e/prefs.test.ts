@@ -150,3 +150,49 @@ test('Go back and Mod+K respect text fields', async ({ page }) => {
   await page.keyboard.press('Control+BracketRight');
   await expect.poll(() => currentPageId(page)).toBe(id);
 });
+
+interface FileHost {
+  uploadFile(file: File): Promise<{ src: string; name: string; size: number }>;
+  resolveFile(src: string): Promise<string> | string;
+}
+type HostWindow = Window & { __app: { hostFor(id: string): FileHost; store: { children(parent: null): { id: string }[] } } };
+
+test('a stored file keeps its bytes across a reload, and too large a file is refused', async ({ page }) => {
+  await openShell(page);
+  const stored = await page.evaluate(async () => {
+    const app = (window as unknown as HostWindow).__app;
+    const host = app.hostFor(app.store.children(null)[0].id);
+    const bytes = new Uint8Array(256).map((_, i) => 255 - i);
+    return host.uploadFile(new File([bytes], 'ramp.bin', { type: 'application/octet-stream' }));
+  });
+  expect(stored).toMatchObject({ name: 'ramp.bin', size: 256 });
+  expect(stored.src).toMatch(/^local:[A-Za-z0-9_-]{16}$/);
+
+  await page.reload();
+  await openShell(page);
+  const read = await page.evaluate(async (src) => {
+    const app = (window as unknown as HostWindow).__app;
+    const host = app.hostFor(app.store.children(null)[0].id);
+    const url = await host.resolveFile(src);
+    const again = await host.resolveFile(src);
+    const bytes = new Uint8Array(await (await fetch(url)).arrayBuffer());
+    let missing = '';
+    try {
+      await host.resolveFile('local:AAAAAAAAAAAAAAAA');
+    } catch (err) {
+      missing = (err as Error).message;
+    }
+    let tooLarge = '';
+    try {
+      await host.uploadFile(new File([new Uint8Array(200 * 1024 * 1024 + 1)], 'big.bin'));
+    } catch (err) {
+      tooLarge = (err as Error).message;
+    }
+    return { same: url === again, scheme: url.slice(0, 5), bytes: [...bytes], missing, tooLarge };
+  }, stored.src);
+  expect(read.same).toBe(true);
+  expect(read.scheme).toBe('blob:');
+  expect(read.bytes).toEqual(Array.from({ length: 256 }, (_, i) => 255 - i));
+  expect(read.missing).toBe('File not found on this device');
+  expect(read.tooLarge).toBe('Files must be 200 MB or smaller');
+});
