@@ -16,6 +16,9 @@ describe('assigning a shortcut', () => {
     ['reserved bold', 'newPage', 'Mod+B', {}, 'Ctrl B is used by the editor or browser.'],
     ['reserved redo', 'search', 'Mod+Shift+Z', {}, 'Ctrl Shift Z is used by the editor or browser.'],
     ['reserved block menu', 'search', 'Mod+/', {}, 'Ctrl / is used by the editor or browser.'],
+    ['the editor’s turn-into key', 'newPage', 'Mod+Alt+1', {}, 'Ctrl Alt 1 is used by the editor or browser.'],
+    ['the editor’s strikethrough', 'newPage', 'Mod+Shift+S', {}, 'Ctrl Shift S is used by the editor or browser.'],
+    ['the editor’s to-do key', 'newPage', 'Mod+Enter', {}, 'Ctrl Enter is used by the editor or browser.'],
     ['another command’s default', 'newPage', 'Mod+K', {}, 'Ctrl K is already “Search”.'],
     ['another command’s custom one', 'newPage', 'Mod+Alt+J', { trash: 'Mod+Alt+J' }, 'Ctrl Alt J is already “Open trash”.'],
   ])('%s is refused', (_name, id, shortcut, keymap, message) => {

@@ -1,5 +1,5 @@
 import { COMMANDS, commandById, shortcutInEffect } from './commands';
-import { displayShortcut, hasCommandModifier, RESERVED_SHORTCUTS, shortcutOf, type KeyInput } from './keys';
+import { displayShortcut, EDITOR_SHORTCUTS, hasCommandModifier, RESERVED_SHORTCUTS, shortcutOf, type KeyInput } from './keys';
 
 export const KEYMAP_HINT = 'Click a shortcut, then press the new keys. Editing shortcuts (bold, undo…) are fixed.';
 export const NEEDS_MODIFIER = 'Shortcuts need Ctrl/⌘ or Alt, so they don’t get in the way of typing.';
@@ -15,7 +15,7 @@ export type AssignResult = { readonly ok: true; readonly keymap: Keymap } | { re
 export function assignShortcut(commandId: string, shortcut: string, keymap: Keymap, apple: boolean): AssignResult {
   const shown = displayShortcut(shortcut, apple);
   if (!hasCommandModifier(shortcut)) return { ok: false, message: NEEDS_MODIFIER };
-  if (RESERVED_SHORTCUTS.includes(shortcut)) return { ok: false, message: `${shown} is used by the editor or browser.` };
+  if (RESERVED_SHORTCUTS.includes(shortcut) || EDITOR_SHORTCUTS.includes(shortcut)) return { ok: false, message: `${shown} is used by the editor or browser.` };
   const other = COMMANDS.find((c) => c.id !== commandId && shortcutInEffect(c.id, keymap) === shortcut);
   if (other) return { ok: false, message: `${shown} is already “${other.label}”.` };
   if (!commandById(commandId)) return { ok: false, message: 'That command no longer exists.' };

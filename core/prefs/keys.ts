@@ -110,6 +110,19 @@ export const RESERVED_SHORTCUTS: readonly string[] = Object.freeze([
   'Mod+R',
 ]);
 
+/**
+ * The editor's own block and text keys from the shortcut sheet. A global command on one
+ * of them would take the key away from the editor, so they are refused like the reserved ones.
+ */
+export const EDITOR_SHORTCUTS: readonly string[] = Object.freeze([
+  'Mod+Shift+S',
+  'Mod+Shift+H',
+  'Mod+Shift+ArrowUp',
+  'Mod+Shift+ArrowDown',
+  'Mod+Enter',
+  ...Array.from({ length: 10 }, (_, i) => `Mod+Alt+${i}`),
+]);
+
 /** The parts of an event target the editable-element rule reads. */
 interface TargetLike {
   tagName?: string;

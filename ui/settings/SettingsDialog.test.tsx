@@ -89,6 +89,13 @@ describe('settings dialog', () => {
     ]);
   });
 
+  it('lists a section drawn elsewhere only when its view is given', () => {
+    const prefs = new PrefsStore(null);
+    render(<SettingsDialog store={fakeWorkspace()} section="data" onClose={() => {}} prefs={prefs} apple={false} extraSections={{ data: () => <p>Backups here</p> }} />);
+    expect(document.querySelector('[aria-current="page"]')?.textContent).toBe('Data & backups');
+    expect(document.body.textContent).toContain('Backups here');
+  });
+
   it('writes the user’s name and the workspace name, an empty workspace name reading as the default', () => {
     const prefs = new PrefsStore(null);
     const ws = fakeWorkspace();

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { prefs as windowPrefs, type PrefsStore } from '../../core/prefs/prefs';
@@ -8,8 +8,8 @@ import { AccountSection, AppearanceSection, NotificationsSection, RegionSection,
 import { ShortcutSettings } from './ShortcutSettings';
 import './settings.css';
 
-// Members and data have their own views in later work; until then they are not listed.
-const AVAILABLE: readonly SettingsSectionId[] = ['account', 'appearance', 'startup', 'region', 'shortcuts', 'notifications'];
+// Members and data are drawn by their own features; each is listed only when its view is given.
+const BUILT_IN: readonly SettingsSectionId[] = ['account', 'appearance', 'startup', 'region', 'shortcuts', 'notifications'];
 
 export interface SettingsDialogProps {
   /** The workspace store: its name and pages for the account and start-up sections. */
@@ -20,11 +20,14 @@ export interface SettingsDialogProps {
   /** The preferences to edit; the window's own unless a test gives another. */
   prefs?: PrefsStore;
   apple?: boolean;
+  /** Views of the sections drawn elsewhere ("members" of a shared workspace, "data" of backups). */
+  extraSections?: Partial<Record<'members' | 'data', () => ReactNode>>;
 }
 
 /** "Settings": a list of sections and one section shown at a time. */
-export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, apple = isApplePlatform() }: SettingsDialogProps) {
-  const ctx = { shared: false, available: AVAILABLE };
+export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, apple = isApplePlatform(), extraSections = {} }: SettingsDialogProps) {
+  const extra = (Object.keys(extraSections) as ('members' | 'data')[]).filter((id) => extraSections[id]);
+  const ctx = { shared: extra.includes('members'), available: [...BUILT_IN, ...extra] };
   const [current, setCurrent] = useState<SettingsSectionId>(() => openingSection(section, ctx));
   const sections = settingsSections(ctx);
   const shown = sections.find((s) => s.id === current) ?? sections[0];
@@ -62,6 +65,7 @@ export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, a
         {shown.id === 'region' && <RegionSection prefs={prefs} />}
         {shown.id === 'shortcuts' && <ShortcutSettings prefs={prefs} apple={apple} />}
         {shown.id === 'notifications' && <NotificationsSection prefs={prefs} />}
+        {(shown.id === 'members' || shown.id === 'data') && extraSections[shown.id]?.()}
       </section>
     </Dialog>
   );

@@ -88,7 +88,7 @@ export function StartupSection({ prefs, store }: { prefs: PrefsStore; store: Set
   const topLevel = useVersioned(store, (s) => s.children(null));
   const pages = useVersioned(store, (s) => startupPageChoices(s.favorites(), s.children(null)));
   // A start-up page that is gone still shows, so the choice never silently changes.
-  const pageChoices = p.startupPage && !pages.some((c) => c.value === p.startupPage) ? [{ value: p.startupPage, label: 'Untitled' }, ...pages] : pages;
+  const pageChoices = p.startupPage && !pages.some((c) => c.value === p.startupPage) ? [{ value: p.startupPage, label: 'Page not found' }, ...pages] : pages;
   return (
     <>
       <SettingRow
