@@ -1,0 +1,60 @@
+import type { Database, Property, Row, View } from '../model/types';
+import { valueText } from '../values/compare';
+import type { ValueComputer } from './computerLike';
+import { filterTest } from './filter';
+import { groupRows, type Group } from './group';
+import { sortRows } from './sort';
+
+export interface RunOptions {
+  /** Quick search text. */
+  readonly search?: string;
+  /** The viewer's id (the workspace's actor), standing for "me" in person rules. */
+  readonly me?: string;
+}
+
+export interface ViewResult<C extends ValueComputer = ValueComputer> {
+  readonly rows: readonly Row[];
+  readonly groups: readonly Group[] | null;
+  readonly computer: C;
+}
+
+const SEARCHED = new Set<Property['type']>(['text', 'title', 'url', 'email', 'phone', 'select', 'multi_select', 'status']);
+
+/**
+ * What a layout shows of a database through one view: the rows passing the
+ * filter and quick search, sorted, and grouped (with sub-groups) when the view
+ * groups. Values come from the shared computer, so running again within one
+ * workspace version costs only comparisons.
+ */
+export function runView<C extends ValueComputer>(
+  database: Database,
+  view: View,
+  rows: readonly Row[],
+  computer: C,
+  options: RunOptions = {},
+): ViewResult<C> {
+  const passes = filterTest(database, view.filter, { computer, me: options.me });
+  let shown = rows.filter(passes);
+
+  const query = (options.search ?? '').trim().toLowerCase();
+  if (query !== '') {
+    const searched = database.properties.filter((p) => SEARCHED.has(p.type));
+    shown = shown.filter(
+      (row) =>
+        row.title.toLowerCase().includes(query) ||
+        searched.some((p) => valueText(computer.value(row, p)).toLowerCase().includes(query)),
+    );
+  }
+
+  shown = sortRows(database, shown, view.sorts, computer);
+
+  let groups: Group[] | null = null;
+  if (view.groupBy && view.type !== 'calendar' && view.type !== 'chart') {
+    groups = groupRows(database, shown, view.groupBy, computer);
+    const sub = view.subGroupBy;
+    if (sub && sub.propertyId !== view.groupBy.propertyId) {
+      groups = groups.map((g) => ({ ...g, subgroups: groupRows(database, g.rows, sub, computer) }));
+    }
+  }
+  return { rows: shown, groups, computer };
+}
