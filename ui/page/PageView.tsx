@@ -30,7 +30,7 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
       <div className="page-width">
         <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
       </div>
-      <div className="page-width page-body">
+      <div className="page-width page-main">
         <PageBodySlot ref={body} page={page} blockId={blockId} readOnly={readOnly} />
       </div>
       <Backlinks pageId={page.id} />
