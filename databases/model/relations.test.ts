@@ -103,7 +103,7 @@ describe('two-way relations', () => {
     const t = linked();
     t.dbs.setValue(t.p1, t.forward.id, [t.a, t.b]);
     const undo = t.dbs.deleteRows([t.a]);
-    const titles = () => (t.dbs.computer().value(t.dbs.row(t.p1)!, t.dbs.prop(t.projects, t.forward.id)) as { title: string }[]).map((p) => p.title);
+    const titles = () => (t.dbs.computer().value(t.dbs.row(t.p1)!, t.dbs.prop(t.projects, t.forward.id)) as unknown as { title: string }[]).map((p) => p.title);
     expect(titles()).toEqual(['B']);
     // Removing the project drops it from the task's typed value too.
     const undoProject = t.dbs.deleteRows([t.p1]);
