@@ -16,23 +16,29 @@ export interface ShortcutSheetProps {
 export function ShortcutSheet({ onClose, prefs = windowPrefs, apple = isApplePlatform() }: ShortcutSheetProps) {
   const { keymap } = usePrefsOf(prefs);
   const sections = useMemo(() => shortcutSheet(keymap, apple), [keymap, apple]);
+  // Two columns of about equal length: the commands and text keys, then blocks and Markdown.
+  const columns = [sections.slice(0, 2), sections.slice(2)];
   return (
     <Dialog label={SHORTCUT_SHEET_TITLE} title={SHORTCUT_SHEET_TITLE} onClose={onClose} className="shortcut-sheet">
       <div className="shortcut-sheet-body">
-        {sections.map((section) => (
-          <section key={section.title} className="shortcut-sheet-section" aria-labelledby={`sheet-${section.title}`}>
-            <h3 id={`sheet-${section.title}`}>{section.title}</h3>
-            <dl>
-              {section.rows.map((row) => (
-                <div key={row.label} className="shortcut-sheet-row">
-                  <dt>
-                    <kbd>{row.keys}</kbd>
-                  </dt>
-                  <dd>{row.label}</dd>
-                </div>
-              ))}
-            </dl>
-          </section>
+        {columns.map((column, i) => (
+          <div key={i} className="shortcut-sheet-column">
+            {column.map((section) => (
+              <section key={section.title} className="shortcut-sheet-section" aria-labelledby={`sheet-${section.title}`}>
+                <h3 id={`sheet-${section.title}`}>{section.title}</h3>
+                <dl>
+                  {section.rows.map((row) => (
+                    <div key={row.label} className="shortcut-sheet-row">
+                      <dt>
+                        <kbd>{row.keys}</kbd>
+                      </dt>
+                      <dd>{row.label}</dd>
+                    </div>
+                  ))}
+                </dl>
+              </section>
+            ))}
+          </div>
         ))}
       </div>
       <div className="dialog-actions">
