@@ -215,3 +215,85 @@ test('a page without a route opens the last page shown', async ({ page }) => {
   await page.waitForFunction(() => '__app' in window);
   await expect(page).toHaveURL(url);
 });
+
+test('the tree works from the keyboard, and rows rename, collapse and reopen', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  const start = row(page, 'Getting started');
+  await start.focus();
+  await page.keyboard.press('ArrowRight');
+  await expect(start).toHaveAttribute('aria-expanded', 'true');
+  await page.keyboard.press('ArrowDown');
+  await expect(row(page, 'A nested page')).toBeFocused();
+  await page.keyboard.press('Enter');
+  await expect(page).toHaveTitle('📄 A nested page');
+  await row(page, 'A nested page').focus();
+  await page.keyboard.press('ArrowLeft');
+  await expect(start).toBeFocused();
+  await page.keyboard.press('ArrowLeft');
+  await expect(start).toHaveAttribute('aria-expanded', 'false');
+  await expect(row(page, 'A nested page')).toHaveCount(0);
+
+  // An open page without children shows the placeholder.
+  await newPage(page, 'Empty one');
+  await row(page, 'Empty one').getByRole('button', { name: 'Expand' }).click();
+  await expect(tree(page).getByText('No pages inside')).toBeVisible();
+
+  // Rename from the row's menu; an empty name reads "Untitled".
+  await row(page, 'Empty one').hover();
+  await row(page, 'Empty one').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Rename' }).click();
+  const rename = page.getByRole('dialog', { name: 'Rename' });
+  await rename.getByRole('textbox').fill('   ');
+  await rename.getByRole('textbox').press('Enter');
+  await expect(row(page, 'Untitled')).toBeVisible();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('');
+  await expect(page).toHaveTitle('Untitled');
+
+  // "Add a page inside" opens the parent and the new page.
+  await row(page, 'Untitled').hover();
+  await row(page, 'Untitled').getByRole('button', { name: 'Add a page inside' }).click();
+  await page.keyboard.type('Child');
+  await expect(row(page, 'Child')).toHaveAttribute('aria-level', '2');
+  await expect(page.getByRole('navigation', { name: 'Breadcrumb' })).toContainText('Untitled/Child');
+
+  // The sidebar closes and opens again, and stays closed across a reload.
+  await page.getByRole('button', { name: /^Close sidebar/ }).click();
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toHaveCount(0);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toHaveCount(0);
+  await page.getByRole('button', { name: 'Open sidebar' }).click();
+  await expect(row(page, 'Child')).toBeVisible();
+});
+
+test('a locked page is read-only until unlocked, and a trashed page offers its banner', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await newPage(page, 'Contract');
+  await page.getByRole('button', { name: 'Page options' }).click();
+  await page.getByRole('menuitem', { name: 'Lock page' }).click();
+  await expect(toasts(page)).toContainText('Page locked. Unlock it from the page menu to edit.');
+  const title = page.getByRole('textbox', { name: 'Page title' });
+  await expect(title).toHaveAttribute('readonly', '');
+  await page.getByRole('button', { name: 'Locked' }).click();
+  await expect(title).not.toHaveAttribute('readonly', '');
+
+  await page.getByRole('button', { name: 'Page options' }).click();
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await expect(page).toHaveURL(/#\/home$/);
+  await page.goBack();
+  const banner = page.getByRole('region', { name: 'Trash' });
+  await expect(banner).toContainText('This page is in Trash.');
+  await expect(title).toHaveAttribute('readonly', '');
+  await banner.getByRole('button', { name: 'Restore page' }).click();
+  await expect(banner).toHaveCount(0);
+  await expect(row(page, 'Contract')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Page options' }).click();
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await page.goBack();
+  await banner.getByRole('button', { name: 'Delete for good' }).click();
+  await page.getByRole('dialog', { name: "Delete for good? This can't be undone" }).getByRole('button', { name: 'Delete for good' }).click();
+  await expect(page).toHaveURL(/#\/home$/);
+  await page.goBack();
+  await expect(page.getByText("This page doesn't exist on this device.")).toBeVisible();
+});
