@@ -244,6 +244,42 @@ describe('page watcher', () => {
   });
 });
 
+describe('databases', () => {
+  it('detaches an inline database whose block left the page, unless the page holds a synced block', async () => {
+    const app = await openApp();
+    const host = app.createPage(null, 'Host');
+    const db = app.dbs.create({ inline: true, hostPageId: host, name: 'Tasks' });
+    const handle = app.registry.acquire(`page:${host}`);
+    const doc = await handle.ready;
+    appendBlocks(contentFragment(doc), [{ type: 'database', attrs: { databaseId: db.id, viewSet: 'main' } }]);
+    const stop = app.watchPage(host, doc);
+    expect(app.dbs.database(db.id)!.detached).toBe(false);
+    // With a synced block on the page, a missing database block proves nothing.
+    appendBlocks(contentFragment(doc), [{ type: 'syncedBlock', attrs: { syncedId: 'synced000001' } }]);
+    doc.transact(() => contentFragment(doc).delete(0, 1));
+    stop();
+    expect(app.dbs.database(db.id)!.detached).toBe(false);
+    doc.transact(() => contentFragment(doc).delete(0, 1));
+    app.watchPage(host, doc)();
+    expect(app.dbs.database(db.id)!.detached).toBe(true);
+    handle.release();
+  });
+
+  it('removes the databases hosted by purged pages and forgets them in search', async () => {
+    const app = await openApp();
+    const host = app.createPage(null, 'Host');
+    const db = app.dbs.create({ inline: true, hostPageId: host, name: 'Tasks' });
+    const row = app.dbs.addRow(db.id);
+    app.index.setText(host, 'unique words here');
+    const rows = app.store.rows(db.id).map((p) => p.id);
+    expect(rows).toContain(row);
+    const removed = await app.purge([host]);
+    expect(new Set(removed)).toEqual(new Set([host, ...rows]));
+    expect(app.dbs.database(db.id)).toBeNull();
+    expect(app.index.textOf(host)).toBe('');
+  });
+});
+
 describe('editor host', () => {
   it('hands out briefs that stay identical while the page is unchanged', async () => {
     const app = await openApp();

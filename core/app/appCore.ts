@@ -1,6 +1,9 @@
 import type * as Y from 'yjs';
 import { appendBlocks, contentFragment, readBlocks, scanContent, stripIds } from '../../editor/content/blocks';
 import type { BlockJson } from '../../editor/content/types';
+import { installFormulaComputer } from '../../databases/compute/install';
+import type { MidnightClock } from '../../databases/compute/midnight';
+import { DatabaseStore } from '../../databases/model/store';
 import { SearchIndex } from '../../search/searchIndex';
 import type { EditorDatabases, EditorHost } from '../editorHost';
 import { setUploadWorkspace } from '../files/files';
@@ -58,13 +61,19 @@ export interface AppCoreOptions {
 /** The one application object of a window: registry, stores, index, and the work that keeps them in step. */
 export class AppCore {
   readonly store: WorkspaceStore;
+  readonly dbs: DatabaseStore;
   readonly index: SearchIndex;
+  /** A shared workspace's session; this build has none. */
+  readonly cloud = null;
+  /** Ticks at local midnight so date-dependent database values move on; views that show dates subscribe. */
+  readonly today: MidnightClock;
   /** Page id to the stop function of its watcher. */
   readonly watched = new Map<string, () => void>();
   /** Inline database services for editors; the shell sets this, since they draw views. */
   editorDatabases: ((pageId: string) => EditorDatabases) | null = null;
   private readonly titles: TitleSearch;
   private readonly newPageFont: () => PageFont;
+  private readonly stopComputer: () => void;
 
   /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and loads search. */
   static async open(provider?: StorageProvider, options: AppCoreOptions = {}): Promise<AppCore> {
@@ -87,6 +96,10 @@ export class AppCore {
     options: AppCoreOptions = {},
   ) {
     this.store = new WorkspaceStore(doc, { now: options.now });
+    this.dbs = new DatabaseStore(this.store, this.effects());
+    const computer = installFormulaComputer(this.dbs);
+    this.today = computer.clock;
+    this.stopComputer = computer.dispose;
     this.index = new SearchIndex(this.store, registry, options.searchDbName ? { dbName: options.searchDbName } : {});
     this.titles = new TitleSearch(this.store);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
@@ -123,6 +136,7 @@ export class AppCore {
   async purge(ids: readonly string[]): Promise<string[]> {
     const removed = this.store.purgePages(ids);
     if (removed.length === 0) return removed;
+    this.dbs.purgeHosted(removed);
     this.index.forget(removed);
     for (const id of removed) {
       this.watched.get(id)?.();
@@ -153,7 +167,11 @@ export class AppCore {
   watchPage(pageId: string, doc: Y.Doc): () => void {
     this.watched.get(pageId)?.();
     const stopWatcher = startPageWatcher(
-      { store: this.store, setText: (id, text) => this.index.setText(id, text) },
+      {
+        store: this.store,
+        setText: (id, text) => this.index.setText(id, text),
+        syncInlinePresence: (id, databaseIds) => this.dbs.syncInlinePresence(id, databaseIds),
+      },
       pageId,
       doc,
     );
@@ -185,6 +203,12 @@ export class AppCore {
       },
       pageId,
     );
+  }
+
+  /** Stops the work this object started on its own (the database clock); the window normally never does. */
+  dispose(): void {
+    this.stopComputer();
+    for (const stop of [...this.watched.values()]) stop();
   }
 
   /** Effects for the database store. */
