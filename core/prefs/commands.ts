@@ -94,6 +94,7 @@ export function commandForShortcut(shortcut: string, keymap: Readonly<Record<str
 export interface GlobalKeyEvent extends KeyInput {
   target: unknown;
   preventDefault(): void;
+  getModifierState?(key: string): boolean;
 }
 
 /** Environment of the key rules; tests give their own. */
@@ -128,6 +129,8 @@ export function handleGlobalKey(event: GlobalKeyEvent, ctx: CommandContext, env:
   const command = commandForShortcut(shortcut, ctx.prefs.get().keymap);
   if (!command) return undefined;
   const editable = isEditableTarget(event.target);
+  // AltGr arrives as Ctrl+Alt on Windows; in a text field it is typing a character ("ą", "@"), not a command.
+  if (editable && !env.apple && event.getModifierState?.('AltGraph')) return undefined;
   // The editor turns a selection into a link with Mod+K.
   if (shortcut === 'Mod+K' && editable && env.hasSelection()) return undefined;
   // In a text field these move the caret or indent; never navigate away from typing.

@@ -167,6 +167,13 @@ describe('global keys', () => {
     expect([h.backs, h.forwards]).toEqual([backs, forwards]);
   });
 
+  it('AltGr in a text field types, even when Ctrl+Alt is a custom shortcut', () => {
+    const h = harness({ newPage: 'Mod+Alt+Q' });
+    const altGr = (target: unknown) => ({ ...keyEvent(key('ctrl+alt', '@', 'KeyQ'), target), getModifierState: (k: string) => k === 'AltGraph' });
+    expect(handleGlobalKey(altGr(textField), h.ctx, win())).toBeUndefined();
+    expect(handleGlobalKey(altGr({ tagName: 'BODY' }), h.ctx, win())?.id).toBe('newPage');
+  });
+
   it('other commands run from editable elements too', () => {
     const h = harness();
     handleGlobalKey(keyEvent(key('ctrl+shift', '?', 'Slash'), editorBody), h.ctx, win(true));
