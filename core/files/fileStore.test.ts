@@ -7,6 +7,7 @@ import {
   isSafeFileAddress,
   MAX_FILE_BYTES,
   NOT_FOUND,
+  SAVE_FAILED,
   readBytes,
   TOO_LARGE,
   type FileServerRequest,
@@ -87,6 +88,22 @@ describe('storing and reading files', () => {
     const stored = await store.uploadFile(file);
     expect(stored.name).toBe('clip.mp4');
     expect((await store.fileRecord(stored.src))?.type).toBe('video/mp4');
+  });
+
+  it.each([
+    ['no blob', { name: 'x.txt' }],
+    ['a string for bytes', { blob: 'hello', name: 'x.txt' }],
+    ['nothing', null],
+  ])('a file with %s is refused and nothing is stored', async (_name, input) => {
+    const { store } = makeStore();
+    await expect(store.uploadFile(input as never)).rejects.toThrow(SAVE_FAILED);
+    expect(await store.allFiles()).toEqual([]);
+  });
+
+  it('a nameless file is called "file"', async () => {
+    const { store } = makeStore();
+    const stored = await store.uploadFile({ blob: new NodeBlob([bytes(1)]), name: '' });
+    expect(stored.name).toBe('file');
   });
 
   it('one byte over the limit is refused and nothing is stored', async () => {

@@ -176,9 +176,11 @@ export class FileStore {
 
   /** Stores a file and gives its reference; nothing is stored when it is too large. */
   async uploadFile(file: FileInput): Promise<UploadedFile> {
-    const blob = file instanceof Blob ? file : file.blob;
-    const name = (file instanceof Blob ? (file as Blob & { name?: string }).name : file.name) || 'file';
-    const type = (file instanceof Blob ? file.type : (file.type ?? file.blob.type)) ?? '';
+    const blob = file instanceof Blob ? file : file?.blob;
+    if (!(blob instanceof Blob)) throw new Error(SAVE_FAILED);
+    const given = file instanceof Blob ? (file as Blob & { name?: unknown }).name : file.name;
+    const name = typeof given === 'string' && given !== '' ? given : 'file';
+    const type = file instanceof Blob ? file.type : typeof file.type === 'string' ? file.type : blob.type;
     if (blob.size > MAX_FILE_BYTES) throw new Error(TOO_LARGE);
     const id = newId(ID_LENGTH.file);
     const record: FileRecord = { blob, name, type, size: blob.size };
