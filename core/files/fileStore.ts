@@ -12,7 +12,7 @@ export const MAX_FILE_BYTES = 200 * 1024 * 1024;
 export const TOO_LARGE = 'Files must be 200 MB or smaller';
 export const NOT_FOUND = 'File not found on this device';
 export const NO_SPACE = 'There isn’t enough free space on this device to save the file';
-export const SAVE_FAILED = 'Couldn’t save the file';
+export const SAVE_FAILED = "Couldn't save the file";
 export const BAD_FILE_ID = 'That file has an invalid id';
 
 /** A stored file. Written once, never changed. */
