@@ -7,6 +7,7 @@ import {
   isSafeFileAddress,
   MAX_FILE_BYTES,
   NOT_FOUND,
+  NO_SPACE,
   SAVE_FAILED,
   readBytes,
   TOO_LARGE,
@@ -98,6 +99,21 @@ describe('storing and reading files', () => {
     const { store } = makeStore();
     await expect(store.uploadFile(input as never)).rejects.toThrow(SAVE_FAILED);
     expect(await store.allFiles()).toEqual([]);
+  });
+
+  it.each([
+    ['QuotaExceededError', NO_SPACE],
+    ['UnknownError', SAVE_FAILED],
+  ])('a %s while saving is reported in words', async (errorName, message) => {
+    const { store } = makeStore();
+    const put = vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+      throw new DOMException('nope', errorName);
+    });
+    try {
+      await expect(store.fileFromBytes(bytes(1), 'a.txt')).rejects.toThrow(message);
+    } finally {
+      put.mockRestore();
+    }
   });
 
   it('a nameless file is called "file"', async () => {
