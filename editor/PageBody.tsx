@@ -1,0 +1,67 @@
+import { useEffect, useMemo, useState } from 'react';
+import type * as Y from 'yjs';
+import type { BlockEditor } from './editor';
+import { mayTypeBeforeReady, pageDocName, type PageBodyServices } from './pageBodyServices';
+import { EditorSurface } from './ui/EditorSurface';
+import './editor.css';
+
+export interface PageBodyProps {
+  pageId: string;
+  services: PageBodyServices;
+  /** A block to scroll to and flash. */
+  blockId?: string;
+  readOnly: boolean;
+  /** Receives the editor once it is there (for focus and early typing), null when it goes. */
+  onEditor?: (editor: BlockEditor | null) => void;
+}
+
+type Loaded = { pageId: string; doc: Y.Doc } | { pageId: string; error: string };
+
+/**
+ * The body of an ordinary page: opens the page's content document, binds
+ * the editor to it and keeps the page watcher running while it is shown.
+ */
+export function PageBody({ pageId, services, blockId, readOnly, onEditor }: PageBodyProps) {
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+
+  useEffect(() => {
+    const handle = services.registry.acquire(pageDocName(pageId));
+    let live = true;
+    let stopWatcher: (() => void) | null = null;
+    // A page the user has just made can take typing at once; Yjs merges the stored state in later.
+    if (mayTypeBeforeReady(services.store.getPage(pageId), Date.now())) setLoaded({ pageId, doc: handle.doc });
+    handle.ready.then(
+      (doc) => {
+        if (!live) return;
+        setLoaded((prev) => (prev && prev.pageId === pageId && 'doc' in prev ? prev : { pageId, doc }));
+        stopWatcher = services.watchPage(pageId, doc);
+      },
+      (error: unknown) => {
+        if (!live) return;
+        setLoaded({ pageId, error: error instanceof Error ? error.message : String(error) });
+      },
+    );
+    return () => {
+      live = false;
+      stopWatcher?.();
+      handle.release();
+    };
+  }, [pageId, services]);
+
+  const host = useMemo(() => services.hostFor(pageId), [services, pageId]);
+  const current = loaded && loaded.pageId === pageId ? loaded : null;
+
+  if (!current) return <div className="page-body page-body-loading" aria-busy="true">Loading…</div>;
+  if ('error' in current) {
+    return (
+      <div className="page-body page-body-error" role="alert">
+        Couldn’t open this page: {current.error}
+      </div>
+    );
+  }
+  return (
+    <div className="page-body">
+      <EditorSurface host={host} doc={current.doc} readOnly={readOnly} depth={0} focusBlockId={blockId} onEditor={onEditor} />
+    </div>
+  );
+}

@@ -1,0 +1,124 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from 'vitest';
+import * as Y from 'yjs';
+import { TextSelection } from 'prosemirror-state';
+import { BlockEditor } from './editor';
+import { appendBlocks, contentFragment, readBlocks } from './content/blocks';
+import type { BlockJson } from './content/types';
+import { EVERY_BLOCK } from './testing/everyBlock';
+import { schema } from './schema/schema';
+
+const editors: BlockEditor[] = [];
+afterEach(() => {
+  while (editors.length) editors.pop()!.destroy();
+  document.body.innerHTML = '';
+});
+
+function open(doc: Y.Doc, editable = true): BlockEditor {
+  const mount = document.createElement('div');
+  document.body.append(mount);
+  const editor = new BlockEditor(mount, { host: null, doc, editable });
+  editors.push(editor);
+  return editor;
+}
+
+function withoutNulls(json: BlockJson): BlockJson {
+  const out: BlockJson = { type: json.type };
+  if (json.attrs) {
+    const attrs = Object.fromEntries(Object.entries(json.attrs).filter(([, v]) => v !== null));
+    if (Object.keys(attrs).length) out.attrs = attrs;
+  }
+  if (json.text !== undefined) out.text = json.text;
+  if (json.marks) out.marks = json.marks;
+  if (json.content) out.content = json.content.map(withoutNulls);
+  return out;
+}
+
+function collectIds(blocks: BlockJson[], out: string[] = []): string[] {
+  for (const b of blocks) {
+    if (typeof b.attrs?.id === 'string') out.push(b.attrs.id);
+    if (b.content) collectIds(b.content, out);
+  }
+  return out;
+}
+
+describe('the editor bound to a page document', () => {
+  it('content the editor writes reads back through readBlocks as the editor document', () => {
+    const doc = new Y.Doc();
+    const { view } = open(doc);
+    const content = schema.nodeFromJSON({ type: 'doc', content: EVERY_BLOCK }).content;
+    view.dispatch(view.state.tr.replaceWith(0, view.state.doc.content.size, content));
+    view.dispatch(view.state.tr.insertText('typed ', 1));
+    view.dispatch(view.state.tr.addMark(1, 4, schema.marks.italic.create()));
+    const fromEditor = (view.state.doc.toJSON() as BlockJson).content!.map(withoutNulls);
+    expect(readBlocks(contentFragment(doc))).toEqual(fromEditor);
+  });
+
+  it('edits on appended content keep the stored form equal to the editor document', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), EVERY_BLOCK);
+    const { view } = open(doc);
+    view.dispatch(view.state.tr.insertText('typed ', 1));
+    const end = view.state.doc.content.size;
+    view.dispatch(view.state.tr.insert(end, schema.nodes.heading.create({ level: 3 }, schema.text('tail'))));
+    // Defaults are not stored for untouched blocks, so compare as schema documents.
+    const stored = schema.nodeFromJSON({ type: 'doc', content: readBlocks(contentFragment(doc)) });
+    expect(stored.eq(view.state.doc)).toBe(true);
+  });
+
+  it('gives every block an id on load, once, and keeps the document ending in an empty paragraph', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [
+      { type: 'paragraph', attrs: { id: 'same000000' }, content: [{ type: 'text', text: 'a' }] },
+      { type: 'paragraph', attrs: { id: 'same000000' }, content: [{ type: 'text', text: 'b' }] },
+      { type: 'bulletList', content: [{ type: 'listItem', content: [{ type: 'paragraph' }] }] },
+    ]);
+    open(doc);
+    const blocks = readBlocks(contentFragment(doc));
+    const ids = collectIds(blocks);
+    expect(ids.length).toBe(6);
+    expect(new Set(ids).size).toBe(6);
+    expect(ids[0]).toBe('same000000');
+    expect(blocks.at(-1)).toEqual({ type: 'paragraph', attrs: { id: expect.any(String) } });
+  });
+
+  it('splitting a block gives the new half a fresh id; Enter at the start leaves the id with the rest', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [{ type: 'paragraph', attrs: { id: 'original00' }, content: [{ type: 'text', text: 'abcd' }] }]);
+    const { view } = open(doc);
+    view.dispatch(view.state.tr.split(3));
+    let blocks = readBlocks(contentFragment(doc));
+    expect(blocks[0].attrs!.id).toBe('original00');
+    expect(blocks[1].attrs!.id).not.toBe('original00');
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1)).split(1));
+    blocks = readBlocks(contentFragment(doc));
+    expect(blocks[0].content).toBeUndefined();
+    expect(blocks[0].attrs!.id).not.toBe('original00');
+    expect(blocks[1].attrs!.id).toBe('original00');
+  });
+
+  it('deletes stored elements that the schema does not know, when it binds', () => {
+    const doc = new Y.Doc();
+    const fragment = contentFragment(doc);
+    doc.transact(() => {
+      fragment.insert(0, [new Y.XmlElement('kanban'), new Y.XmlElement('paragraph')]);
+    });
+    open(doc);
+    expect(readBlocks(fragment).map((b) => b.type)).toEqual(['paragraph']);
+  });
+
+  it('shows content appended by others at once', () => {
+    const doc = new Y.Doc();
+    const editor = open(doc);
+    appendBlocks(contentFragment(doc), [{ type: 'heading', attrs: { level: 2 }, content: [{ type: 'text', text: 'Later' }] }]);
+    expect(editor.view.state.doc.textContent).toContain('Later');
+  });
+
+  it('refuses edits while read-only', () => {
+    const doc = new Y.Doc();
+    const editor = open(doc, false);
+    expect(editor.view.editable).toBe(false);
+    editor.setEditable(true);
+    expect(editor.view.editable).toBe(true);
+  });
+});

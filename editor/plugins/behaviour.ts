@@ -1,0 +1,67 @@
+import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
+import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
+import * as linkify from 'linkifyjs';
+import { withoutIds } from '../commands/blocks';
+import { isAllowedHref } from '../schema/attrs';
+
+export const behaviourKey = new PluginKey('behaviour');
+
+function stripFragment(fragment: Fragment): Fragment {
+  const out: PmNode[] = [];
+  fragment.forEach((node) => out.push(withoutIds(node)));
+  return Fragment.fromArray(out);
+}
+
+/** A single address pasted as plain text, or null. */
+export function pastedAddress(text: string): string | null {
+  const trimmed = text.trim();
+  if (!trimmed || /\s/.test(trimmed) || !linkify.test(trimmed)) return null;
+  const found = linkify.find(trimmed, { defaultProtocol: 'https' })[0];
+  return found && isAllowedHref(found.href) ? found.href : null;
+}
+
+/**
+ * Small rules of the editing surface: the cursor never rests in the hidden
+ * content of a closed toggle; pasted and copied-in content loses its block
+ * ids; a pasted address over selected text links it.
+ */
+export function behaviourPlugin(): Plugin {
+  return new Plugin({
+    key: behaviourKey,
+    appendTransaction: (_trs, _old, state) => {
+      const $from = state.selection.$from;
+      for (let d = $from.depth; d > 0; d--) {
+        const node = $from.node(d);
+        if (node.type.name !== 'detailsContent') continue;
+        const details = $from.node(d - 1);
+        if (details.attrs.open) continue;
+        const summaryEnd = $from.before(d) - 1;
+        return state.tr.setSelection(TextSelection.create(state.doc, summaryEnd)).setMeta('addToHistory', false);
+      }
+      return null;
+    },
+    props: {
+      transformPasted: (slice, view) => {
+        // A block dragged within this editor keeps its id.
+        if (view.dragging?.move) return slice;
+        return new Slice(stripFragment(slice.content), slice.openStart, slice.openEnd);
+      },
+      handlePaste: (view, event) => {
+        const text = event.clipboardData?.getData('text/plain') ?? '';
+        const href = pastedAddress(text);
+        if (!href) return false;
+        const { state } = view;
+        const { from, to, empty, $from } = state.selection;
+        const link = state.schema.marks.link;
+        if (!$from.parent.type.allowsMarkType(link) || $from.parent.type.spec.code) return false;
+        if (empty) {
+          const node = state.schema.text(text.trim(), [link.create({ href })]);
+          view.dispatch(state.tr.replaceSelectionWith(node, false).removeStoredMark(link));
+          return true;
+        }
+        view.dispatch(state.tr.removeMark(from, to, link).addMark(from, to, link.create({ href })));
+        return true;
+      },
+    },
+  });
+}

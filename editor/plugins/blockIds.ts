@@ -1,0 +1,169 @@
+import type { Node as PmNode } from 'prosemirror-model';
+import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
+import { Mapping } from 'prosemirror-transform';
+import { ID_LENGTH, newId } from '../../core/shared/newId';
+import { ID_TYPES } from '../schema/attrs';
+
+const ID_TYPE_SET = new Set(ID_TYPES);
+
+export const blockIdsKey = new PluginKey('blockIds');
+
+/** A fresh block id. */
+export function newBlockId(): string {
+  return newId(ID_LENGTH.block);
+}
+
+function carriesId(node: PmNode): boolean {
+  return ID_TYPE_SET.has(node.type.name);
+}
+
+/**
+ * Gives every block without an id, and every block repeating an earlier
+ * block's id, a fresh one. Returns whether anything changed.
+ */
+export function fillAllIds(tr: Transaction): boolean {
+  const seen = new Set<string>();
+  let changed = false;
+  tr.doc.descendants((node, pos) => {
+    if (!carriesId(node)) return;
+    const id = node.attrs.id as string | null;
+    if (!id || seen.has(id)) {
+      tr.setNodeAttribute(pos, 'id', newBlockId());
+      changed = true;
+    } else {
+      seen.add(id);
+    }
+  });
+  return changed;
+}
+
+interface Range {
+  from: number;
+  to: number;
+}
+
+// The ranges of the new document touched by the transactions.
+function changedRanges(trs: readonly Transaction[]): { ranges: Range[]; mapping: Mapping } {
+  let ranges: Range[] = [];
+  const mapping = new Mapping();
+  for (const tr of trs) {
+    for (const map of tr.mapping.maps) {
+      ranges = ranges.map((r) => ({ from: map.map(r.from, -1), to: map.map(r.to, 1) }));
+      map.forEach((_oldStart, _oldEnd, newStart, newEnd) => ranges.push({ from: newStart, to: newEnd }));
+      mapping.appendMap(map);
+    }
+  }
+  return { ranges, mapping };
+}
+
+function idsIn(doc: PmNode, ranges: readonly Range[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  const visited = new Set<number>();
+  for (const { from, to } of ranges) {
+    const a = Math.max(0, Math.min(from, doc.content.size));
+    const b = Math.max(a, Math.min(to, doc.content.size));
+    doc.nodesBetween(a, b, (node, pos) => {
+      if (visited.has(pos)) return;
+      visited.add(pos);
+      if (carriesId(node) && node.attrs.id) counts.set(node.attrs.id as string, (counts.get(node.attrs.id as string) ?? 0) + 1);
+    });
+  }
+  return counts;
+}
+
+function findById(doc: PmNode, id: string): { node: PmNode; pos: number } | null {
+  let found: { node: PmNode; pos: number } | null = null;
+  doc.descendants((node, pos) => {
+    if (found) return false;
+    if (carriesId(node) && node.attrs.id === id) found = { node, pos };
+    return undefined;
+  });
+  return found;
+}
+
+/**
+ * After a change: blocks that entered without an id get one, and when a
+ * change made two blocks share an id, the one that did not exist before gets
+ * a fresh id. Typing inside a block never walks the whole document.
+ */
+function repairIds(trs: readonly Transaction[], oldState: EditorState, newState: EditorState): Transaction | null {
+  const { ranges, mapping } = changedRanges(trs);
+  if (ranges.length === 0) return null;
+  const doc = newState.doc;
+  const tr = newState.tr;
+  let changed = false;
+
+  // Null ids inside the touched ranges.
+  const visited = new Set<number>();
+  for (const { from, to } of ranges) {
+    const a = Math.max(0, Math.min(from, doc.content.size));
+    const b = Math.max(a, Math.min(to, doc.content.size));
+    doc.nodesBetween(a, b, (node, pos) => {
+      if (visited.has(pos)) return;
+      visited.add(pos);
+      if (carriesId(node) && !node.attrs.id) {
+        tr.setNodeAttribute(pos, 'id', newBlockId());
+        changed = true;
+      }
+    });
+  }
+
+  // Ids that now appear more often around the change than they did before it.
+  const inverse = mapping.invert();
+  const oldRanges = ranges.map((r) => ({ from: inverse.map(r.from, -1), to: inverse.map(r.to, 1) }));
+  const before = idsIn(oldState.doc, oldRanges);
+  const after = idsIn(doc, ranges);
+  const suspects = [...after].filter(([id, n]) => n > (before.get(id) ?? 0)).map(([id]) => id);
+  if (suspects.length > 0) {
+    const places = new Map<string, { node: PmNode; pos: number }[]>();
+    const wanted = new Set(suspects);
+    doc.descendants((node, pos) => {
+      if (carriesId(node) && wanted.has(node.attrs.id as string)) {
+        const list = places.get(node.attrs.id as string) ?? [];
+        list.push({ node, pos });
+        places.set(node.attrs.id as string, list);
+      }
+    });
+    for (const [id, list] of places) {
+      if (list.length < 2) continue;
+      const keeper = chooseKeeper(list, findById(oldState.doc, id), mapping);
+      for (const place of list) {
+        if (place === keeper) continue;
+        tr.setNodeAttribute(place.pos, 'id', newBlockId());
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return null;
+  return tr.setMeta('addToHistory', false).setMeta(blockIdsKey, true);
+}
+
+// Which of several blocks sharing an id is the one that existed before.
+function chooseKeeper(
+  list: { node: PmNode; pos: number }[],
+  old: { node: PmNode; pos: number } | null,
+  mapping: Mapping,
+): { node: PmNode; pos: number } {
+  if (old) {
+    // Enter at the very start leaves an empty block before the rest: the rest is the original.
+    if (old.node.content.size > 0) {
+      const filled = list.filter((p) => p.node.content.size > 0);
+      if (filled.length === 1 && filled.length < list.length) return filled[0];
+    }
+    const mapped = mapping.map(old.pos, 1);
+    const same = list.find((p) => p.pos === mapped);
+    if (same) return same;
+  }
+  return list[0];
+}
+
+/** Keeps block ids present and unique as the document changes. */
+export function blockIdsPlugin(): Plugin {
+  return new Plugin({
+    key: blockIdsKey,
+    appendTransaction: (trs, oldState, newState) => {
+      if (!trs.some((tr) => tr.docChanged)) return null;
+      return repairIds(trs, oldState, newState);
+    },
+  });
+}

@@ -1,0 +1,105 @@
+import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import type { BlockEditor } from '../editor';
+import { filterSlashItems, slashSections } from '../slash/filter';
+import { slashState } from '../slash/trigger';
+import type { SlashItem } from '../slash/catalogue';
+import { below } from './geometry';
+import { useEditorVersion } from './useEditorVersion';
+import { SlashIcon } from './icons';
+
+interface Props {
+  editor: BlockEditor;
+  container: RefObject<HTMLElement | null>;
+}
+
+/** The "Insert block" menu that follows a typed "/". */
+export function SlashMenu({ editor, container }: Props) {
+  useEditorVersion(editor);
+  const s = slashState(editor.view.state);
+  const focused = editor.view.hasFocus();
+  const open = s.active && editor.editable;
+  const items = useMemo(() => (open ? filterSlashItems(s.query, editor.host) : []), [open, s.query, editor.host]);
+  const sections = useMemo(() => slashSections(s.query, items), [s.query, items]);
+  const flat = useMemo(() => sections.flatMap((sec) => sec.items), [sections]);
+  const [highlight, setHighlight] = useState({ query: '', index: 0 });
+  // The highlight returns to the first entry whenever the query changes.
+  const index = highlight.query === s.query ? Math.min(highlight.index, Math.max(0, flat.length - 1)) : 0;
+  const listRef = useRef<HTMLDivElement>(null);
+
+  const choose = (item: SlashItem | undefined) => {
+    if (!item) return;
+    const st = slashState(editor.view.state);
+    item.run(editor, st.active ? { from: st.from, to: st.to } : null);
+  };
+
+  useEffect(() => {
+    if (!open) return;
+    const handler = (event: KeyboardEvent): boolean => {
+      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        if (flat.length === 0) return true;
+        const step = event.key === 'ArrowDown' ? 1 : -1;
+        setHighlight({ query: s.query, index: (index + step + flat.length) % flat.length });
+        return true;
+      }
+      if ((event.key === 'Enter' || event.key === 'Tab') && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        if (flat.length === 0) return event.key === 'Tab';
+        choose(flat[index]);
+        return true;
+      }
+      return false;
+    };
+    editor.menuKeys = handler;
+    return () => {
+      if (editor.menuKeys === handler) editor.menuKeys = null;
+    };
+  });
+
+  useEffect(() => {
+    listRef.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
+  }, [index, open]);
+
+  if (!open || !focused) return null;
+  const at = below(editor.view, s.from, container.current);
+  if (!at) return null;
+  let n = -1;
+  return (
+    <div
+      className="editor-popup slash-menu"
+      style={{ left: at.left, top: at.top }}
+      ref={listRef}
+      role="listbox"
+      aria-label="Insert block"
+      onMouseDown={(e) => e.preventDefault()}
+    >
+      {flat.length === 0 && <div className="slash-empty">No results</div>}
+      {sections.map((section) => (
+        <div key={section.heading ?? 'results'} role="group" aria-label={section.heading ?? 'Results'}>
+          {section.heading && <div className="slash-heading">{section.heading}</div>}
+          {section.items.map((item) => {
+            n += 1;
+            const i = n;
+            return (
+              <div
+                key={item.id}
+                role="option"
+                aria-selected={i === index}
+                className={i === index ? 'slash-item is-active' : 'slash-item'}
+                onMouseEnter={() => setHighlight({ query: s.query, index: i })}
+                onClick={() => choose(item)}
+              >
+                <span className="slash-icon" aria-hidden="true">
+                  <SlashIcon name={item.icon} />
+                </span>
+                <span className="slash-text">
+                  <span className="slash-label">{item.label}</span>
+                  <span className="slash-description">{item.description}</span>
+                </span>
+                {item.hint && <kbd className="slash-hint">{item.hint}</kbd>}
+              </div>
+            );
+          })}
+        </div>
+      ))}
+    </div>
+  );
+}

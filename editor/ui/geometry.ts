@@ -1,0 +1,40 @@
+import type { EditorView } from 'prosemirror-view';
+
+export interface Point {
+  left: number;
+  top: number;
+}
+
+/** Where a popup goes below a document position, relative to the positioned container. */
+export function below(view: EditorView, pos: number, container: HTMLElement | null): Point | null {
+  if (!container) return null;
+  try {
+    const coords = view.coordsAtPos(Math.min(pos, view.state.doc.content.size));
+    const box = container.getBoundingClientRect();
+    return { left: coords.left - box.left, top: coords.bottom - box.top + 4 };
+  } catch {
+    return null;
+  }
+}
+
+/** Where a toolbar goes above a selection, relative to the positioned container. */
+export function above(view: EditorView, from: number, container: HTMLElement | null): Point | null {
+  if (!container) return null;
+  try {
+    const coords = view.coordsAtPos(from);
+    const box = container.getBoundingClientRect();
+    return { left: Math.max(0, coords.left - box.left), top: coords.top - box.top - 8 };
+  } catch {
+    return null;
+  }
+}
+
+/** Where a menu goes beside a block's DOM node (to the left, aligned with its top). */
+export function besideBlock(view: EditorView, pos: number, container: HTMLElement | null): Point | null {
+  if (!container) return null;
+  const dom = view.nodeDOM(pos);
+  if (!(dom instanceof HTMLElement)) return below(view, pos, container);
+  const rect = dom.getBoundingClientRect();
+  const box = container.getBoundingClientRect();
+  return { left: Math.max(0, rect.left - box.left - 8), top: rect.top - box.top };
+}

@@ -1,0 +1,258 @@
+import type { Node as PmNode } from 'prosemirror-model';
+import type { EditorView, NodeView, NodeViewConstructor } from 'prosemirror-view';
+import katex from 'katex';
+import type { EditorHost } from '../host';
+
+// Plain DOM views for the blocks whose look needs more than their HTML form.
+
+function h<K extends keyof HTMLElementTagNameMap>(tag: K, attrs: Record<string, string> = {}, text?: string): HTMLElementTagNameMap[K] {
+  const el = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+function setShared(el: HTMLElement, node: PmNode): void {
+  const id = node.attrs.id as string | null | undefined;
+  if (id) el.setAttribute('data-id', id);
+  else el.removeAttribute('data-id');
+  const colour = node.attrs.blockColor as string | null | undefined;
+  if (colour) el.setAttribute('data-block-color', colour);
+  else el.removeAttribute('data-block-color');
+}
+
+/** A to-do item: a checkbox that ticks the item, and its content. */
+export function taskItemView(readOnly: () => boolean): NodeViewConstructor {
+  return (node, view, getPos): NodeView => {
+    const dom = h('li', { 'data-type': 'taskItem' });
+    const label = h('label', { contenteditable: 'false', class: 'task-check' });
+    const box = h('input', { type: 'checkbox', 'aria-label': 'Done' });
+    label.append(box);
+    const contentDOM = h('div', { class: 'task-content' });
+    dom.append(label, contentDOM);
+    let current = node;
+    const render = (n: PmNode) => {
+      box.checked = n.attrs.checked === true;
+      box.disabled = readOnly();
+      dom.setAttribute('data-checked', String(box.checked));
+      setShared(dom, n);
+    };
+    box.addEventListener('mousedown', (e) => e.preventDefault());
+    box.addEventListener('change', () => {
+      const pos = getPos();
+      if (pos === undefined || readOnly()) {
+        box.checked = current.attrs.checked === true;
+        return;
+      }
+      view.dispatch(view.state.tr.setNodeAttribute(pos, 'checked', box.checked));
+    });
+    render(node);
+    return {
+      dom,
+      contentDOM,
+      update: (n) => {
+        if (n.type !== current.type) return false;
+        current = n;
+        render(n);
+        return true;
+      },
+      ignoreMutation: (m) => m.type === 'attributes' || label.contains(m.target),
+      stopEvent: (e) => label.contains(e.target as Node),
+    };
+  };
+}
+
+/** A toggle: a button that opens and closes it, the summary and the content. */
+export function toggleView(readOnly: () => boolean): NodeViewConstructor {
+  return (node, view, getPos): NodeView => {
+    const dom = h('div', { class: 'toggle' });
+    const button = h('button', { type: 'button', contenteditable: 'false', class: 'toggle-button' });
+    const contentDOM = h('div', { class: 'toggle-body' });
+    dom.append(button, contentDOM);
+    let current = node;
+    const render = (n: PmNode) => {
+      const open = n.attrs.open === true;
+      dom.setAttribute('data-open', String(open));
+      dom.setAttribute('data-level', String(n.attrs.level ?? 0));
+      button.setAttribute('aria-expanded', String(open));
+      button.setAttribute('aria-label', open ? 'Close toggle' : 'Open toggle');
+      setShared(dom, n);
+    };
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    button.addEventListener('click', () => {
+      const pos = getPos();
+      if (pos === undefined) return;
+      // Opening and closing is allowed when read-only too, but only stored when editable.
+      if (readOnly()) {
+        dom.setAttribute('data-open', String(dom.getAttribute('data-open') !== 'true'));
+        return;
+      }
+      view.dispatch(view.state.tr.setNodeAttribute(pos, 'open', !current.attrs.open));
+    });
+    render(node);
+    return {
+      dom,
+      contentDOM,
+      update: (n) => {
+        if (n.type !== current.type) return false;
+        current = n;
+        render(n);
+        return true;
+      },
+      ignoreMutation: (m) => m.type === 'attributes' || m.target === button,
+      stopEvent: (e) => e.target === button,
+    };
+  };
+}
+
+/** A callout: its icon and its blocks; without a colour it is drawn gray. */
+export const calloutView: NodeViewConstructor = (node): NodeView => {
+  const dom = h('div', { 'data-type': 'callout', class: 'callout' });
+  const icon = h('span', { class: 'callout-icon', contenteditable: 'false', 'aria-hidden': 'true' });
+  const contentDOM = h('div', { class: 'callout-body' });
+  dom.append(icon, contentDOM);
+  let current = node;
+  const render = (n: PmNode) => {
+    icon.textContent = String(n.attrs.icon ?? '💡');
+    setShared(dom, n);
+    dom.setAttribute('data-shown-color', (n.attrs.blockColor as string | null) ?? 'gray_background');
+  };
+  render(node);
+  return {
+    dom,
+    contentDOM,
+    update: (n) => {
+      if (n.type !== current.type) return false;
+      current = n;
+      render(n);
+      return true;
+    },
+    ignoreMutation: (m) => m.type === 'attributes' || icon.contains(m.target),
+  };
+};
+
+/** An equation drawn with KaTeX; text that does not render shows as itself. */
+export function mathView(inline: boolean): NodeViewConstructor {
+  return (node): NodeView => {
+    const dom = h(inline ? 'span' : 'div', { 'data-type': inline ? 'inline-math' : 'block-math', class: inline ? 'inline-math' : 'block-math' });
+    let current = node;
+    const render = (n: PmNode) => {
+      const latex = String(n.attrs.latex ?? '');
+      dom.classList.remove('inline-math-error', 'block-math-error');
+      if (latex === '') {
+        dom.textContent = inline ? 'New equation' : 'Empty equation';
+        dom.classList.add('math-empty');
+        return;
+      }
+      dom.classList.remove('math-empty');
+      try {
+        katex.render(latex, dom, { displayMode: !inline, throwOnError: true, strict: 'ignore', trust: false });
+      } catch {
+        dom.textContent = latex;
+        dom.classList.add(inline ? 'inline-math-error' : 'block-math-error');
+      }
+    };
+    render(node);
+    return {
+      dom,
+      update: (n) => {
+        if (n.type !== current.type) return false;
+        if (n.attrs.latex !== current.attrs.latex) render(n);
+        current = n;
+        return true;
+      },
+      ignoreMutation: () => true,
+    };
+  };
+}
+
+/** Names shown by the placeholder views of blocks that are drawn elsewhere. */
+const PLACEHOLDER_NAMES: Record<string, (node: PmNode) => string> = {
+  toc: () => 'Table of contents',
+  breadcrumb: () => 'Breadcrumb',
+  media: (n) => {
+    const kind = String(n.attrs.kind ?? 'image');
+    const name = (n.attrs.name as string | null) || (n.attrs.src as string | null);
+    const label = { image: 'Image', video: 'Video', audio: 'Audio', file: 'File' }[kind] ?? 'File';
+    return name ? `${label}: ${name}` : label;
+  },
+  bookmark: (n) => `Web bookmark${n.attrs.url ? `: ${String(n.attrs.url)}` : ''}`,
+  embed: (n) => `Embed${n.attrs.provider ? ` (${String(n.attrs.provider)})` : ''}${n.attrs.url ? `: ${String(n.attrs.url)}` : ''}`,
+  database: (n) => (n.attrs.databaseId ? 'Database' : 'Linked view of database'),
+  syncedBlock: () => 'Synced block',
+  buttonBlock: (n) => `Button: ${String(n.attrs.label ?? 'New button')}`,
+};
+
+/** A plain, honest stand-in for a block whose own view is not here. */
+export function placeholderView(typeName: string): NodeViewConstructor {
+  return (node): NodeView => {
+    const dom = h('div', { 'data-type': typeName, class: 'block-placeholder', contenteditable: 'false' });
+    let current = node;
+    const render = (n: PmNode) => {
+      dom.textContent = (PLACEHOLDER_NAMES[typeName] ?? (() => typeName))(n);
+      setShared(dom, n);
+    };
+    render(node);
+    return {
+      dom,
+      update: (n) => {
+        if (n.type !== current.type) return false;
+        current = n;
+        render(n);
+        return true;
+      },
+      ignoreMutation: () => true,
+    };
+  };
+}
+
+/** A page block: the page's icon and title, opening the page on click. */
+export function pageBlockView(host: EditorHost | null): NodeViewConstructor {
+  return (node, view: EditorView): NodeView => {
+    const dom = h('div', { 'data-type': 'pageBlock', class: 'page-block', contenteditable: 'false' });
+    const link = h('a', { class: 'page-block-link', role: 'link', tabindex: '0' });
+    const icon = h('span', { class: 'page-block-icon', 'aria-hidden': 'true' });
+    const title = h('span', { class: 'page-block-title' });
+    link.append(icon, title);
+    dom.append(link);
+    let current = node;
+    const render = () => {
+      const pageId = current.attrs.pageId as string | null;
+      const page = pageId && host ? host.getPage(pageId) : null;
+      icon.textContent = page?.icon || (page?.isDatabase ? '▦' : '📄');
+      title.textContent = page ? page.title || 'Untitled' : pageId ? 'Page not found' : 'Untitled';
+      dom.setAttribute('data-kind', String(current.attrs.kind ?? 'child'));
+      dom.classList.toggle('page-block-missing', !!pageId && !page);
+      setShared(dom, current);
+    };
+    const open = (e: Event) => {
+      e.preventDefault();
+      const pageId = current.attrs.pageId as string | null;
+      if (!pageId || !host) return;
+      if (!host.getPage(pageId)) {
+        host.notify('Page not found');
+        return;
+      }
+      host.openPage(pageId);
+    };
+    link.addEventListener('click', open);
+    link.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') open(e);
+    });
+    const unsubscribe = host?.subscribe(render);
+    render();
+    void view;
+    return {
+      dom,
+      update: (n) => {
+        if (n.type !== current.type) return false;
+        current = n;
+        render();
+        return true;
+      },
+      ignoreMutation: () => true,
+      stopEvent: (e) => e.type === 'click' || e.type === 'keydown',
+      destroy: () => unsubscribe?.(),
+    };
+  };
+}
