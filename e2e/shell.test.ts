@@ -202,6 +202,26 @@ test('addresses pick the view and the window title', async ({ page }) => {
   await expect(page).toHaveURL(/#\/home$/);
   await page.goto('/?debug#/inbox');
   await expect(page).toHaveTitle('Inbox – Tesk');
+  expect(await page.evaluate(() => typeof window.__runView)).toBe('function');
+  await page.goto('/#/home');
+  await expect(page.getByRole('heading', { level: 1 })).toBeVisible();
+  expect(await page.evaluate(() => '__app' in window || '__runView' in window)).toBe(false);
+});
+
+test('a tree of a thousand pages draws only what is in view and scrolls to the end', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await page.evaluate(() => {
+    const app = window.__app!;
+    for (let i = 1; i <= 1000; i++) app.createPage(null, `Bulk ${String(i).padStart(4, '0')}`);
+  });
+  await expect(row(page, 'Bulk 0001')).toBeVisible();
+  const drawn = await tree(page).getByRole('treeitem').count();
+  expect(drawn).toBeLessThan(120);
+  await page.locator('.sidebar-scroll').evaluate((el) => (el.scrollTop = el.scrollHeight));
+  await expect(row(page, 'Bulk 1000')).toBeInViewport();
+  await expect(row(page, 'Bulk 0001')).toHaveCount(0);
+  await row(page, 'Bulk 1000').click();
+  await expect(page).toHaveTitle('Bulk 1000');
 });
 
 test('a page without a route opens the last page shown', async ({ page }) => {

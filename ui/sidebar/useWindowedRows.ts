@@ -1,4 +1,4 @@
-import { useEffect, useState, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { visibleSlice, type WindowSlice } from '../common/virtualWindow';
 
 /**
@@ -13,6 +13,10 @@ export function useWindowedRows(
   overscan = 10,
 ): WindowSlice {
   const [view, setView] = useState({ top: 0, height: 800 });
+  const measureRef = useRef<() => void>(() => {});
+
+  // Content above the list (favourites) can change without a scroll; measure after every render.
+  useLayoutEffect(() => measureRef.current());
 
   useEffect(() => {
     const box = scroller.current;
@@ -20,10 +24,12 @@ export function useWindowedRows(
     let frame = 0;
     const measure = () => {
       frame = 0;
+      // The scroller is the list's offset parent, so offsetTop is the list's place in the scrolled content.
       const listTop = list.current ? list.current.offsetTop : 0;
       const next = { top: box.scrollTop - listTop, height: box.clientHeight || 800 };
       setView((v) => (v.top === next.top && v.height === next.height ? v : next));
     };
+    measureRef.current = measure;
     const schedule = () => {
       if (!frame) frame = requestAnimationFrame(measure);
     };
@@ -32,6 +38,7 @@ export function useWindowedRows(
     const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
     ro?.observe(box);
     return () => {
+      measureRef.current = () => {};
       box.removeEventListener('scroll', schedule);
       ro?.disconnect();
       if (frame) cancelAnimationFrame(frame);
