@@ -125,6 +125,31 @@ test('the first start seeds, and every change to the tree survives a reload', as
   expect(await page.evaluate(() => window.__app!.store.everyPage().length)).toBe(0);
 });
 
+test('a page made with clicks and keys, trashed and brought back with Undo, survives a reload', async ({ page }) => {
+  await openApp(page);
+  await page.getByRole('button', { name: 'Add a page', exact: true }).click();
+  const title = page.getByRole('textbox', { name: 'Page title' });
+  await expect(title).toBeFocused();
+  await page.keyboard.type('Groceries for Sunday');
+  const tree = page.getByRole('tree', { name: 'Pages' });
+  const row = tree.getByRole('treeitem', { name: 'Groceries for Sunday' });
+  await expect(row).toBeVisible();
+
+  await row.hover();
+  await row.getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await expect(page.getByText('Moved “Groceries for Sunday” to Trash')).toBeVisible();
+  await expect(row).toHaveCount(0);
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await expect(row).toBeVisible();
+  await expect(title).toHaveValue('Groceries for Sunday');
+
+  await page.evaluate(() => window.__app!.registry.flushAll());
+  await reloadApp(page);
+  await expect(tree.getByRole('treeitem', { name: 'Groceries for Sunday' })).toBeVisible();
+  expect(await page.evaluate(() => window.__app!.store.trash().length)).toBe(0);
+});
+
 test('damaged records are skipped once, reported once and compacted away', async ({ page }) => {
   await openApp(page);
   const created = await page.evaluate(async () => {
