@@ -353,3 +353,24 @@ describe('backfill', () => {
     expect(slow.textOf('p23')).toBe('body 23');
   });
 });
+
+describe('with the workspace store', () => {
+  it('follows renames, trash and restore of real pages', async () => {
+    const { WorkspaceStore } = await import('../core/workspace/store');
+    const ws = new WorkspaceStore(new Y.Doc(), { now: () => NOW });
+    const real = new SearchIndex(ws, reg.registry, { now: () => NOW, idle: () => Promise.resolve() });
+    opened.push(real);
+    const parent = ws.createPage({ title: 'Kitchen' });
+    const child = ws.createPage({ title: 'Recipes', parentId: parent.id });
+    await real.load();
+    real.setText(child.id, 'saffron risotto');
+    ws.updatePage(parent.id, { title: 'Cooking' });
+    expect(ids(real.search('cooking'))).toEqual([parent.id]);
+    expect(ids(real.search('saffron', { inPage: parent.id }))).toEqual([child.id]);
+    const trashed = ws.deletePages([parent.id]);
+    expect(real.search('saffron')).toEqual([]);
+    ws.restorePages(trashed);
+    expect(ids(real.search('saffron'))[0]).toBe(child.id);
+    expect(real.search('saffron')[0]?.snippet).toBe('saffron risotto');
+  });
+});
