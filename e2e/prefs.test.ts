@@ -1,9 +1,12 @@
 import { test, expect, openApp } from './fixtures';
 import type { Page } from '@playwright/test';
 
-/** Waits until the shell is up (the sidebar's navigation is drawn). */
+/**
+ * Opens the app on home and waits until the shell is up. A route keeps the launch
+ * intro (which takes any key to skip) out of these journeys.
+ */
 async function openShell(page: Page): Promise<void> {
-  await openApp(page);
+  await openApp(page, '/?debug#/home');
   await expect(page.getByRole('button', { name: 'Settings', exact: true }).first()).toBeVisible();
 }
 
