@@ -1,0 +1,55 @@
+// What every cell shares: which types open an editor, the labels of the cell
+// controls, and small pieces of the display.
+import type { PropertyType } from '../model/types';
+
+/** Types whose cells open an editor on click or Enter. */
+export const editableTypes: ReadonlySet<PropertyType> = new Set<PropertyType>([
+  'title',
+  'text',
+  'number',
+  'select',
+  'multi_select',
+  'status',
+  'date',
+  'person',
+  'files',
+  'url',
+  'email',
+  'phone',
+  'relation',
+]);
+
+export function isEditable(type: PropertyType): boolean {
+  return editableTypes.has(type);
+}
+
+/** The editor pop-over's label. */
+export function editorLabel(propertyName: string): string {
+  return `Edit ${propertyName}`;
+}
+
+/** The label of a checkbox cell. */
+export function checkboxLabel(propertyName: string, rowTitle: string): string {
+  return `${propertyName}: ${rowTitle || 'Untitled'}`;
+}
+
+/** What a checkbox cell writes when pressed: the opposite, where unchecked is no value. */
+export function toggledCheckbox(current: unknown): true | null {
+  return current === true ? null : true;
+}
+
+/** The letter on a person's avatar: the first character of the trimmed name, upper case, or "?". */
+export function avatarLetter(name: string): string {
+  const first = Array.from(name.trim())[0];
+  return first ? first.toUpperCase() : '?';
+}
+
+/** The pop-over's width: at least 220 px and at least the cell's width. */
+export function editorWidth(cellWidth: number): number {
+  return Math.max(220, Number.isFinite(cellWidth) ? cellWidth : 0);
+}
+
+/** Whether an editor that writes on close has something to write. */
+export function changedOnClose(before: unknown, after: unknown): boolean {
+  return JSON.stringify(before ?? null) !== JSON.stringify(after ?? null);
+}
