@@ -7,7 +7,7 @@ import { purgeForGood } from '../app/pageActions';
 import { Dialog } from '../common/Dialog';
 import { useStore } from '../common/useStore';
 import { VirtualList } from '../common/VirtualList';
-import { useNow } from '../home/Home';
+import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
 import { ConfirmDialog } from './ConfirmDialog';
 

@@ -1,24 +1,14 @@
-import { useEffect, useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
 import type { Page } from '../../core/workspace/page';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { useStore } from '../common/useStore';
+import { useNow } from '../common/useNow';
 import { CoverStripe } from '../page/CoverStripe';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { greeting } from './greeting';
-
-/** Re-renders every `ms` so relative times and the greeting stay current. */
-export function useNow(ms: number): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), ms);
-    return () => clearInterval(timer);
-  }, [ms]);
-  return now;
-}
 
 function PageCard({ page, now }: { page: Page; now: number }) {
   return (

@@ -10,7 +10,7 @@ import { usePrefs } from '../app/usePrefs';
 import { toggleFavorite, toggleLock } from '../app/pageActions';
 import { useMenuAnchor } from '../common/Menu';
 import { useStore } from '../common/useStore';
-import { useNow } from '../home/Home';
+import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { PageOptionsMenu } from './PageOptionsMenu';
