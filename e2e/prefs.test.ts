@@ -199,3 +199,32 @@ test('a stored file keeps its bytes across a reload, and too large a file is ref
   expect(read.missing).toBe('File not found on this device');
   expect(read.tooLarge).toBe('Files must be 200 MB or smaller');
 });
+
+test('settings for new pages and start-up take effect', async ({ page }) => {
+  await openShell(page);
+  await page.getByRole('button', { name: 'Settings', exact: true }).first().click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  const sections = dialog.getByRole('navigation', { name: 'Settings sections' });
+
+  await sections.getByRole('button', { name: 'Appearance' }).click();
+  await dialog.getByRole('combobox', { name: 'Font for new pages' }).selectOption({ label: 'Serif' });
+
+  await sections.getByRole('button', { name: 'Start-up' }).click();
+  await dialog.getByRole('combobox', { name: 'When the app opens, show' }).selectOption({ label: 'Home' });
+  const intro = dialog.getByRole('switch', { name: 'Play intro on launch' });
+  await intro.click();
+  await expect(intro).toHaveAttribute('aria-checked', 'false');
+  await expect(dialog.getByRole('switch', { name: 'Intro sound' })).toHaveCount(0);
+  await page.keyboard.press('Escape');
+
+  await page.keyboard.press('Control+N');
+  await expect.poll(() => currentPageId(page)).not.toBeNull();
+  const id = await currentPageId(page);
+  const font = await page.evaluate((pageId) => (window as unknown as { __app: { store: { getPage(id: string): { font: string } } } }).__app.store.getPage(pageId!).font, id);
+  expect(font).toBe('serif');
+
+  // Without a route, start-up now shows home rather than the last page.
+  await page.goto('/?debug');
+  await page.waitForFunction(() => '__app' in window);
+  await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/home');
+});
