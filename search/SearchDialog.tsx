@@ -1,4 +1,4 @@
-import { useEffect, useId, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { useDeferredValue, useEffect, useId, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
 import { relativeTime } from '../core/shared/relativeTime';
@@ -79,13 +79,15 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     };
   }, []);
 
+  // A short prefix can match much of a large workspace; the field echoes each key at once and the list follows.
+  const shown = useDeferredValue(query);
   const hits = useMemo(
-    () => dialogResults(services, query, filters, Date.now()),
+    () => dialogResults(services, shown, filters, Date.now()),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [services, query, filters, version, tick],
+    [services, shown, filters, version, tick],
   );
   const pending = index.pending();
-  const trimmed = query.trim();
+  const trimmed = shown.trim();
   const rowCount = hits.length + (trimmed === '' ? 0 : 1);
   const current = Math.min(active, rowCount - 1);
   // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -112,11 +114,11 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     closeRef.current();
   };
 
-  const create = async () => {
-    if (busy || trimmed === '') return;
+  const create = async (title: string) => {
+    if (busy || title === '') return;
     setBusy(true);
     try {
-      const page = await services.createPage(null, trimmed);
+      const page = await services.createPage(null, title);
       services.openPage(page.id);
       closeRef.current();
     } catch (error) {
@@ -125,10 +127,12 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     }
   };
 
+  /** Opens a row; keys typed faster than the list follows act on the query as typed. */
   const choose = (row: number) => {
-    const hit = hits[row];
+    const list = shown === query ? hits : dialogResults(services, query, filters, Date.now());
+    const hit = list[row];
     if (hit !== undefined) open(hit.page);
-    else if (row === hits.length && trimmed !== '') void create();
+    else if (row === list.length) void create(query.trim());
   };
 
   const onFieldKey = (e: KeyboardEvent<HTMLInputElement>) => {
@@ -137,7 +141,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
       if (rowCount > 0) setActive(moveActive(current, rowCount, e.key === 'ArrowDown' ? 1 : -1));
     } else if (e.key === 'Enter' && !e.nativeEvent.isComposing) {
       e.preventDefault();
-      if (rowCount > 0) choose(current);
+      if (query.trim() !== '' || rowCount > 0) choose(shown === query ? current : 0);
     }
   };
 
@@ -244,7 +248,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
           )}
         </div>
         <div className="search-header" aria-live="polite">
-          {headerText(query, hits.length, pending, titleOnly)}
+          {headerText(shown, hits.length, pending, titleOnly)}
         </div>
         {hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
         <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
@@ -254,7 +258,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
               id={optionId(row)}
               row={row}
               hit={hit}
-              terms={markTerms(hit, query)}
+              terms={markTerms(hit, shown)}
               path={pathText(store, hit.page.id)}
               selected={row === current}
               onHover={() => setActive(row)}
@@ -270,7 +274,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
               className={`search-row search-new${current === hits.length ? ' is-active' : ''}`}
               onMouseMove={() => setActive(hits.length)}
               onMouseDown={(e) => e.preventDefault()}
-              onClick={() => void create()}
+              onClick={() => void create(trimmed)}
             >
               <span className="search-icon" aria-hidden="true">
                 <Plus size={16} />
