@@ -1,5 +1,8 @@
-import { useImperativeHandle, type Ref } from 'react';
+import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Page } from '../../core/workspace/page';
+import type { BlockEditor } from '../../editor/editor';
+import { PageBody } from '../../editor/PageBody';
+import { useApp } from '../app/context';
 
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
@@ -13,8 +16,74 @@ interface PageBodySlotProps {
   readOnly: boolean;
 }
 
-/** The page body: the editor on the page's content document. */
-export function PageBodySlot({ ref }: PageBodySlotProps) {
-  useImperativeHandle(ref, () => ({ focusStart: () => {} }), []);
-  return <p className="page-loading">Loading…</p>;
+/** Whether a key press types a character (no command modifier). */
+function printable(e: KeyboardEvent): boolean {
+  return [...e.key].length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey && !e.isComposing;
+}
+
+/**
+ * The page body: a database page's view, or the editor on the page's content. Keys
+ * typed after leaving the title and before the editor is ready are kept and typed
+ * into it once it is.
+ */
+export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps) {
+  const app = useApp();
+  const editor = useRef<BlockEditor | null>(null);
+  const waiting = useRef<{ text: string; stop: () => void } | null>(null);
+  const holder = useRef<HTMLDivElement>(null);
+
+  const flush = (ed: BlockEditor) => {
+    const pending = waiting.current;
+    if (!pending) return;
+    waiting.current = null;
+    pending.stop();
+    ed.focusStart();
+    if (pending.text) ed.view.dispatch(ed.view.state.tr.insertText(pending.text));
+  };
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      focusStart: () => {
+        if (editor.current) {
+          editor.current.focusStart();
+          return;
+        }
+        if (waiting.current) return;
+        holder.current?.focus();
+        const onKey = (e: KeyboardEvent) => {
+          if (!waiting.current) return;
+          if (printable(e)) {
+            e.preventDefault();
+            waiting.current.text += e.key;
+          } else if (e.key === 'Enter') {
+            e.preventDefault();
+          }
+        };
+        window.addEventListener('keydown', onKey, true);
+        waiting.current = { text: '', stop: () => window.removeEventListener('keydown', onKey, true) };
+      },
+    }),
+    [],
+  );
+
+  useEffect(() => () => waiting.current?.stop(), []);
+
+  if (page.databaseId) {
+    return <p className="page-loading">This database’s views aren’t available in this version.</p>;
+  }
+  return (
+    <div ref={holder} tabIndex={-1} className="page-body-holder">
+      <PageBody
+        pageId={page.id}
+        services={app}
+        blockId={blockId}
+        readOnly={readOnly}
+        onEditor={(ed) => {
+          editor.current = ed;
+          if (ed) flush(ed);
+        }}
+      />
+    </div>
+  );
 }
