@@ -295,6 +295,21 @@ describe('editor host', () => {
     expect(host.blockLink(child, 'b1')).toMatch(new RegExp(`#/page/${child}\\?block=b1$`));
   });
 
+  it('offers database creation once the shell gives the block view', async () => {
+    const app = await openApp();
+    const page = app.createPage(null, 'Notes');
+    expect(app.hostFor(page).databases).toBeUndefined();
+    app.databaseBlock = () => null;
+    const databases = app.hostFor(page).databases!;
+    const inline = databases.createInline('board');
+    expect(app.dbs.database(inline)).toMatchObject({ inline: true, hostPageId: page });
+    expect(app.dbs.views(inline)[0].type).toBe('board');
+    const host = databases.createFullPage('no such layout');
+    expect(app.store.getPage(host)).toMatchObject({ parentId: page });
+    const full = app.store.getPage(host)!.databaseId!;
+    expect(app.dbs.views(full)[0].type).toBe('table');
+  });
+
   it('moves blocks into another page, storing its links and marking it edited', async () => {
     let now = 1_000_000;
     const app = await openApp(undefined, { now: () => now });

@@ -5,7 +5,9 @@ import { installFormulaComputer } from '../../databases/compute/install';
 import type { MidnightClock } from '../../databases/compute/midnight';
 import { DatabaseStore } from '../../databases/model/store';
 import { SearchIndex } from '../../search/searchIndex';
-import type { EditorDatabases, EditorHost } from '../editorHost';
+import type { ComponentType } from 'react';
+import { viewTypes, type ViewType } from '../../databases/model/types';
+import type { DatabaseBlockProps, EditorHost } from '../editorHost';
 import { setUploadWorkspace } from '../files/files';
 import { prefs } from '../prefs/prefs';
 import { newId, ID_LENGTH } from '../shared/newId';
@@ -69,8 +71,8 @@ export class AppCore {
   readonly today: MidnightClock;
   /** Page id to the stop function of its watcher. */
   readonly watched = new Map<string, () => void>();
-  /** Inline database services for editors; the shell sets this, since they draw views. */
-  editorDatabases: ((pageId: string) => EditorDatabases) | null = null;
+  /** The view of an inline database block in editors; the shell sets it, since it draws. */
+  databaseBlock: ComponentType<DatabaseBlockProps> | null = null;
   private readonly titles: TitleSearch;
   private readonly newPageFont: () => PageFont;
   private readonly stopComputer: () => void;
@@ -199,7 +201,11 @@ export class AppCore {
         registry: this.registry,
         search: (query, count) => this.search(query, count),
         createPage: (parentId, title) => this.createPage(parentId, title),
-        editorDatabases: this.editorDatabases,
+        createDatabase: (options) => {
+          const view = viewTypes.includes(options.view as ViewType) ? (options.view as ViewType) : 'table';
+          return this.dbs.create({ ...options, view });
+        },
+        databaseBlock: this.databaseBlock,
       },
       pageId,
     );

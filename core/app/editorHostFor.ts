@@ -1,6 +1,7 @@
 import type { BlockJson } from '../../editor/content/types';
 import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
-import type { EditorDatabases, EditorHost, LinkPreview, PageBrief } from '../editorHost';
+import type { ComponentType } from 'react';
+import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../editorHost';
 import { uploadFile, resolveFile } from '../files/files';
 import { navigate, pageAddress, pageLink } from '../prefs/routes';
 import { toast } from '../shared/toast';
@@ -15,8 +16,10 @@ export interface HostServices {
   registry: DocRegistry;
   search(query: string, count?: number): Page[];
   createPage(parentId: string | null, title?: string): string;
-  /** Inline database services for one page, supplied by the shell (they draw views). */
-  editorDatabases: ((pageId: string) => EditorDatabases) | null;
+  /** New databases on a page; absent until the database store exists. */
+  createDatabase?(options: { inline: boolean; hostPageId?: string; parentId?: string | null; view?: string }): { id: string; hostPageId: string };
+  /** The view of an inline database block, set by the shell (it draws). */
+  databaseBlock: ComponentType<DatabaseBlockProps> | null;
 }
 
 // One brief per record: editors read briefs in snapshots, which must stay identical while nothing changed.
@@ -70,6 +73,13 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
     notify: (message) => {
       toast(message);
     },
-    databases: services.editorDatabases?.(pageId),
+    databases:
+      services.databaseBlock && services.createDatabase
+        ? {
+            Block: services.databaseBlock,
+            createInline: (view) => services.createDatabase!({ inline: true, hostPageId: pageId, view }).id,
+            createFullPage: (view) => services.createDatabase!({ inline: false, parentId: pageId, view }).hostPageId,
+          }
+        : undefined,
   };
 }
