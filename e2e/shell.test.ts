@@ -317,3 +317,21 @@ test('a locked page is read-only until unlocked, and a trashed page offers its b
   await page.goBack();
   await expect(page.getByText("This page doesn't exist on this device.")).toBeVisible();
 });
+
+test('typing a title, Enter, and typing on puts the text in the body, and it stays', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await page.getByRole('navigation', { name: 'Sidebar' }).getByRole('button', { name: 'New page', exact: true }).click();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toBeFocused();
+  await page.keyboard.type('Groceries');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Eggs and milk');
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Groceries');
+  const body = page.locator('.page-main [contenteditable="true"]');
+  await expect(body).toContainText('Eggs and milk');
+  // Give the update log a moment, then read it all back.
+  await page.waitForTimeout(500);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Groceries');
+  await expect(page.locator('.page-main [contenteditable]')).toContainText('Eggs and milk');
+});
