@@ -95,7 +95,7 @@ test('Quick find matches titles and moves with the arrow keys', async ({ page })
   await field.fill('pears');
   await expect(dialog.getByText('No matching pages')).toBeVisible();
   await field.fill('orchard');
-  const options = dialog.getByRole('option');
+  const options = dialog.getByRole('listbox').getByRole('option');
   await expect(options).toHaveCount(3);
   await expect(options.last()).toHaveText('New page “orchard”');
   await field.press('ArrowUp');
@@ -115,7 +115,7 @@ test('“New page” creates a top-level page with the query as its title and op
   await page.keyboard.press('Control+K');
   const dialog = page.getByRole('dialog', { name: 'Search' });
   await dialog.getByRole('combobox', { name: 'Search' }).fill('  Winter reading list ');
-  await dialog.getByRole('option', { name: 'New page “Winter reading list”' }).click();
+  await dialog.getByRole('listbox').getByRole('option', { name: 'New page “Winter reading list”' }).click();
   await expect(dialog).toHaveCount(0);
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Winter reading list');
   const id = await currentPage(page);
@@ -139,7 +139,7 @@ test('after a reload a page is found by its body before it is opened again', asy
   await page.keyboard.press('Control+K');
   const dialog = page.getByRole('dialog', { name: 'Search' });
   await dialog.getByRole('combobox', { name: 'Search' }).fill('heron weir');
-  const hit = dialog.getByRole('option').first();
+  const hit = dialog.getByRole('listbox').getByRole('option').first();
   await expect(hit).toContainText('Field notes');
   await expect(hit).toContainText('a heron stood by the weir');
   await hit.click();
