@@ -2,6 +2,7 @@ import type { BlockJson } from '../../editor/content/types';
 import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
 import type { ComponentType } from 'react';
 import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../editorHost';
+import type { EditorHost as EditorSideHost } from '../../editor/host';
 import { uploadFile, resolveFile } from '../files/files';
 import { navigate, pageAddress, pageLink } from '../prefs/routes';
 import { toast } from '../shared/toast';
@@ -83,3 +84,7 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
         : undefined,
   };
 }
+
+// The host built here must be what the editor takes; this fails to compile when the two drift apart.
+type HostAgrees = EditorHost extends EditorSideHost ? true : never;
+const _hostAgrees: HostAgrees = true;
