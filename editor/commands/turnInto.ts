@@ -198,6 +198,27 @@ function paintOutermost(chain: CommandChain, colour: string): void {
   }
 }
 
+// Every selected text block becomes a plain paragraph; only its id survives.
+function plainParagraphs(chain: CommandChain): void {
+  const { from, to } = chain.state.selection;
+  const paragraph = chain.state.schema.nodes.paragraph;
+  const targets: { pos: number; node: PmNode }[] = [];
+  chain.state.doc.nodesBetween(from, to, (node, pos) => {
+    if (node.isTextblock) {
+      if (node.type !== paragraph || node.attrs.blockColor) targets.push({ pos, node });
+      return false;
+    }
+    return undefined;
+  });
+  if (targets.length === 0) return;
+  chain.edit((tr) => {
+    for (const { pos, node } of targets) {
+      if (node.type.spec.code || node.type.name === 'detailsSummary' || !paragraph.validContent(node.content)) continue;
+      tr.setNodeMarkup(pos, paragraph, { id: node.attrs.id ?? null, blockColor: null });
+    }
+  });
+}
+
 const LIFTABLE = new Set(['listItem', 'taskItem', 'blockquote']);
 
 /** Turns the block holding the cursor into another kind; the same kind changes nothing. */
@@ -210,9 +231,7 @@ export function turnInto(kind: BlockKind): Command {
     unwrapToggle(chain);
     unwrapCode(chain);
     liftOut(chain, new Set(['callout']));
-    if (chain.state.selection.$from.parent.isTextblock && chain.state.selection.$from.parent.type.name !== 'paragraph') {
-      chain.run(setBlockType(chain.state.schema.nodes.paragraph));
-    }
+    plainParagraphs(chain);
     liftOut(chain, LIFTABLE);
     const applied = applyKind(chain, kind);
     if (!applied && chain.tr.steps.length === 0) return false;
