@@ -228,3 +228,21 @@ test('settings for new pages and start-up take effect', async ({ page }) => {
   await page.waitForFunction(() => '__app' in window);
   await expect.poll(() => page.evaluate(() => location.hash)).toBe('#/home');
 });
+
+test('Ctrl+K with text selected in the editor is the editor’s; with nothing selected it opens search', async ({ page }) => {
+  await openShell(page);
+  await page.keyboard.press('Control+N');
+  await expect.poll(() => currentPageId(page)).not.toBeNull();
+  const body = page.locator('[contenteditable="true"]').first();
+  await expect(body).toBeVisible();
+  await body.click();
+  await page.keyboard.type('hello world');
+  await page.keyboard.press('Shift+Home');
+  await page.keyboard.press('Control+K');
+  await page.waitForTimeout(300);
+  await expect(page.getByRole('dialog', { name: 'Search' })).toHaveCount(0);
+
+  await page.keyboard.press('End');
+  await page.keyboard.press('Control+K');
+  await expect(page.getByRole('dialog', { name: 'Search' })).toBeVisible();
+});
