@@ -86,5 +86,5 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
 }
 
 // The host built here must be what the editor takes; this fails to compile when the two drift apart.
-type HostAgrees = EditorHost extends EditorSideHost ? true : never;
-const _hostAgrees: HostAgrees = true;
+export type HostAgrees = EditorHost extends EditorSideHost ? true : never;
+export const hostAgrees: HostAgrees = true;
