@@ -335,3 +335,29 @@ test('typing a title, Enter, and typing on puts the text in the body, and it sta
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Groceries');
   await expect(page.locator('.page-main [contenteditable]')).toContainText('Eggs and milk');
 });
+
+test('the sidebar opens search, settings, the shortcut sheet and Trash in the one dialog slot', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  const sidebar = page.getByRole('navigation', { name: 'Sidebar' });
+  await sidebar.getByRole('button', { name: /^Search/ }).click();
+  await expect(page.getByRole('dialog', { name: 'Search' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await sidebar.getByRole('button', { name: 'Settings', exact: true }).click();
+  await expect(page.getByRole('dialog', { name: 'Settings' })).toBeVisible();
+  // Opening another dialog replaces the first.
+  await page.keyboard.press('Control+Shift+?');
+  await expect(page.getByRole('dialog', { name: 'Keyboard shortcuts' })).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Settings' })).toHaveCount(0);
+  await page.keyboard.press('Escape');
+  await sidebar.getByRole('button', { name: 'Trash', exact: true }).click();
+  await expect(page.getByRole('dialog', { name: 'Trash' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+
+  // Rename the workspace from its menu.
+  await sidebar.getByRole('button', { name: 'My workspace' }).click();
+  await page.getByRole('menu', { name: 'Workspace' }).getByRole('menuitem', { name: 'Rename workspace' }).click();
+  await page.getByRole('dialog', { name: 'Rename' }).getByRole('textbox').fill('Studio');
+  await page.keyboard.press('Enter');
+  await expect(sidebar.getByRole('button', { name: 'Studio' })).toBeVisible();
+});
