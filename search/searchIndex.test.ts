@@ -374,3 +374,22 @@ describe('with the workspace store', () => {
     expect(real.search('saffron')[0]?.snippet).toBe('saffron risotto');
   });
 });
+
+describe('texts of other workspaces', () => {
+  it('are left in storage and out of memory', async () => {
+    await seed([['mine', 'Mine', 'local words']]);
+    tree.add('theirs', { title: 'Theirs' });
+    index.setText('theirs', 'other workspace words');
+    await index.dispose();
+    tree.remove('theirs');
+    const again = makeIndex();
+    await again.load();
+    expect(again.textOf('theirs')).toBe('');
+    expect(again.textOf('mine')).toBe('local words');
+    // still stored for the workspace that owns it
+    const { openDB } = await import('idb');
+    const db = await openDB(TEXTS_DB, 1);
+    expect((await db.get('texts', 'theirs'))?.text).toBe('other workspace words');
+    db.close();
+  });
+});

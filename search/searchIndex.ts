@@ -99,8 +99,9 @@ export class SearchIndex {
     const records = await this.db.readAll();
     if (this.disposed) return;
     for (const record of records) {
-      // a text set while loading is newer than the stored one
-      if (!this.texts.has(record.id)) this.texts.set(record.id, record);
+      // The database is shared by every workspace on the device: keep only this workspace's pages. A text set
+      // while loading is newer than the stored one.
+      if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
     }
     const docs: IndexedDoc[] = [];
     for (const page of this.store.allPages()) {
