@@ -97,6 +97,29 @@ describe('opening', () => {
     await vi.waitFor(() => expect(provider.stored.has(`page:${old}`)).toBe(false));
   });
 
+  it('fails to open when the storage cannot be opened', async () => {
+    const denied = new DOMException('The user denied permission to access the database.', 'UnknownError');
+    vi.spyOn(indexedDB, 'open').mockImplementation(() => {
+      throw denied;
+    });
+    await expect(AppCore.open(defaultProvider(unique()), { searchDbName: unique() })).rejects.toBe(denied);
+  });
+
+  it('backfills the search index 1.5 s after the background starts, unless stopped', async () => {
+    const app = await openApp();
+    vi.useFakeTimers();
+    const backfill = vi.spyOn(app.index, 'backfill').mockResolvedValue();
+    const stop = app.startBackground();
+    vi.advanceTimersByTime(1499);
+    expect(backfill).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(backfill).toHaveBeenCalledTimes(1);
+    stop();
+    app.startBackground()();
+    vi.advanceTimersByTime(5000);
+    expect(backfill).toHaveBeenCalledTimes(1);
+  });
+
   it('names damaged documents in the damage toast', () => {
     expect(damageMessage('page:abc')).toBe('Some saved changes in a page were damaged and skipped. Everything else loaded.');
     expect(damageMessage('workspace')).toBe('Some saved changes in workspace were damaged and skipped. Everything else loaded.');
