@@ -3,6 +3,7 @@ import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import * as linkify from 'linkifyjs';
 import { withoutIds } from '../commands/blocks';
 import { isAllowedHref } from '../schema/attrs';
+import { followHistory } from './history';
 
 export const behaviourKey = new PluginKey('behaviour');
 
@@ -28,7 +29,7 @@ export function pastedAddress(text: string): string | null {
 export function behaviourPlugin(): Plugin {
   return new Plugin({
     key: behaviourKey,
-    appendTransaction: (_trs, _old, state) => {
+    appendTransaction: (trs, _old, state) => {
       const $from = state.selection.$from;
       for (let d = $from.depth; d > 0; d--) {
         const node = $from.node(d);
@@ -36,7 +37,7 @@ export function behaviourPlugin(): Plugin {
         const details = $from.node(d - 1);
         if (details.attrs.open) continue;
         const summaryEnd = $from.before(d) - 1;
-        return state.tr.setSelection(TextSelection.create(state.doc, summaryEnd)).setMeta('addToHistory', false);
+        return followHistory(trs, state.tr.setSelection(TextSelection.create(state.doc, summaryEnd)));
       }
       return null;
     },

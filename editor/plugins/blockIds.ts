@@ -3,6 +3,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirr
 import { Mapping } from 'prosemirror-transform';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { ID_TYPES } from '../schema/attrs';
+import { followHistory } from './history';
 
 const ID_TYPE_SET = new Set(ID_TYPES);
 
@@ -135,7 +136,7 @@ function repairIds(trs: readonly Transaction[], oldState: EditorState, newState:
     }
   }
   if (!changed) return null;
-  return tr.setMeta('addToHistory', false).setMeta(blockIdsKey, true);
+  return followHistory(trs, tr.setMeta(blockIdsKey, true));
 }
 
 // Which of several blocks sharing an id is the one that existed before.

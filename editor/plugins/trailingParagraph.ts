@@ -1,4 +1,5 @@
 import { Plugin, PluginKey } from 'prosemirror-state';
+import { followHistory } from './history';
 
 export const trailingParagraphKey = new PluginKey('trailingParagraph');
 
@@ -11,7 +12,7 @@ export function trailingParagraphPlugin(): Plugin {
       const last = state.doc.lastChild;
       if (last && last.type.name === 'paragraph' && last.content.size === 0) return null;
       const paragraph = state.schema.nodes.paragraph.create();
-      return state.tr.insert(state.doc.content.size, paragraph).setMeta('addToHistory', false).setMeta(trailingParagraphKey, true);
+      return followHistory(trs, state.tr.insert(state.doc.content.size, paragraph).setMeta(trailingParagraphKey, true));
     },
   });
 }

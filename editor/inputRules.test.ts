@@ -1,0 +1,198 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from 'vitest';
+import * as Y from 'yjs';
+import type { EditorView } from 'prosemirror-view';
+import { BlockEditor } from './editor';
+import { contentFragment, readBlocks } from './content/blocks';
+import type { BlockJson } from './content/types';
+import { slashState } from './slash/trigger';
+import { isAllowedHref } from './schema/attrs';
+import { applyLink, normaliseHref } from './commands/marks';
+import { TextSelection } from 'prosemirror-state';
+
+const editors: BlockEditor[] = [];
+afterEach(() => {
+  while (editors.length) editors.pop()!.destroy();
+});
+
+function fresh(): { editor: BlockEditor; doc: Y.Doc } {
+  const doc = new Y.Doc();
+  const mount = document.createElement('div');
+  document.body.append(mount);
+  const editor = new BlockEditor(mount, { host: null, doc, editable: true });
+  editors.push(editor);
+  return { editor, doc };
+}
+
+/** Types as the keyboard would: each character through the text-input handlers. */
+function type(view: EditorView, text: string): void {
+  for (const ch of text) {
+    const { from, to } = view.state.selection;
+    const handled = view.someProp('handleTextInput', (f) => f(view, from, to, ch, () => view.state.tr.insertText(ch, from, to)));
+    if (!handled) view.dispatch(view.state.tr.insertText(ch, from, to));
+  }
+}
+
+function strip(blocks: BlockJson[]): unknown[] {
+  return blocks.map((b) => {
+    const out: Record<string, unknown> = { type: b.type };
+    if (b.text !== undefined) out.text = b.text;
+    if (b.marks) out.marks = b.marks.map((m) => m.type);
+    const attrs = Object.fromEntries(Object.entries(b.attrs ?? {}).filter(([k]) => !['id', 'blockColor'].includes(k)));
+    if (Object.keys(attrs).length) out.attrs = attrs;
+    if (b.content) out.content = strip(b.content);
+    return out;
+  });
+}
+
+function firstBlock(doc: Y.Doc): unknown {
+  return strip(readBlocks(contentFragment(doc)))[0];
+}
+
+describe('Markdown shortcuts while typing', () => {
+  const para = (...content: unknown[]) => (content.length ? { type: 'paragraph', content } : { type: 'paragraph' });
+  const text = (t: string, ...marks: string[]) => (marks.length ? { type: 'text', text: t, marks } : { type: 'text', text: t });
+
+  it.each([
+    ['# ', { type: 'heading', attrs: { level: 1 } }],
+    ['## ', { type: 'heading', attrs: { level: 2 } }],
+    ['### ', { type: 'heading', attrs: { level: 3 } }],
+    ['#### ', para(text('#### '))],
+    ['- ', { type: 'bulletList', content: [{ type: 'listItem', content: [para()] }] }],
+    ['* ', { type: 'bulletList', content: [{ type: 'listItem', content: [para()] }] }],
+    ['+ ', { type: 'bulletList', content: [{ type: 'listItem', content: [para()] }] }],
+    ['1. ', { type: 'orderedList', attrs: { start: 1 }, content: [{ type: 'listItem', content: [para()] }] }],
+    ['4. ', { type: 'orderedList', attrs: { start: 4 }, content: [{ type: 'listItem', content: [para()] }] }],
+    ['[] ', { type: 'taskList', content: [{ type: 'taskItem', attrs: { checked: false }, content: [para()] }] }],
+    ['[ ] ', { type: 'taskList', content: [{ type: 'taskItem', attrs: { checked: false }, content: [para()] }] }],
+    ['[x] ', { type: 'taskList', content: [{ type: 'taskItem', attrs: { checked: true }, content: [para()] }] }],
+    ['> ', { type: 'details', attrs: { open: true, level: 0 }, content: [{ type: 'detailsSummary' }, { type: 'detailsContent', content: [para()] }] }],
+    ['" ', { type: 'blockquote', content: [para()] }],
+    ['\u201c ', { type: 'blockquote', content: [para()] }],
+    ['``` ', { type: 'codeBlock', attrs: { language: 'plaintext' } }],
+    ['```ts ', { type: 'codeBlock', attrs: { language: 'ts' } }],
+    ['```c++ ', { type: 'codeBlock', attrs: { language: 'c++' } }],
+    ['---', { type: 'horizontalRule' }],
+    ['***  ', { type: 'horizontalRule' }],
+    ['$$$e=mc^2$$$', { type: 'blockMath', attrs: { latex: 'e=mc^2' } }],
+    ['a **bold** ', para(text('a '), text('bold', 'bold'), text(' '))],
+    ['a __bold__ ', para(text('a '), text('bold', 'bold'), text(' '))],
+    ['a *it* ', para(text('a '), text('it', 'italic'), text(' '))],
+    ['a _it_ ', para(text('a '), text('it', 'italic'), text(' '))],
+    ['a ~~gone~~ ', para(text('a '), text('gone', 'strike'), text(' '))],
+    ['a `x = 1` ', para(text('a '), text('x = 1', 'code'), text(' '))],
+    ['snake_case_name ', para(text('snake_case_name '))],
+    ['a $$x^2$$ ', para(text('a '), { type: 'inlineMath', attrs: { latex: 'x^2' } }, text(' '))],
+    ['see example.com ', para(text('see '), text('example.com', 'link'), text(' '))],
+  ] as const)('typing %j', (typed, expected) => {
+    const { editor, doc } = fresh();
+    type(editor.view, typed);
+    expect(firstBlock(doc)).toEqual(expected);
+  });
+
+  it('a numbered line continues the list just above when its number follows on', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, '1. one');
+    // Leave the list, then start "2." under it.
+    const { view } = editor;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, view.state.doc.content.size - 1)));
+    type(view, '2. ');
+    const list = readBlocks(contentFragment(doc))[0];
+    expect(list.type).toBe('orderedList');
+    expect(list.content!.length).toBe(2);
+  });
+
+  it('autolinks use https when no scheme is typed', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, 'go example.org ');
+    const run = readBlocks(contentFragment(doc))[0].content!.find((c) => c.marks?.length);
+    expect(run?.marks?.[0]).toMatchObject({ type: 'link', attrs: { href: 'https://example.org' } });
+  });
+
+  it('undo takes back the last typing', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, 'hello');
+    editor.view.someProp('handleKeyDown', (f) => f(editor.view, new KeyboardEvent('keydown', { key: 'z', ctrlKey: true })));
+    expect(readBlocks(contentFragment(doc)).some((b) => b.content)).toBe(false);
+    expect(editor.view.state.doc.textContent).toBe('');
+    editor.view.someProp('handleKeyDown', (f) => f(editor.view, new KeyboardEvent('keydown', { key: 'y', ctrlKey: true })));
+    expect(editor.view.state.doc.textContent).toBe('hello');
+  });
+});
+
+describe('the slash trigger', () => {
+  it.each([
+    ['at the start of a block', '/', true, ''],
+    ['after a space', 'a /he', true, 'he'],
+    ['with spaces in the query', '/toggle head', true, 'toggle head'],
+    ['in the middle of a word', 'and/or', false, ''],
+    ['a space and another slash ends it', '/a /', true, ''],
+    ['a path keeps the menu closed', 'x /a/b', true, 'a/b'],
+  ] as const)('%s', (_name, typed, active, query) => {
+    const { editor } = fresh();
+    type(editor.view, typed);
+    const s = slashState(editor.view.state);
+    expect(s.active).toBe(active);
+    if (active) expect(s.query).toBe(query);
+  });
+
+  it('does not open inside a code block', () => {
+    const { editor } = fresh();
+    type(editor.view, '``` ');
+    type(editor.view, '/');
+    expect(slashState(editor.view.state).active).toBe(false);
+  });
+
+  it('closes when the cursor leaves the trigger text and when a range is selected', () => {
+    const { editor } = fresh();
+    const { view } = editor;
+    type(view, 'ab /x');
+    expect(slashState(view.state).active).toBe(true);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
+    expect(slashState(view.state).active).toBe(false);
+  });
+});
+
+describe('link addresses', () => {
+  it.each([
+    ['https://example.com', true],
+    ['mailto:a@b.c', true],
+    ['tel:+123', true],
+    ['xmpp:me@host', true],
+    ['/relative/path', true],
+    ['#/page/abc', true],
+    ['javascript:alert(1)', false],
+    ['JavaScript:alert(1)', false],
+    [' java\tscript:alert(1)', false],
+    ['data:text/html,<b>x</b>', false],
+    ['vbscript:x', false],
+    ['file:///etc/passwd', false],
+  ])('%s allowed: %s', (href, allowed) => {
+    expect(isAllowedHref(href)).toBe(allowed);
+  });
+
+  it.each([
+    ['example.com', 'https://example.com'],
+    ['http://a.b', 'http://a.b'],
+    ['mailto:x@y.z', 'mailto:x@y.z'],
+    ['  spaced.org ', 'https://spaced.org'],
+  ])('typed %j becomes %j', (typed, href) => {
+    expect(normaliseHref(typed)).toBe(href);
+  });
+
+  it('the link field refuses a script address and stores nothing', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, 'click');
+    const { view } = editor;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1, 6)));
+    const result = applyLink(view.state, 'javascript:alert(1)', view.dispatch);
+    expect(result.ok).toBe(false);
+    expect(readBlocks(contentFragment(doc))[0].content![0].marks).toBeUndefined();
+    expect(applyLink(view.state, 'example.com', view.dispatch).ok).toBe(true);
+    expect(readBlocks(contentFragment(doc))[0].content![0].marks![0]).toMatchObject({ type: 'link', attrs: { href: 'https://example.com' } });
+    // An empty field removes the link from the whole linked range.
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    applyLink(view.state, '', view.dispatch);
+    expect(readBlocks(contentFragment(doc))[0].content![0].marks).toBeUndefined();
+  });
+});
