@@ -61,6 +61,20 @@ GRef<GdkPixbuf> loadPixbuf(const assets::Entry& entry) {
   return GRef<GdkPixbuf>::retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
 
+// Switches on web features that WebKit ships but leaves off.
+void enableFeatures(WebKitSettings* settings, std::initializer_list<std::string_view> identifiers) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const char* id = webkit_feature_get_identifier(feature);
+    if (id == nullptr) continue;
+    for (const auto wanted : identifiers) {
+      if (wanted == id) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 class WebWindow::Impl {
@@ -111,6 +125,7 @@ class WebWindow::Impl {
   }
   static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer self) {
     return static_cast<Impl*>(self)->view_.get();
@@ -228,6 +243,7 @@ bool WebWindow::Impl::create(std::string& error) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_default_charset(settings, "utf-8");
   webkit_settings_set_user_agent_with_application_details(settings, "Tesk", settings_.version.c_str());
+  enableFeatures(settings, {"StorageAPI", "StorageAPIEstimate"});  // navigator.storage.estimate()
   auto settingsRef = GRef<WebKitSettings>::adopt(settings);
 
   auto* viewWidget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
@@ -245,6 +261,7 @@ bool WebWindow::Impl::create(std::string& error) {
   signals_.connect(view, "show-notification", G_CALLBACK(onShowNotification), this);
   signals_.connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   signals_.connect(view, "context-menu", G_CALLBACK(onContextMenu), this);
+  signals_.connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
 
   auto* windowWidget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (windowWidget == nullptr) {
@@ -379,6 +396,20 @@ bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
       return true;
   }
   return false;
+}
+
+// Navigation actions do not say which frame they are for, so an outside address
+// in the main frame is stopped at its response, or here when it cannot load
+// (offline). Either way the app stays in the window and no error page replaces it.
+gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
+  const std::string address = uri != nullptr ? uri : "";
+  if (policy::isAppAddress(address)) return FALSE;
+  const bool refusedHere = error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
+  const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  if (!refusedHere && !cancelled && policy::classifyNavigation(address) == policy::Navigation::HandOut) {
+    static_cast<Impl*>(self)->openOutside(address);
+  }
+  return TRUE;
 }
 
 GtkWidget* WebWindow::Impl::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
