@@ -361,3 +361,67 @@ test('the sidebar opens search, settings, the shortcut sheet and Trash in the on
   await page.keyboard.press('Enter');
   await expect(sidebar.getByRole('button', { name: 'Studio' })).toBeVisible();
 });
+
+test('covers take colours, checked links and a saved position; emoji remember recent picks', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await newPage(page, 'Mood board');
+  const id = new URL(page.url()).hash.split('/').pop()!;
+  const stored = () => page.evaluate((pageId) => window.__app!.store.getPage(pageId), id);
+
+  await page.getByRole('textbox', { name: 'Page title' }).hover();
+  await page.getByRole('button', { name: 'Add cover' }).click();
+  expect((await stored())?.cover).toMatch(/^gradient:[1-8]$/);
+  const cover = page.locator('.page-cover');
+  await cover.hover();
+  await page.getByRole('button', { name: 'Change cover' }).click();
+  const picker = page.getByRole('dialog', { name: 'Change cover' });
+  await picker.getByRole('button', { name: 'Purple' }).click();
+  await expect.poll(async () => (await stored())?.cover).toBe('color:purple');
+
+  await cover.hover();
+  await page.getByRole('button', { name: 'Change cover' }).click();
+  await picker.getByRole('tab', { name: 'Link' }).click();
+  await picker.getByRole('textbox', { name: 'Image link' }).fill('javascript:alert(1)');
+  await picker.getByRole('button', { name: 'Submit' }).click();
+  await expect(picker.getByRole('alert')).toHaveText('Please enter a valid image link');
+  expect((await stored())?.cover).toBe('color:purple');
+  await page.keyboard.press('Escape');
+
+  // An uploaded image can be repositioned by dragging; Save stores a whole number.
+  await cover.hover();
+  await page.getByRole('button', { name: 'Change cover' }).click();
+  await picker.getByRole('tab', { name: 'Upload' }).click();
+  await picker.locator('input[type="file"]').setInputFiles({ name: 'wide.png', mimeType: 'image/png', buffer: png(300, 100, [200, 80, 60]) });
+  await expect(page.locator('img.page-cover-image')).toHaveAttribute('src', /^blob:/);
+  await cover.hover();
+  await page.getByRole('button', { name: 'Reposition' }).click();
+  await expect(cover).toContainText('Drag image to reposition');
+  const box = (await cover.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + 100);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + 72, { steps: 4 });
+  await page.mouse.up();
+  await page.getByRole('button', { name: 'Save position' }).click();
+  await expect.poll(async () => (await stored())?.coverPosition).toBe(60);
+
+  // Recent emoji come first the next time.
+  await page.getByRole('textbox', { name: 'Page title' }).hover();
+  await page.getByRole('button', { name: 'Add icon' }).click();
+  const emoji = page.getByRole('dialog', { name: 'Emoji picker' });
+  await emoji.getByRole('textbox', { name: 'Filter emoji' }).fill('cactus');
+  await emoji.getByRole('button', { name: 'Cactus', exact: true }).click();
+  await page.getByRole('button', { name: 'Change icon' }).click();
+  await expect(emoji.getByText('Recent')).toBeVisible();
+  await expect(emoji.getByRole('button', { name: 'Cactus', exact: true }).first()).toBeVisible();
+  await emoji.getByRole('button', { name: 'Remove' }).click();
+  await expect(page.getByRole('button', { name: 'Change icon' })).toHaveCount(0);
+  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('emoji-recent') ?? '[]'))).toEqual(['🌵']);
+
+  // The row's menu opens from the keyboard too.
+  await row(page, 'Mood board').focus();
+  await page.keyboard.press('Shift+F10');
+  await expect(page.getByRole('menu', { name: 'Page actions' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('menu')).toHaveCount(0);
+  await expect(row(page, 'Mood board')).toBeFocused();
+});

@@ -40,7 +40,6 @@ interface MenuProps {
 /** A popup menu under its anchor: arrow keys move, Enter runs, Escape and a click outside close. */
 export function Menu({ label, entries, anchor, onClose, align = 'start', className }: MenuProps) {
   const ref = useRef<HTMLDivElement>(null);
-  const [pos, setPos] = useState<{ top: number; left: number } | null>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
@@ -54,7 +53,10 @@ export function Menu({ label, entries, anchor, onClose, align = 'start', classNa
     let top = a.bottom + 4;
     if (top + h > window.innerHeight - 8) top = Math.max(8, a.top - h - 4);
     left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
-    setPos({ top, left });
+    // Placed straight on the element, so it is visible (and focusable) before any effect runs.
+    box.style.top = `${top}px`;
+    box.style.left = `${left}px`;
+    box.style.visibility = 'visible';
   }, [anchor, align]);
 
   useEffect(() => {
@@ -97,7 +99,7 @@ export function Menu({ label, entries, anchor, onClose, align = 'start', classNa
       role="menu"
       aria-label={label}
       className={`menu ${className ?? ''}`}
-      style={pos ? { top: pos.top, left: pos.left } : { visibility: 'hidden', top: 0, left: 0 }}
+      style={{ visibility: 'hidden', top: 0, left: 0 }}
       onKeyDown={onKeyDown}
     >
       {entries.map((entry) => {

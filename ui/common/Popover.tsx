@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 
 interface PopoverProps {
@@ -13,7 +13,6 @@ interface PopoverProps {
 /** A non-modal panel under its anchor (pickers); Escape and a click outside close it. */
 export function Popover({ label, anchor, onClose, children, className, align = 'start' }: PopoverProps) {
   const ref = useRef<HTMLDivElement>(null);
-  const [pos, setPos] = useState<{ top: number; left: number } | null>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
@@ -27,7 +26,10 @@ export function Popover({ label, anchor, onClose, children, className, align = '
     let top = a.bottom + 6;
     if (top + h > window.innerHeight - 8) top = Math.max(8, Math.min(a.top - h - 6, window.innerHeight - h - 8));
     left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
-    setPos({ top, left });
+    // Placed straight on the element, so it is visible (and focusable) before any effect runs.
+    box.style.top = `${top}px`;
+    box.style.left = `${left}px`;
+    box.style.visibility = 'visible';
   }, [anchor, align]);
 
   useEffect(() => {
@@ -45,7 +47,7 @@ export function Popover({ label, anchor, onClose, children, className, align = '
       role="dialog"
       aria-label={label}
       className={`popover ${className ?? ''}`}
-      style={pos ? { top: pos.top, left: pos.left } : { visibility: 'hidden', top: 0, left: 0 }}
+      style={{ visibility: 'hidden', top: 0, left: 0 }}
       onKeyDown={(e) => {
         if (e.key !== 'Escape') return;
         e.stopPropagation();

@@ -100,6 +100,9 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
       focusRow(e.key === 'Home' ? 0 : rows.length - 1);
     } else if (row.kind !== 'page') {
       return;
+    } else if (e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey)) {
+      e.preventDefault();
+      setMenu({ page: row.page, anchor: e.currentTarget as HTMLElement });
     } else if (e.key === 'Enter') {
       e.preventDefault();
       open(row.page.id);
@@ -213,6 +216,10 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
           open(page.id);
         }}
         onKeyDown={(e) => onRowKey(e, row, i)}
+        onContextMenu={(e) => {
+          e.preventDefault();
+          setMenu({ page, anchor: e.currentTarget });
+        }}
         onFocus={(e) => e.target === e.currentTarget && setFocusKey(row.key)}
         onPointerDown={(e) => {
           if (e.button !== 0 || (e.target as HTMLElement).closest('button')) return;
