@@ -144,7 +144,7 @@ test('a page made with clicks and keys, trashed and brought back with Undo, surv
   await expect(row).toBeVisible();
   await expect(title).toHaveValue('Groceries for Sunday');
 
-  await page.evaluate(() => window.__app!.registry.flushAll());
+  // No explicit flush: what was typed is stored as it is typed.
   await reloadApp(page);
   await expect(tree.getByRole('treeitem', { name: 'Groceries for Sunday' })).toBeVisible();
   expect(await page.evaluate(() => window.__app!.store.trash().length)).toBe(0);
