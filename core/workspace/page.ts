@@ -102,7 +102,7 @@ export function readPage(key: string, entry: unknown): Page | null {
     title: str(m.get('title'), ''),
     icon: strOrNull(m.get('icon')),
     cover: strOrNull(m.get('cover')),
-    coverPosition: num(m.get('coverPosition'), 50),
+    coverPosition: Math.min(100, Math.max(0, Math.round(num(m.get('coverPosition'), 50)))),
     parentId: idOrNull(m.get('parentId')),
     order: str(m.get('order'), FIRST_KEY) || FIRST_KEY,
     createdAt: num(m.get('createdAt'), 0),

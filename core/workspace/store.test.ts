@@ -115,6 +115,21 @@ describe('updating', () => {
     expect(() => run(store)).toThrow('Unknown page ghost');
   });
 
+  it.each([
+    ['a foreign title', 'title', 42, ''],
+    ['a cover position out of range', 'coverPosition', 150.4, 100],
+    ['a fractional cover position', 'coverPosition', 33.5, 34],
+    ['an unknown font', 'font', 'comic', 'default'],
+    ['an unknown kind', 'kind', 'spreadsheet', null],
+    ['links with non-strings', 'links', ['a', 3, null, 'b'], ['a', 'b']],
+    ['an empty parent id', 'parentId', '', null],
+  ])('reads %s as a sound value', (_label, key, stored, want) => {
+    const { store } = makeStore();
+    const { id } = store.createPage({ title: 'P' });
+    store.transact(() => store.pages.get(id)!.set(key, stored));
+    expect(store.getPage(id)![key as 'title']).toEqual(want);
+  });
+
   it('sets and clears row properties, making the props map when missing', () => {
     const { store } = makeStore();
     const page = store.createPage({ title: 'P' });
