@@ -1,4 +1,4 @@
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useMemo } from 'react';
 import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { dialogs, type DialogRequest } from '../../core/shared/dialog';
 import type { AppCore } from '../../core/app/appCore';
@@ -18,7 +18,7 @@ const get = () => dialogs.get();
 const close = () => dialogs.close();
 
 /** The search dialog's view of the app. */
-export function searchServices(app: AppCore, route: Route): SearchDialogServices {
+export function searchServices(app: AppCore, currentPageId: string | null): SearchDialogServices {
   return {
     index: app.index,
     store: app.store,
@@ -30,15 +30,15 @@ export function searchServices(app: AppCore, route: Route): SearchDialogServices
       return page;
     },
     openPage: (id) => navigate(pageAddress(id)),
-    currentPageId: route.kind === 'page' ? route.id : null,
+    currentPageId,
   };
 }
 
 /** The view of each request kind; kinds without a view in this build show nothing. */
-function renderRequest(request: DialogRequest, app: AppCore, route: Route) {
+function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialogServices) {
   switch (request.kind) {
     case 'search':
-      return <SearchDialog mode={request.mode} services={searchServices(app, route)} onClose={close} />;
+      return <SearchDialog mode={request.mode} services={search} onClose={close} />;
     case 'settings':
       return <SettingsDialog store={app.store} section={request.section} onClose={close} />;
     case 'shortcuts':
@@ -56,10 +56,13 @@ function renderRequest(request: DialogRequest, app: AppCore, route: Route) {
 export function DialogHost({ route }: { route: Route }) {
   const app = useApp();
   const request = useSnapshot(subscribe, get);
+  const currentPage = route.kind === 'page' ? route.id : null;
+  // One services object per page shown, so the dialog's effects do not restart on every redraw.
+  const search = useMemo(() => searchServices(app, currentPage), [app, currentPage]);
   if (!request) return null;
   return (
     <ErrorBoundary resetKey={request}>
-      <Suspense fallback={null}>{renderRequest(request, app, route)}</Suspense>
+      <Suspense fallback={null}>{renderRequest(request, app, search)}</Suspense>
     </ErrorBoundary>
   );
 }
