@@ -35,6 +35,12 @@ describe('makeSnippet', () => {
     expect(makeSnippet(text, terms)).toBeNull();
   });
 
+  it('keeps astral characters whole at the window edges', () => {
+    // the window would start and end between the two halves of each emoji
+    const text = `${filler(20)}😀${filler(49)}needle${filler(103)}😀${filler(10)}`;
+    expect(makeSnippet(text, ['needle'])).toBe(`…😀${filler(49)}needle${filler(103)}😀…`);
+  });
+
   it('matches pattern characters literally', () => {
     expect(makeSnippet('I write c++ and (a) things', ['c++', '(a'])).toBe('I write c++ and (a) things');
     expect(makeSnippet('nothing here', ['.*'])).toBeNull();

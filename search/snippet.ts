@@ -17,14 +17,21 @@ export function makeSnippet(text: string, terms: readonly string[]): string | nu
     if (at !== -1 && (first === -1 || at < first)) first = at;
   }
   if (first === -1) return null;
-  const start = Math.max(0, first - BEFORE);
-  const end = Math.min(text.length, first + AFTER);
+  let start = Math.max(0, first - BEFORE);
+  let end = Math.min(text.length, first + AFTER);
+  // never cut an emoji or other astral character in half
+  if (start > 0 && isLowSurrogate(text.charCodeAt(start))) start--;
+  if (end < text.length && isLowSurrogate(text.charCodeAt(end))) end++;
   const body = text
     .slice(start, end)
     .replace(/[^\S\n]*\n\s*/g, ' · ')
     .replace(/[ \t]+/g, ' ')
     .trim();
   return `${start > 0 ? '…' : ''}${body}${end < text.length ? '…' : ''}`;
+}
+
+function isLowSurrogate(code: number): boolean {
+  return code >= 0xdc00 && code <= 0xdfff;
 }
 
 /** A piece of text to draw, marked when it is an occurrence of a matched term. */
