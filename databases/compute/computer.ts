@@ -1,4 +1,4 @@
-import type { Database, Property, Row } from '../model/types';
+import type { Database, Person, Property, Row } from '../model/types';
 import type { RowComputer } from '../model/computer';
 import { findByName } from '../formula/check';
 import { compile, type CompiledFormula } from '../formula/compile';
@@ -8,8 +8,9 @@ import { propertyInfos } from '../formula/infos';
 import { valueText } from '../values/compare';
 import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
-import { typedValue } from '../values/typedValue';
+import { typedValue, type ValueSource } from '../values/typedValue';
 import { aggregate } from './aggregate';
+import { Deps, isStillValid } from './deps';
 import type { DatabaseReader } from './reader';
 
 export const CYCLE_MESSAGE = 'This formula depends on itself';
@@ -31,94 +32,86 @@ const NOWHERE = { from: 0, to: 0 };
 
 const COMPUTED = new Set<Property['type']>(['formula', 'rollup']);
 
+/** A computed cell with what it read, so a later version can tell whether it still holds. */
+interface Entry {
+  readonly row: Row;
+  readonly property: Property;
+  readonly database: Database | null;
+  readonly value: TypedValue;
+  readonly error: FormulaError | null;
+  /** null when the cell read nothing beyond its own row and database. */
+  readonly deps: Deps | null;
+}
+
+/** Marks a cell being computed right now (a second visit is a cycle). */
+const COMPUTING: unique symbol = Symbol('computing');
+
 /**
  * Computes the typed value of any property of any row, for one workspace version:
  * stored values become typed values, formulas are evaluated, relations followed
  * and rollups aggregated. Every result and error is kept for the computer's life,
  * so each cell is computed at most once however often views ask.
+ *
+ * A computer may be made from the previous version's: a formula or rollup cell
+ * whose row, database and every row it read are unchanged (the same immutable
+ * records) is taken over instead of computed again, so one edit does not cost a
+ * full recomputation. Cells that read the clock are always computed afresh.
  */
 export class FormulaComputer implements RowComputer {
   readonly now: number;
   // Property id, then row id: row ids are unique across databases.
-  private readonly cache = new Map<string, Map<string, TypedValue>>();
-  private readonly errors = new Map<string, FormulaError>();
-  private readonly stack = new Set<string>();
+  private readonly stored = new Map<string, Map<string, TypedValue>>();
+  private readonly computed = new Map<string, Map<string, Entry | typeof COMPUTING>>();
+  private depth = 0;
+  // A cell found on the path keeps its error until its own computation ends.
+  private readonly pendingPathErrors = new Map<string, PathError>();
+  private frame: { row: Row; database: Database | null; deps: Deps | null } | null = null;
   private readonly compiled = new Map<string, CompiledFormula>();
   private readonly propsByName = new WeakMap<Database, Map<string, Property | null>>();
+  private previous: FormulaComputer | null;
+  private readonly tracked: ValueSource;
 
-  constructor(readonly source: DatabaseReader) {
+  constructor(
+    readonly source: DatabaseReader,
+    previous: FormulaComputer | null = null,
+  ) {
     this.now = source.now();
+    // Only one version back is kept, so old computers can be collected.
+    if (previous) previous.previous = null;
+    this.previous = previous;
+    this.tracked = {
+      row: (id: string) => this.readRow(id),
+      person: (id: string): Person | null | undefined => source.person(id),
+    };
   }
 
   /** The typed value of a cell; null when it has an error. */
   value(row: Row, property: Property): TypedValue {
-    let column = this.cache.get(property.id);
-    if (!column) {
-      column = new Map();
-      this.cache.set(property.id, column);
-    }
-    const cached = column.get(row.id);
-    if (cached !== undefined || column.has(row.id)) return cached as TypedValue;
-    if (!COMPUTED.has(property.type)) {
-      // Stored and page-derived values cannot fail or loop: no bookkeeping needed.
-      const plain = typedValue(row, property, this.source);
-      column.set(row.id, plain);
-      return plain;
-    }
-    const key = `${row.id}\u0000${property.id}`;
-    if (this.stack.has(key)) throw this.record(key, new PathError(CYCLE_MESSAGE, NOWHERE));
-    if (this.stack.size >= MAX_CHAIN) throw this.record(key, new PathError(CHAIN_MESSAGE, NOWHERE));
-    this.stack.add(key);
-    let result: TypedValue;
-    try {
-      result = this.compute(row, property);
-    } catch (thrown) {
-      // A stack overflow deep in a chain is the same failure as a chain too long.
-      const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
-      const error = overflow ? new PathError(CHAIN_MESSAGE, NOWHERE) : thrown;
-      if (!(error instanceof FormulaError)) {
-        this.stack.delete(key);
-        throw error;
-      }
-      this.errors.set(key, error);
-      result = null;
-      if (error instanceof PathError && this.stack.size > 1) {
-        this.stack.delete(key);
-        column.set(row.id, null);
-        throw error;
-      }
-    }
-    this.stack.delete(key);
-    column.set(row.id, result);
-    return result;
+    if (!COMPUTED.has(property.type)) return this.storedValue(row, property);
+    const entry = this.entry(row, property);
+    this.noteRead(entry);
+    return entry.value;
   }
 
   /** The error of a cell (computing it when needed), or null. */
   error(row: Row, property: Property): FormulaError | null {
+    if (!COMPUTED.has(property.type)) return null;
     try {
-      this.value(row, property);
+      return this.entry(row, property).error;
     } catch (e) {
-      if (!(e instanceof FormulaError)) throw e;
+      if (e instanceof FormulaError) return e;
+      throw e;
     }
-    return this.errors.get(`${row.id}\u0000${property.id}`) ?? null;
   }
 
   /** A property of a row by name (exact, else ignoring case); undefined when either is missing. */
   byName(rowId: string, name: string): TypedValue | undefined {
-    const row = this.source.row(rowId);
+    const own = this.frame?.row;
+    const row = own && own.id === rowId ? own : this.readRow(rowId);
     if (!row) return undefined;
-    const database = this.source.database(row.databaseId);
+    const database = own && own === row ? this.frame!.database : this.readDatabase(row.databaseId);
     if (!database) return undefined;
-    let names = this.propsByName.get(database);
-    if (!names) {
-      names = new Map();
-      this.propsByName.set(database, names);
-    }
-    let property = names.get(name);
-    if (property === undefined) {
-      property = findByName(database.properties, name) ?? null;
-      names.set(name, property);
-    }
+    const property = this.propertyNamed(database, name);
     return property ? this.value(row, property) : undefined;
   }
 
@@ -126,7 +119,7 @@ export class FormulaComputer implements RowComputer {
   related(row: Row, relation: Property): Row[] {
     const out: Row[] = [];
     for (const id of idList(row.values[relation.id])) {
-      const linked = this.source.row(id);
+      const linked = this.readRow(id);
       if (linked) out.push(linked);
     }
     return out;
@@ -135,16 +128,21 @@ export class FormulaComputer implements RowComputer {
   /** A rollup cell: the related rows' values of the target property, shown or aggregated. */
   rollup(row: Row, property: Property): TypedValue {
     const config = property.rollup;
-    const database = this.source.database(row.databaseId);
+    const database = this.readDatabase(row.databaseId);
     const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
     if (!config || !relation || relation.type !== 'relation') {
       throw new FormulaError('Choose a relation for this rollup', NOWHERE);
     }
-    const target = this.source.database(relation.relation?.databaseId ?? '')?.properties.find((p) => p.id === config.targetPropertyId);
+    const targetDb = this.readDatabase(relation.relation?.databaseId ?? '');
+    const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId);
     if (!target) throw new FormulaError('Choose a property to roll up', NOWHERE);
     const values = this.related(row, relation).map((r) => this.value(r, target));
     if (config.fn === 'show_original' || config.fn === 'show_unique') {
-      const flat = values.flatMap((v) => (Array.isArray(v) ? (v as readonly TypedValue[]) : [v])).filter((v) => v !== null);
+      const flat: TypedValue[] = [];
+      for (const v of values) {
+        if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) flat.push(el);
+        else if (v !== null) flat.push(v);
+      }
       if (config.fn === 'show_original') return flat;
       const seen = new Set<string>();
       return flat.filter((v) => {
@@ -168,38 +166,176 @@ export class FormulaComputer implements RowComputer {
     return compiled;
   }
 
-  private record(key: string, error: FormulaError): FormulaError {
-    this.errors.set(key, error);
+  // ---- internals ----
+
+  private storedValue(row: Row, property: Property): TypedValue {
+    let column = this.stored.get(property.id);
+    if (!column) {
+      column = new Map();
+      this.stored.set(property.id, column);
+    }
+    // Relations read other rows; inside a formula those reads are its dependencies.
+    if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
+    const cached = column.get(row.id);
+    if (cached !== undefined || column.has(row.id)) return cached as TypedValue;
+    const v = typedValue(row, property, this.source);
+    column.set(row.id, v);
+    if (this.frame && row !== this.frame.row) this.dependOn(row);
+    return v;
+  }
+
+  private readRow(id: string): Row | null {
+    const row = this.source.row(id) ?? null;
+    const frame = this.frame;
+    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.set(id, row);
+    return row;
+  }
+
+  private readDatabase(id: string): Database | null {
+    const database = this.source.database(id) ?? null;
+    const frame = this.frame;
+    if (frame && database !== frame.database) (frame.deps ??= new Deps()).databases.set(id, database);
+    return database;
+  }
+
+  private dependOn(row: Row): void {
+    const frame = this.frame;
+    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.set(row.id, row);
+  }
+
+  /** Adds what a cell read to the cell being computed around it. */
+  private noteRead(entry: Entry): void {
+    const frame = this.frame;
+    if (!frame) return;
+    if (entry.row !== frame.row) this.dependOn(entry.row);
+    if (entry.database !== frame.database && entry.database) {
+      (frame.deps ??= new Deps()).databases.set(entry.database.id, entry.database);
+    }
+    if (entry.deps) (frame.deps ??= new Deps()).add(entry.deps, frame.row);
+  }
+
+  private propertyNamed(database: Database, name: string): Property | null {
+    let names = this.propsByName.get(database);
+    if (!names) {
+      names = new Map();
+      this.propsByName.set(database, names);
+    }
+    let property = names.get(name);
+    if (property === undefined) {
+      property = findByName(database.properties, name) ?? null;
+      names.set(name, property);
+    }
+    return property;
+  }
+
+  private column(property: Property): Map<string, Entry | typeof COMPUTING> {
+    let column = this.computed.get(property.id);
+    if (!column) {
+      column = new Map();
+      this.computed.set(property.id, column);
+    }
+    return column;
+  }
+
+  private entry(row: Row, property: Property): Entry {
+    const column = this.column(property);
+    const cached = column.get(row.id);
+    if (cached === COMPUTING) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
+    if (cached) return cached;
+    const carried = this.carriedOver(row, property);
+    if (carried) {
+      column.set(row.id, carried);
+      return carried;
+    }
+    if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, row, property, CHAIN_MESSAGE);
+    return this.computeEntry(column, row, property);
+  }
+
+  /** Records a path error for the cell and hands it back to be raised. */
+  private pathFailure(column: Map<string, Entry | typeof COMPUTING>, row: Row, property: Property, message: string): PathError {
+    const error = new PathError(message, NOWHERE);
+    if (column.get(row.id) !== COMPUTING) {
+      column.set(row.id, { row, property, database: null, value: null, error, deps: null });
+    } else {
+      this.pendingPathErrors.set(`${row.id}\u0000${property.id}`, error);
+    }
     return error;
   }
 
-  private compute(row: Row, property: Property): TypedValue {
-    switch (property.type) {
-      case 'formula':
-        return this.formula(row, property);
-      case 'rollup':
-        return this.rollup(row, property);
-      case 'button':
-        return null;
-      default:
-        return typedValue(row, property, this.source);
+  private computeEntry(column: Map<string, Entry | typeof COMPUTING>, row: Row, property: Property): Entry {
+    const outer = this.frame;
+    const database = this.source.database(row.databaseId) ?? null;
+    const frame = { row, database, deps: null as Deps | null };
+    column.set(row.id, COMPUTING);
+    this.frame = frame;
+    this.depth++;
+    let value: TypedValue = null;
+    let error: FormulaError | null = null;
+    let rethrow = false;
+    try {
+      value = this.compute(row, property, database);
+    } catch (thrown) {
+      // A stack overflow deep in a chain is the same failure as a chain too long.
+      const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
+      const failure = overflow ? new PathError(CHAIN_MESSAGE, NOWHERE) : thrown;
+      if (!(failure instanceof FormulaError)) {
+        column.delete(row.id);
+        throw failure;
+      }
+      error = failure;
+      rethrow = failure instanceof PathError && this.depth > 1;
+    } finally {
+      this.frame = outer;
+      this.depth--;
     }
+    const key = `${row.id}\u0000${property.id}`;
+    const pending = this.pendingPathErrors.get(key);
+    if (pending) {
+      this.pendingPathErrors.delete(key);
+      error ??= pending;
+    }
+    const entry: Entry = { row, property, database, value: error ? null : value, error, deps: frame.deps };
+    column.set(row.id, entry);
+    if (rethrow) throw error;
+    return entry;
   }
 
-  private formula(row: Row, property: Property): TypedValue {
-    const database = this.source.database(row.databaseId);
+  /** The previous version's cell, when nothing it read has changed. */
+  private carriedOver(row: Row, property: Property): Entry | null {
+    const previous = this.previous;
+    if (!previous) return null;
+    const old = previous.computed.get(property.id)?.get(row.id);
+    if (!old || old === COMPUTING || old.row !== row || old.property !== property) return null;
+    if (old.error instanceof PathError) return null;
+    if ((this.source.database(row.databaseId) ?? null) !== old.database) return null;
+    return old.deps === null || isStillValid(old.deps, this.source) ? old : null;
+  }
+
+  private compute(row: Row, property: Property, database: Database | null): TypedValue {
+    if (property.type === 'rollup') return this.rollup(row, property);
     if (!database) return null;
     const compiled = this.formulaOf(database, property);
     if (compiled.errors.length > 0 || !compiled.ast) throw compiled.errors[0];
+    const frame = this.frame;
     return evaluate(compiled.ast, {
       rowId: row.id,
       now: this.now,
       prop: (rowId, name) => this.byName(rowId, name),
+      readNow: () => {
+        if (frame) (frame.deps ??= new Deps()).clock = true;
+      },
     });
   }
 }
 
-/** Makes the full computer for a store (plugged in with `DatabaseStore.useComputer`). */
+/**
+ * Makes the full computer for a store (plugged in with `DatabaseStore.useComputer`).
+ * Each computer is made from the one before, so unchanged cells carry over.
+ */
 export function formulaComputerFactory(reader: DatabaseReader): () => FormulaComputer {
-  return () => new FormulaComputer(reader);
+  let last: FormulaComputer | null = null;
+  return () => {
+    last = new FormulaComputer(reader, last);
+    return last;
+  };
 }

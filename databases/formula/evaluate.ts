@@ -18,6 +18,8 @@ export interface EvalEnv {
   readonly now: number;
   /** The typed value of a row's property by name, or undefined when either does not exist. */
   prop(rowId: string, name: string): TypedValue | undefined;
+  /** Told when the formula reads the clock, so results that depend on it are not reused. */
+  readNow?(): void;
 }
 
 interface Scope {
@@ -106,7 +108,15 @@ class Evaluator {
     const impl = IMPLEMENTATIONS.get(fn.name);
     if (!impl) return fail(`Unknown function ${node.name}()`, node.nameSpan);
     const values = args.map((arg) => this.run(arg, scope));
-    const call: Call = { name: fn.name, now: this.env.now, fail: (message) => fail(message, node) };
+    const env = this.env;
+    const call: Call = {
+      name: fn.name,
+      get now() {
+        env.readNow?.();
+        return env.now;
+      },
+      fail: (message) => fail(message, node),
+    };
     return impl(values, call);
   }
 

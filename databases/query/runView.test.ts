@@ -62,7 +62,7 @@ describe('runView', () => {
   it('costs only comparisons when run again within one version', () => {
     const reader = plainReader([DB], rows, { now: NOW });
     let reads = 0;
-    const counted = { ...reader, row: (id: string) => (reads++, reader.row(id)) };
+    const counted = { ...reader, database: (id: string) => (reads++, reader.database(id)) };
     const computer = new FormulaComputer(counted);
     const v = base({ sorts: [{ propertyId: 'double', direction: 'asc' }], filter: { kind: 'group', id: 'root', op: 'and', items: [{ kind: 'rule', id: 'r', propertyId: 'double', operator: 'gt', value: 1 }] } });
     const first = runView(DB, v, rows, computer);
