@@ -1,0 +1,314 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page, Locator } from '@playwright/test';
+
+// Journeys through the block editor, typed as a user would.
+
+async function newPage(page: Page, title = 'Scratch'): Promise<string> {
+  await openApp(page);
+  const id = await page.evaluate((t) => {
+    const app = (window as unknown as { __app: { createPage(parent: null, title: string): string } }).__app;
+    return app.createPage(null, t);
+  }, title);
+  await page.evaluate((pageId) => {
+    window.location.hash = `#/page/${pageId}`;
+  }, id);
+  await expect(page.locator('.block-editor')).toBeVisible();
+  return id;
+}
+
+function body(page: Page): Locator {
+  return page.getByRole('textbox', { name: 'Page content' });
+}
+
+/** Puts the cursor on the empty line at the end of the page. */
+async function toEnd(page: Page): Promise<void> {
+  await body(page).focus();
+  await page.keyboard.press('Control+End');
+}
+
+async function slash(page: Page, query: string): Promise<void> {
+  await toEnd(page);
+  await page.keyboard.type(`/${query}`);
+  await expect(page.getByRole('listbox', { name: 'Insert block' })).toBeVisible();
+  await page.keyboard.press('Enter');
+}
+
+async function reloadPage(page: Page): Promise<void> {
+  // Give the update log a moment to write, then reload.
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page.locator('.block-editor')).toBeVisible();
+}
+
+test('the welcome page shows the blocks it is made of', async ({ page }) => {
+  await openApp(page);
+  await page.evaluate(() => {
+    const app = (window as unknown as { __app: { store: { everyPage(): { id: string; title: string }[] } } }).__app;
+    const welcome = app.store.everyPage().find((p) => p.title === 'Getting started')!;
+    window.location.hash = `#/page/${welcome.id}`;
+  });
+  const editor = body(page);
+  await expect(editor.locator('h2', { hasText: 'The basics' })).toBeVisible();
+  const boxes = editor.locator('ul[data-type="taskList"] input[type="checkbox"]');
+  await expect(boxes).toHaveCount(5);
+  await expect(boxes.nth(0)).toBeChecked();
+  await expect(boxes.nth(1)).not.toBeChecked();
+  await expect(editor.locator('.callout')).toContainText('on any block for its menu');
+  await expect(editor.locator('.callout code').first()).toHaveText('Ctrl/⌘ + /');
+  await expect(editor.locator('.page-block')).toContainText('A nested page');
+  await editor.locator('.page-block-link').click();
+  await expect(page.getByRole('textbox', { name: 'Page content' })).toContainText('Pages can hold other pages');
+});
+
+const INSERTS: [string, string, string][] = [
+  ['text', 'Text', 'p'],
+  ['to-do', 'To-do list', 'ul[data-type="taskList"]'],
+  ['heading 1', 'Heading 1', 'h1'],
+  ['heading 2', 'Heading 2', 'h2'],
+  ['heading 3', 'Heading 3', 'h3'],
+  ['bulleted', 'Bulleted list', 'ul:not([data-type])'],
+  ['numbered', 'Numbered list', 'ol'],
+  ['toggle list', 'Toggle list', '.toggle[data-level="0"]'],
+  ['quote', 'Quote', 'blockquote'],
+  ['callout', 'Callout', '.callout'],
+  ['divider', 'Divider', 'hr'],
+  ['code', 'Code', 'pre'],
+  ['table', 'Table', 'table'],
+  ['toggle heading 1', 'Toggle heading 1', '.toggle[data-level="1"]'],
+  ['toggle heading 2', 'Toggle heading 2', '.toggle[data-level="2"]'],
+  ['toggle heading 3', 'Toggle heading 3', '.toggle[data-level="3"]'],
+  ['image', 'Image', '.block-placeholder[data-type="media"]'],
+  ['web bookmark', 'Web bookmark', '.block-placeholder[data-type="bookmark"]'],
+  ['embed', 'Embed', '.block-placeholder[data-type="embed"]'],
+  ['youtube', 'YouTube', '.block-placeholder[data-type="embed"]:has-text("YouTube")'],
+  ['table of contents', 'Table of contents', '.block-placeholder[data-type="toc"]'],
+  ['block equation', 'Block equation', '.block-math'],
+  ['breadcrumb', 'Breadcrumb', '.block-placeholder[data-type="breadcrumb"]'],
+  ['synced', 'Synced block', '.block-placeholder[data-type="syncedBlock"]'],
+  ['button', 'Button', '.block-placeholder[data-type="buttonBlock"]'],
+  ['3 columns', '3 columns', '.column-list'],
+  ['inline equation', 'Inline equation', '.inline-math'],
+];
+
+for (const [query, label, selector] of INSERTS) {
+  test(`the slash menu inserts ${label}`, async ({ page }) => {
+    await newPage(page, label);
+    await toEnd(page);
+    await page.keyboard.type(`/${query}`);
+    const menu = page.getByRole('listbox', { name: 'Insert block' });
+    await expect(menu.getByRole('option').first()).toContainText(label);
+    await page.keyboard.press('Enter');
+    await expect(menu).toBeHidden();
+    await expect(body(page).locator(selector).first()).toBeVisible();
+    await expect(body(page)).not.toContainText(`/${query}`);
+  });
+}
+
+test('the slash menu opens after a space, not inside a word, and filters as you type', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('and/or');
+  const menu = page.getByRole('listbox', { name: 'Insert block' });
+  await expect(menu).toBeHidden();
+  await page.keyboard.type(' /');
+  await expect(menu).toBeVisible();
+  await expect(menu.getByText('Basic blocks')).toBeVisible();
+  await page.keyboard.type('to');
+  await expect(menu.getByRole('option').nth(0)).toContainText('To-do list');
+  await expect(menu.getByRole('option').nth(1)).toContainText('Toggle list');
+  await page.keyboard.press('ArrowDown');
+  await expect(menu.getByRole('option').nth(1)).toHaveAttribute('aria-selected', 'true');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  await expect(menu.getByRole('option').last()).toHaveAttribute('aria-selected', 'true');
+  await page.keyboard.type('zzqq');
+  await expect(menu).toContainText('No results');
+  await page.keyboard.press('Escape');
+  await expect(menu).toBeHidden();
+});
+
+test('a new sub-page from the slash menu opens it and links it from the parent', async ({ page }) => {
+  const parent = await newPage(page, 'Parent');
+  await slash(page, 'page');
+  await expect(page).not.toHaveURL(new RegExp(parent));
+  await page.goBack();
+  await expect(body(page).locator('.page-block')).toContainText('Untitled');
+});
+
+test('link to page inserts a link block to the picked page', async ({ page }) => {
+  await newPage(page, 'Linker');
+  await page.evaluate(() => {
+    (window as unknown as { __app: { createPage(p: null, t: string): string } }).__app.createPage(null, 'Target page');
+  });
+  await slash(page, 'link to page');
+  const picker = page.getByRole('dialog', { name: 'Link to page' });
+  await expect(picker).toBeVisible();
+  await page.keyboard.type('Target');
+  await expect(picker.getByRole('option').first()).toContainText('Target page');
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('.page-block[data-kind="link"]')).toContainText('Target page');
+});
+
+test('every Markdown shortcut of the shortcut sheet', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  const line = async (typed: string) => {
+    await toEnd(page);
+    await page.keyboard.type(typed);
+  };
+  await line('# One');
+  await expect(editor.locator('h1', { hasText: 'One' })).toBeVisible();
+  await line('## Two');
+  await expect(editor.locator('h2', { hasText: 'Two' })).toBeVisible();
+  await line('### Three');
+  await expect(editor.locator('h3', { hasText: 'Three' })).toBeVisible();
+  await line('- dash');
+  await expect(editor.locator('ul li', { hasText: 'dash' })).toBeVisible();
+  await line('* star');
+  await expect(editor.locator('ul li', { hasText: 'star' })).toBeVisible();
+  await line('1. first');
+  await expect(editor.locator('ol li', { hasText: 'first' })).toBeVisible();
+  await line('[] task');
+  await expect(editor.locator('li[data-type="taskItem"]', { hasText: 'task' })).toBeVisible();
+  await line('> fold');
+  await expect(editor.locator('.toggle summary', { hasText: 'fold' })).toBeVisible();
+  await line('" said');
+  await expect(editor.locator('blockquote', { hasText: 'said' })).toBeVisible();
+  await line('``` let x');
+  await expect(editor.locator('pre', { hasText: 'let x' })).toBeVisible();
+  await line('---');
+  await expect(editor.locator('hr')).toHaveCount(1);
+  await line('a **bold** and *italic* and `code` and ~~gone~~ and $$x^2$$ end');
+  await expect(editor.locator('strong', { hasText: 'bold' })).toBeVisible();
+  await expect(editor.locator('em', { hasText: 'italic' })).toBeVisible();
+  await expect(editor.locator('p code', { hasText: 'code' })).toBeVisible();
+  await expect(editor.locator('s', { hasText: 'gone' })).toBeVisible();
+  await expect(editor.locator('.inline-math')).toHaveCount(1);
+  await reloadPage(page);
+  await expect(body(page).locator('strong', { hasText: 'bold' })).toBeVisible();
+  await expect(body(page).locator('.toggle summary', { hasText: 'fold' })).toBeVisible();
+});
+
+test('turn into with the keyboard, and moving a block with the keyboard', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('Alpha');
+  await page.keyboard.press('Control+Alt+1');
+  await expect(editor.locator('h1', { hasText: 'Alpha' })).toBeVisible();
+  await page.keyboard.press('Control+Alt+5');
+  await expect(editor.locator('ul li', { hasText: 'Alpha' })).toBeVisible();
+  await expect(editor.locator('h1')).toHaveCount(0);
+  await page.keyboard.press('Control+Alt+4');
+  await expect(editor.locator('li[data-type="taskItem"]', { hasText: 'Alpha' })).toBeVisible();
+  await page.keyboard.press('Control+Enter');
+  await expect(editor.locator('li[data-type="taskItem"] input')).toBeChecked();
+  await page.keyboard.press('Control+Alt+8');
+  await expect(editor.locator('pre', { hasText: 'Alpha' })).toBeVisible();
+  await page.keyboard.press('Control+Alt+0');
+  await expect(editor.locator('p', { hasText: 'Alpha' })).toBeVisible();
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Beta');
+  await page.keyboard.press('Control+Shift+ArrowUp');
+  await expect(editor.locator('p').first()).toHaveText('Beta');
+  await page.keyboard.type('!');
+  await expect(editor.locator('p').first()).toHaveText('Beta!');
+});
+
+test('undo and redo', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('Keep this');
+  await page.waitForTimeout(700);
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Drop this');
+  await expect(editor).toContainText('Drop this');
+  await page.keyboard.press('Control+z');
+  await expect(editor).not.toContainText('Drop this');
+  await expect(editor).toContainText('Keep this');
+  await page.keyboard.press('Control+y');
+  await expect(editor).toContainText('Drop this');
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+Shift+z');
+  await expect(editor).toContainText('Drop this');
+});
+
+test('content survives a reload', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('# Saved heading');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('[] remember me');
+  await page.keyboard.press('Control+Enter');
+  await reloadPage(page);
+  const editor = body(page);
+  await expect(editor.locator('h1', { hasText: 'Saved heading' })).toBeVisible();
+  await expect(editor.locator('li[data-type="taskItem"] input')).toBeChecked();
+});
+
+test('a Ctrl-click on a link opens it outside; a plain click only places the caret', async ({ page }) => {
+  await page.addInitScript(() => {
+    const w = window as unknown as { opened: unknown[][] };
+    w.opened = [];
+    window.open = (...args: unknown[]) => {
+      w.opened.push(args);
+      return null;
+    };
+  });
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('visit example.com now');
+  const link = body(page).locator('a', { hasText: 'example.com' });
+  await expect(link).toHaveAttribute('href', 'https://example.com');
+  const url = page.url();
+  await link.click();
+  await page.waitForTimeout(200);
+  expect(await page.evaluate(() => (window as unknown as { opened: unknown[] }).opened.length)).toBe(0);
+  expect(page.url()).toBe(url);
+  await link.click({ modifiers: ['Control'] });
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { opened: unknown[][] }).opened))
+    .toEqual([['https://example.com', '_blank', 'noopener,noreferrer']]);
+});
+
+test('the format toolbar makes text bold, links it, and refuses a script address', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('format me');
+  await page.keyboard.down('Shift');
+  for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowLeft');
+  await page.keyboard.up('Shift');
+  const toolbar = page.getByRole('toolbar', { name: 'Format' });
+  await expect(toolbar).toBeVisible();
+  await toolbar.getByRole('button', { name: 'Bold' }).click();
+  await expect(body(page).locator('strong')).toHaveText('me');
+  await page.keyboard.press('Control+k');
+  const field = page.getByRole('textbox', { name: 'Link URL' });
+  await expect(field).toBeFocused();
+  await field.fill('javascript:alert(1)');
+  await page.keyboard.press('Enter');
+  await expect(page.getByText('That kind of link isn’t allowed')).toBeVisible();
+  await expect(body(page).locator('a')).toHaveCount(0);
+  await field.fill('example.org');
+  await expect(toolbar.getByRole('button', { name: 'Apply' })).toBeVisible();
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('a')).toHaveAttribute('href', 'https://example.org');
+});
+
+test('the block menu duplicates and deletes a block', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('- only item');
+  await page.keyboard.press('Control+/');
+  const menu = page.getByRole('menu', { name: 'Block actions' });
+  await expect(menu).toBeVisible();
+  await page.keyboard.type('dup');
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('ul li')).toHaveCount(2);
+  await page.keyboard.press('Control+/');
+  await page.keyboard.type('delete');
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('ul li')).toHaveCount(1);
+});
