@@ -2,7 +2,7 @@ import { Lock, MoreHorizontal, PanelLeft, Star } from 'lucide-react';
 import { Fragment } from 'react';
 import { shortcutInEffect } from '../../core/prefs/commands';
 import { displayShortcut } from '../../core/prefs/keys';
-import { prefs } from '../../core/prefs/prefs';
+import { localeInEffect, prefs } from '../../core/prefs/prefs';
 import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
 import { useApp } from '../app/context';
@@ -14,6 +14,15 @@ import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { PageOptionsMenu } from './PageOptionsMenu';
+
+/** The full local date and time, in the chosen locale; the browser's when that one is unusable. */
+function fullTime(time: number): string {
+  try {
+    return new Date(time).toLocaleString(localeInEffect());
+  } catch {
+    return new Date(time).toLocaleString();
+  }
+}
 
 const ROUTE_TITLES: Record<string, string> = { inbox: 'Inbox', maps: 'Neural Maps', home: 'Home' };
 
@@ -52,7 +61,7 @@ function PageBar({ pageId }: { pageId: string }) {
             <Lock size={12} /> Locked
           </button>
         )}
-        <span className="edited" title={new Date(page.updatedAt).toLocaleString()}>
+        <span className="edited" title={fullTime(page.updatedAt)}>
           Edited {relativeTime(page.updatedAt, now)}
         </span>
         <button
