@@ -315,6 +315,24 @@ describe('links and reading', () => {
     expect(store.name()).toBe('My workspace');
   });
 
+  it('takes in a large batch from a peer (a first sync) with sound sibling lists', () => {
+    const { store, doc } = makeStore();
+    const ids = tree(store, 'Local');
+    store.children(null);
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const peerStore = new WorkspaceStore(peer);
+    peerStore.transact(() => {
+      for (let i = 0; i < 400; i++) peerStore.createPage({ title: `p${i}`, parentId: i % 2 ? ids.Local : null });
+    });
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)));
+    expect(store.children(ids.Local).map((p) => p.title)).toEqual(peerStore.children(ids.Local).map((p) => p.title));
+    expect(store.children(null).length).toBe(201);
+    expect(store.debugCurrentIndex()!.map(([k, l]) => [k, l.map((p) => p.id)])).toEqual(
+      store.debugRebuiltIndex().map(([k, l]) => [k, l.map((p) => p.id)]),
+    );
+  });
+
   it('keeps a peer entry without an id invisible until the id arrives', () => {
     const a = new Y.Doc();
     const b = new Y.Doc();
