@@ -328,9 +328,8 @@ describe('links and reading', () => {
     Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)));
     expect(store.children(ids.Local).map((p) => p.title)).toEqual(peerStore.children(ids.Local).map((p) => p.title));
     expect(store.children(null).length).toBe(201);
-    expect(store.debugCurrentIndex()!.map(([k, l]) => [k, l.map((p) => p.id)])).toEqual(
-      store.debugRebuiltIndex().map(([k, l]) => [k, l.map((p) => p.id)]),
-    );
+    const byKey = (entries: [unknown, readonly Page[]][]) => Object.fromEntries(entries.map(([k, l]) => [String(k), l.map((p) => p.id)]));
+    expect(byKey(store.debugCurrentIndex()!)).toEqual(byKey(store.debugRebuiltIndex()));
   });
 
   it('keeps a peer entry without an id invisible until the id arrives', () => {
