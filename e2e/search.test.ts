@@ -145,3 +145,35 @@ test('after a reload a page is found by its body before it is opened again', asy
   await hit.click();
   await expect.poll(() => currentPage(page)).toBe(id);
 });
+
+test('filters narrow the results and Escape closes the dialog', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  const parent = await newPage(page, 'Garden');
+  const childId = await page.evaluate((p) => (window as unknown as DebugWindow).__app.createPage(p, 'Garden shed'), parent);
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press('Control+K');
+  const dialog = page.getByRole('dialog', { name: 'Search' });
+  const field = dialog.getByRole('combobox', { name: 'Search' });
+  await field.fill('garden');
+  const results = dialog.getByRole('listbox').getByRole('option');
+  await expect(results).toHaveCount(3);
+
+  // the page being viewed and its ancestors are offered first
+  await dialog.getByLabel('In page').selectOption({ label: 'In Garden' });
+  await expect(results).toHaveCount(2);
+  await expect(results.first()).toContainText('Garden shed');
+  await expect(results.first()).toContainText('Garden');
+  await dialog.getByRole('button', { name: 'Clear filters' }).click();
+  await expect(results).toHaveCount(3);
+  await expect(dialog.getByRole('button', { name: 'Clear filters' })).toHaveCount(0);
+
+  await dialog.getByRole('checkbox', { name: 'Titles only' }).check();
+  await expect(field).toHaveAttribute('placeholder', /^Find a page in /);
+  await dialog.getByLabel('Sort').selectOption({ label: 'Created: newest' });
+  await expect(results.first()).toContainText('Garden shed');
+
+  await field.press('Escape');
+  await expect(dialog).toHaveCount(0);
+  expect(await currentPage(page)).toBe(parent);
+  expect(childId).not.toBe(parent);
+});
