@@ -1,4 +1,4 @@
-import { useEffect, useState, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import type { AppCore } from '../../core/app/appCore';
 import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
 import { prefs } from '../../core/prefs/prefs';
@@ -63,6 +63,13 @@ export function Shell({ app, message }: ShellProps) {
 
   const route = useRoute();
   const p = usePrefs();
+  const scroller = useRef<HTMLElement>(null);
+  const key = routeKey(route);
+
+  // Each view starts at its top; the scrolling region itself outlives the views.
+  useLayoutEffect(() => {
+    if (scroller.current) scroller.current.scrollTop = 0;
+  }, [key]);
 
   useEffect(() => {
     if (route.kind === 'page') {
@@ -89,8 +96,8 @@ export function Shell({ app, message }: ShellProps) {
         {!p.sidebarCollapsed && <Sidebar route={route} />}
         <div className="main-area">
           <TopBar route={route} />
-          <main className="route-scroll" id="route-scroll">
-            <ErrorBoundary resetKey={routeKey(route)}>{routeView(route)}</ErrorBoundary>
+          <main className="route-scroll" id="route-scroll" ref={scroller}>
+            <ErrorBoundary resetKey={key}>{routeView(route)}</ErrorBoundary>
           </main>
         </div>
         <DialogHost route={route} />
