@@ -560,16 +560,23 @@ void WebWindow::Impl::finishDownload(DownloadState& state) {
   if (!state.failure.empty()) std::fprintf(stderr, "[host] download failed: %s\n", state.failure.c_str());
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&builder, "{sv}", "failed", g_variant_new_boolean(state.failure.empty() ? FALSE : TRUE));
   g_variant_builder_add(&builder, "{sv}", "path", g_variant_new_string(state.path.c_str()));
   g_variant_builder_add(&builder, "{sv}", "name", g_variant_new_string(state.name.c_str()));
   g_variant_builder_add(&builder, "{sv}", "error", g_variant_new_string(state.failure.c_str()));
   // The values travel as arguments, never spliced into the script text.
-  const std::string body = "const detail = failed ? { path: null, name, error } : { path, name };\n"
+  const std::string body = "const detail = error ? { path: null, name, error } : { path, name };\n"
                            "window.dispatchEvent(new CustomEvent('" + std::string(app::kDownloadEvent) +
                            "', { detail: Object.freeze(detail) }));";
-  webkit_web_view_call_async_javascript_function(view_.get(), body.c_str(), -1, g_variant_builder_end(&builder), nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(
+      view_.get(), body.c_str(), -1, g_variant_builder_end(&builder), nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        auto value = GRef<JSCValue>::adopt(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+        GUnique<GError> error(raw);
+        if (error) std::fprintf(stderr, "[host] could not tell the page about a download: %s\n", error->message);
+      },
+      nullptr);
 }
 
 // --- WebWindow -----------------------------------------------------------------
