@@ -1,8 +1,11 @@
-/** The empty frame shown while the workspace opens. */
+import { prefs } from '../../core/prefs/prefs';
+
+/** The empty frame shown while the workspace opens, shaped like the shell that follows. */
 export function BusyFrame() {
+  const { sidebarCollapsed, sidebarWidth } = prefs.get();
   return (
     <div className="busy-frame" aria-busy="true" aria-label="Opening your workspace">
-      <div className="busy-sidebar" />
+      {!sidebarCollapsed && <div className="busy-sidebar" style={{ width: sidebarWidth }} />}
       <div className="busy-main" />
     </div>
   );
