@@ -289,13 +289,30 @@ test('the tree works from the keyboard, and rows rename, collapse and reopen', a
 test('a locked page is read-only until unlocked, and a trashed page offers its banner', async ({ page }) => {
   await openApp(page, '/?debug#/home');
   await newPage(page, 'Contract');
+  // Presentation options are not edits, and they show at once.
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Terms apply.');
+  const editor = page.locator('.page-main .block-editor');
+  await expect(editor).toContainText('Terms apply.');
+  await page.getByRole('button', { name: 'Page options' }).click();
+  const options = page.getByRole('menu', { name: 'Page options' });
+  await options.getByRole('menuitemradio', { name: /Serif/ }).click();
+  await options.getByRole('menuitemcheckbox', { name: 'Small text' }).click();
+  await options.getByRole('menuitemcheckbox', { name: 'Full width' }).click();
+  await expect(options.getByRole('menuitemcheckbox', { name: 'Full width' })).toHaveAttribute('aria-checked', 'true');
+  await page.keyboard.press('Escape');
+  await expect(editor).toHaveCSS('font-size', '14px');
+  await expect(editor).toHaveCSS('font-family', /Source Serif 4/);
+  expect(await page.locator('.page-main').evaluate((el) => el.getBoundingClientRect().width)).toBeGreaterThan(800);
   await page.getByRole('button', { name: 'Page options' }).click();
   await page.getByRole('menuitem', { name: 'Lock page' }).click();
   await expect(toasts(page)).toContainText('Page locked. Unlock it from the page menu to edit.');
   const title = page.getByRole('textbox', { name: 'Page title' });
   await expect(title).toHaveAttribute('readonly', '');
+  await expect(editor).toHaveAttribute('contenteditable', 'false');
   await page.getByRole('button', { name: 'Locked' }).click();
   await expect(title).not.toHaveAttribute('readonly', '');
+  await expect(editor).toHaveAttribute('contenteditable', 'true');
 
   await page.getByRole('button', { name: 'Page options' }).click();
   await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
