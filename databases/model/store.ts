@@ -98,16 +98,26 @@ export class DatabaseStore {
     readonly effects: StoreEffects = {},
   ) {
     this.now = () => workspace.now();
-    workspace.databases.observeDeep((events) => {
-      for (const event of events) {
-        if (event.target === workspace.databases) {
-          for (const key of (event as Y.YMapEvent<unknown>).keysChanged) this.summaries.delete(key);
-        } else if (typeof event.path[0] === 'string') {
-          this.summaries.delete(event.path[0]);
-        }
-      }
-    });
+    workspace.databases.observeDeep(this.onEntryEvents);
   }
+
+  /** Stops following the document; the store must not be used afterwards. */
+  dispose(): void {
+    this.workspace.databases.unobserveDeep(this.onEntryEvents);
+    this.summaries.clear();
+    this.rowsCache.clear();
+  }
+
+  // A change of a top-level key drops that database's summary; a change inside an entry drops its own.
+  private readonly onEntryEvents = (events: Y.YEvent<Y.AbstractType<unknown>>[]): void => {
+    for (const event of events) {
+      if (event.target === this.workspace.databases) {
+        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) this.summaries.delete(key);
+      } else if (typeof event.path[0] === 'string') {
+        this.summaries.delete(event.path[0]);
+      }
+    }
+  };
 
   // ---- plumbing shared by the operation modules ----
 
