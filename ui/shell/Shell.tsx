@@ -64,11 +64,13 @@ export function Shell({ app, message }: ShellProps) {
   const route = useRoute();
   const p = usePrefs();
   const scroller = useRef<HTMLElement>(null);
+  const [scrolled, setScrolled] = useState(false);
   const key = routeKey(route);
 
   // Each view starts at its top; the scrolling region itself outlives the views.
   useLayoutEffect(() => {
     if (scroller.current) scroller.current.scrollTop = 0;
+    setScrolled(false);
   }, [key]);
 
   useEffect(() => {
@@ -94,9 +96,9 @@ export function Shell({ app, message }: ShellProps) {
     <AppContext.Provider value={app}>
       <div className="app-shell" style={style}>
         {!p.sidebarCollapsed && <Sidebar route={route} />}
-        <div className="main-area">
+        <div className={`main-area${scrolled ? ' scrolled' : ''}`}>
           <TopBar route={route} />
-          <main className="route-scroll" id="route-scroll" ref={scroller}>
+          <main className="route-scroll" id="route-scroll" ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 0)}>
             <ErrorBoundary resetKey={key}>{routeView(route)}</ErrorBoundary>
           </main>
         </div>

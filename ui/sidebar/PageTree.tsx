@@ -33,6 +33,8 @@ interface DragState {
   id: string;
   startX: number;
   startY: number;
+  x: number;
+  y: number;
   active: boolean;
   target: string | null;
   position: DropPosition | null;
@@ -136,7 +138,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
         position = dropPosition(e.clientY - rect.top, rect.height);
       }
       autoScroll(scroller.current, e.clientY);
-      const next = { ...d, active: true, target, position };
+      const next = { ...d, active: true, target, position, x: e.clientX, y: e.clientY };
       dragRef.current = next;
       setDrag(next);
     };
@@ -223,7 +225,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
         onFocus={(e) => e.target === e.currentTarget && setFocusKey(row.key)}
         onPointerDown={(e) => {
           if (e.button !== 0 || (e.target as HTMLElement).closest('button')) return;
-          const d = { id: page.id, startX: e.clientX, startY: e.clientY, active: false, target: null, position: null };
+          const d = { id: page.id, startX: e.clientX, startY: e.clientY, x: e.clientX, y: e.clientY, active: false, target: null, position: null };
           dragRef.current = d;
           setDrag(d);
         }}
@@ -281,6 +283,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
       <div style={{ height: slice.total, position: 'relative' }}>
         <div style={{ position: 'absolute', top: slice.offset, left: 0, right: 0 }}>{drawn}</div>
       </div>
+      {drag?.active && <DragGhost pageId={drag.id} x={drag.x} y={drag.y} />}
       {menu && (
         <PageActionsMenu
           page={menu.page}
@@ -290,6 +293,19 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
           onClose={() => setMenu(null)}
         />
       )}
+    </div>
+  );
+}
+
+/** The dragged page's title following the pointer. */
+function DragGhost({ pageId, x, y }: { pageId: string; x: number; y: number }) {
+  const app = useApp();
+  const page = app.store.getPage(pageId);
+  if (!page) return null;
+  return (
+    <div className="drag-ghost" aria-hidden="true" style={{ transform: `translate(${x + 12}px, ${y + 8}px)` }}>
+      <PageIcon page={page} size={14} />
+      <span>{displayTitle(page.title)}</span>
     </div>
   );
 }
