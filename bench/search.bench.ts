@@ -167,41 +167,54 @@ it('full-text index: start-up build and per-keystroke latency', async () => {
   console.info(`  FlexSearch         ${ms(flexMs)}, heap +${mb(flexHeap)}`);
   console.info(`  ratios: SearchIndex build (load − read) / MiniSearch ${((loadMs - readMs) / miniMs).toFixed(2)}×; FlexSearch / MiniSearch ${(flexMs / miniMs).toFixed(2)}×`);
 
-  // Per keystroke: every prefix of each typed query, as the dialog asks (30 results, snippets).
+  // Per keystroke: every prefix of each typed query, as the dialog asks (30 results, snippets). The engines take
+  // turns on each keystroke so that noise from other work on the machine falls on all of them alike.
   const typed = keystrokes();
-  const run = (search: (q: string) => unknown) => {
-    for (const q of typed.slice(0, 20)) search(q);
-    return typed.map((q) => time(() => search(q))[1]);
-  };
-  const ours = stats(run((q) => index.search(q, {}, 30)));
-  const titles = stats(run((q) => index.search(q, { titleOnly: true }, 30)));
-  const bare = stats(
-    run((q) => {
-      const found = mini.search(q);
-      return found.length > 0 ? found : mini.search(q, { combineWith: 'OR' });
-    }),
-  );
-  const peer = stats(run((q) => flex.search(q, { limit: 30 })));
-  console.info(`[search bench] per keystroke (${typed.length} keystrokes over ${QUERIES.length} typed queries):`);
+  const engines: [string, (q: string) => unknown][] = [
+    ['SearchIndex.search', (q) => index.search(q, {}, 30)],
+    ['SearchIndex.search, titles', (q) => index.search(q, { titleOnly: true }, 30)],
+    [
+      'bare MiniSearch (AND→OR)',
+      (q) => {
+        const found = mini.search(q);
+        return found.length > 0 ? found : mini.search(q, { combineWith: 'OR' });
+      },
+    ],
+    ['FlexSearch (forward)', (q) => flex.search(q, { limit: 30 })],
+  ];
+  for (const q of typed.slice(0, 20)) for (const [, search] of engines) search(q);
+  const samples = engines.map(() => [] as number[]);
+  for (let round = 0; round < 2; round++) {
+    typed.forEach((q, k) => {
+      engines.forEach((_, e) => {
+        const turn = (e + k + round) % engines.length;
+        samples[turn].push(time(() => engines[turn][1](q))[1]);
+      });
+    });
+  }
+  const figures = samples.map(stats);
+  console.info(`[search bench] per keystroke (${typed.length} keystrokes over ${QUERIES.length} typed queries, 2 rounds):`);
   const row = (name: string, s: ReturnType<typeof stats>) =>
-    console.info(`  ${name.padEnd(28)} median ${ms(s.median)}, p95 ${ms(s.p95)}, mean ${ms(s.mean)}`);
-  row('SearchIndex.search', ours);
-  row('SearchIndex.search, titles', titles);
-  row('bare MiniSearch (AND→OR)', bare);
-  row('FlexSearch (forward)', peer);
+    console.info(`  ${name.padEnd(40)} median ${ms(s.median)}, p95 ${ms(s.p95)}, mean ${ms(s.mean)}`);
+  engines.forEach(([name], e) => row(name, figures[e]));
   // Short last words expand to many index terms; show where the time goes.
   const lastLength = (q: string) => q.split(' ').pop()?.length ?? 0;
-  const samples = run((q) => index.search(q, {}, 30));
+  const lengths = [...typed, ...typed].map(lastLength);
   for (const [name, keep] of [
     ['last word of 1 letter', (n: number) => n === 1],
     ['last word of 2 letters', (n: number) => n === 2],
     ['last word of 3+ letters', (n: number) => n >= 3],
   ] as const) {
-    const picked = samples.filter((_, i) => keep(lastLength(typed[i])));
-    if (picked.length > 0) row(`  SearchIndex, ${name}`, stats(picked));
+    const ours = samples[0].filter((_, i) => keep(lengths[i]));
+    const bare = samples[2].filter((_, i) => keep(lengths[i]));
+    if (ours.length > 0) {
+      row(`  SearchIndex, ${name}`, stats(ours));
+      row(`  bare MiniSearch, ${name}`, stats(bare));
+    }
   }
+  const [ours, , bare, peer] = figures;
   console.info(
-    `  ratios (median): SearchIndex / MiniSearch ${(ours.median / bare.median).toFixed(2)}×; FlexSearch / MiniSearch ${(peer.median / bare.median).toFixed(2)}×`,
+    `  ratios (median): SearchIndex / MiniSearch ${(ours.median / bare.median).toFixed(2)}×; FlexSearch / MiniSearch ${(peer.median / bare.median).toFixed(3)}×`,
   );
   await index.dispose();
 });
