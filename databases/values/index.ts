@@ -12,3 +12,4 @@ export * from './numberEditor';
 export * from './optionEditor';
 export * from './dateEditor';
 export * from './pickers';
+export * from './display';
