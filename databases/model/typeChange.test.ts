@@ -132,6 +132,20 @@ describe('changing a type converts every value', () => {
     expect(v.sorts).toEqual([{ propertyId: t.pid, direction: 'asc' }]);
   });
 
+  it('numbers the rows afresh from a number, writing each row once', () => {
+    const t = withValues('number', [() => 50, () => null, () => 7]);
+    const writes: string[] = [];
+    const setProp = t.ws.setProp.bind(t.ws);
+    t.ws.setProp = (id, pid, value, options) => {
+      writes.push(id);
+      setProp(id, pid, value, options);
+    };
+    t.dbs.changeType(t.id, t.pid, 'unique_id');
+    expect(valuesOf(t)).toEqual([1, 2, 3]);
+    expect(writes.sort()).toEqual([...t.rows].sort());
+    expect(t.dbs.row(t.dbs.addRow(t.id))!.values[t.pid]).toBe(4);
+  });
+
   it('converts template values too', () => {
     const t = withValues('text', [() => '42']);
     const template = t.dbs.createTemplate(t.id);

@@ -9,7 +9,7 @@ import { isDateTyped, isPersonTyped, type TypedValue } from '../values/typed';
 import { TITLE_ID, defaultStatusGroups, typeDefaults, CONFIG_KEYS } from './defaults';
 import { plain } from './entry';
 import { withoutRulesOn } from './filters';
-import { removeReverse, numberRows } from './properties';
+import { removeReverse } from './properties';
 import { rowsAndTemplates, viewsOf, writeProperty, writeQuietly, writeView } from './records';
 import type { DatabaseStore } from './store';
 import { autoColour, optionTypes } from './types';
@@ -133,6 +133,14 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
   }
   const collector = new OptionCollector(options);
   const after = before.map(({ row, raw, v }) => ({ row, raw, next: convertValue(old.type, newType, raw, v, collector) }));
+  // A new unique id numbers the rows afresh, oldest first; done here so each row is written once.
+  let counter: number | null = null;
+  if (newType === 'unique_id') {
+    const stored = store.counterMap(databaseId).get(propertyId);
+    counter = typeof stored === 'number' && Number.isFinite(stored) ? stored : 0;
+    const byAge = after.filter((x) => store.workspace.getPage(x.row.id)?.rowOf === databaseId).sort((a, b) => a.row.createdAt - b.row.createdAt);
+    for (const item of byAge) item.next = ++counter;
+  }
 
   if (optionTypes.has(newType)) {
     record = { ...record, options: collector.options };
@@ -150,7 +158,7 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
     for (const { row, raw, next } of after) {
       if (JSON.stringify(raw ?? null) !== JSON.stringify(next ?? null)) writeQuietly(store, row.id, propertyId, next);
     }
-    if (newType === 'unique_id') numberRows(store, databaseId, propertyId);
+    if (counter !== null && store.counterMap(databaseId).get(propertyId) !== counter) store.counterMap(databaseId).set(propertyId, counter);
     for (const view of viewsOf(store, databaseId)) {
       const calcs = view.calcs?.[propertyId] !== undefined ? { ...view.calcs, [propertyId]: 'none' as const } : view.calcs;
       const filter = view.filter ? withoutRulesOn(view.filter, propertyId) : null;
