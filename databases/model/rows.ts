@@ -52,7 +52,8 @@ export function addRow(store: DatabaseStore, databaseId: string, options: AddRow
   const templateId = options.templateId !== undefined ? options.templateId : (view?.defaultTemplateId ?? null);
   const templatePage = templateId ? store.workspace.getPage(templateId) : undefined;
   const template = templatePage && templatePage.templateOf === databaseId && templatePage.deletedAt === null ? templatePage : undefined;
-  const properties = propertiesOf(store, databaseId);
+  // The summary is cached outside a transaction and built fresh inside one, so it is current either way.
+  const properties = database.properties;
   const start: Record<string, unknown> = {
     ...plain(template?.props ?? {}),
     ...filterDefaults(view?.filter, properties, store.workspace.actor),
@@ -94,7 +95,7 @@ export function addRow(store: DatabaseStore, databaseId: string, options: AddRow
         syncRelation(store, database, property, page.id, [], idList(values[property.id]));
       }
     }
-    syncDateReminders(store, page.id);
+    syncDateReminders(store, page.id, properties);
     return page.id;
   });
 
@@ -191,11 +192,11 @@ export function syncRelation(
 }
 
 /** The reminders a row's date values ask for. Templates never remind: they are not real items. */
-export function rowReminders(store: DatabaseStore, rowId: string): RowReminder[] {
+export function rowReminders(store: DatabaseStore, rowId: string, properties?: readonly Property[]): RowReminder[] {
   const page = store.workspace.getPage(rowId);
   if (!page?.rowOf || !store.hasDatabase(page.rowOf)) return [];
   const list: RowReminder[] = [];
-  for (const property of propertiesOf(store, page.rowOf)) {
+  for (const property of properties ?? propertiesOf(store, page.rowOf)) {
     if (property.type !== 'date') continue;
     const at = reminderTime(page.props[property.id]);
     if (at !== null) list.push({ id: `${rowId}:${property.id}`, at, label: property.name });
@@ -203,10 +204,15 @@ export function rowReminders(store: DatabaseStore, rowId: string): RowReminder[]
   return list;
 }
 
-/** Hands the row's date reminders to the workspace store, replacing its earlier ones. */
-export function syncDateReminders(store: DatabaseStore, rowId: string): void {
+/**
+ * Hands the row's date reminders to the workspace store, replacing its earlier
+ * ones. The reminder operations arrive with the reminders; a store without
+ * them is simply not told.
+ */
+export function syncDateReminders(store: DatabaseStore, rowId: string, properties?: readonly Property[]): void {
   const host = store.workspace as unknown as ReminderHost;
-  host.syncReminders?.(rowId, rowReminders(store, rowId), 'props');
+  if (typeof host.syncReminders !== 'function') return;
+  host.syncReminders(rowId, rowReminders(store, rowId, properties), 'props');
 }
 
 /** Moves rows to the trash; the returned function restores exactly what was trashed. */
