@@ -1,7 +1,7 @@
 import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import * as linkify from 'linkifyjs';
-import { withoutIds } from '../commands/blocks';
+import { withFreshIds } from './blockIds';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
 
@@ -9,7 +9,7 @@ export const behaviourKey = new PluginKey('behaviour');
 
 function stripFragment(fragment: Fragment): Fragment {
   const out: PmNode[] = [];
-  fragment.forEach((node) => out.push(withoutIds(node)));
+  fragment.forEach((node) => out.push(withFreshIds(node)));
   return Fragment.fromArray(out);
 }
 
@@ -43,7 +43,7 @@ export function behaviourPlugin(): Plugin {
     },
     props: {
       transformPasted: (slice, view) => {
-        // A block dragged within this editor keeps its id.
+        // Pasted blocks get fresh ids right away; a block dragged within this editor keeps its own.
         if (view.dragging?.move) return slice;
         return new Slice(stripFragment(slice.content), slice.openStart, slice.openEnd);
       },

@@ -1,4 +1,4 @@
-import type { Node as PmNode } from 'prosemirror-model';
+import { Fragment, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
 import { Mapping } from 'prosemirror-transform';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
@@ -18,24 +18,76 @@ function carriesId(node: PmNode): boolean {
   return ID_TYPE_SET.has(node.type.name);
 }
 
+/** A copy of a node in which every block carries a fresh id. */
+export function withFreshIds(node: PmNode): PmNode {
+  if (node.isText) return node;
+  const children: PmNode[] = [];
+  node.forEach((child) => children.push(withFreshIds(child)));
+  const attrs = carriesId(node) ? { ...node.attrs, id: newBlockId() } : node.attrs;
+  return node.type.create(attrs, Fragment.fromArray(children), node.marks);
+}
+
+// Copies a node, giving fresh ids to blocks without one or repeating one already seen.
+function repaired(node: PmNode, seen: Set<string>): PmNode {
+  if (node.isText || node.isLeaf) {
+    if (!carriesId(node)) return node;
+  }
+  const children: PmNode[] = [];
+  node.forEach((child) => children.push(repaired(child, seen)));
+  let attrs = node.attrs;
+  if (carriesId(node)) {
+    const id = node.attrs.id as string | null;
+    if (!id || seen.has(id)) attrs = { ...node.attrs, id: newBlockId() };
+    seen.add(attrs.id as string);
+  }
+  return node.type.create(attrs, Fragment.fromArray(children), node.marks);
+}
+
+// Above this many repairs, rebuilding the affected blocks in one step beats one step per block.
+const BATCH_REPAIRS = 64;
+
 /**
  * Gives every block without an id, and every block repeating an earlier
  * block's id, a fresh one. Returns whether anything changed.
  */
 export function fillAllIds(tr: Transaction): boolean {
   const seen = new Set<string>();
-  let changed = false;
+  const fixes: number[] = [];
   tr.doc.descendants((node, pos) => {
     if (!carriesId(node)) return;
     const id = node.attrs.id as string | null;
-    if (!id || seen.has(id)) {
-      tr.setNodeAttribute(pos, 'id', newBlockId());
-      changed = true;
-    } else {
-      seen.add(id);
+    if (!id || seen.has(id)) fixes.push(pos);
+    else seen.add(id);
+  });
+  if (fixes.length === 0) return false;
+  if (fixes.length <= BATCH_REPAIRS) {
+    for (const pos of fixes) tr.setNodeAttribute(pos, 'id', newBlockId());
+    return true;
+  }
+  // Rebuild the top-level blocks from the first to the last one needing a repair.
+  const doc = tr.doc;
+  const firstIndex = doc.resolve(fixes[0]).index(0);
+  const lastIndex = doc.resolve(fixes[fixes.length - 1]).index(0);
+  const kept = new Set<string>();
+  let from = 0;
+  doc.forEach((child, offset, index) => {
+    if (index === firstIndex) from = offset;
+    if (index < firstIndex || index > lastIndex) {
+      child.descendants((n) => {
+        if (carriesId(n) && n.attrs.id) kept.add(n.attrs.id as string);
+      });
+      if (carriesId(child) && child.attrs.id) kept.add(child.attrs.id as string);
     }
   });
-  return changed;
+  const rebuilt: PmNode[] = [];
+  let to = from;
+  for (let i = firstIndex; i <= lastIndex; i++) {
+    const child = doc.child(i);
+    rebuilt.push(repaired(child, kept));
+    to += child.nodeSize;
+  }
+  tr.replaceWith(from, to, rebuilt);
+  return true;
 }
 
 interface Range {
