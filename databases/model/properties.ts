@@ -121,6 +121,10 @@ export function numberRows(store: DatabaseStore, databaseId: string, propertyId:
 export function linkRelation(store: DatabaseStore, databaseId: string, property: Property): void {
   const target = property.relation?.databaseId;
   if (!target || !store.hasDatabase(target) || !property.relation) return;
+  // Already two-way: a second reverse would split the links between two properties.
+  const existingId = store.prop(databaseId, property.id).relation?.relatedPropertyId;
+  const existing = existingId ? readProperty(existingId, store.propMap(target).get(existingId)) : null;
+  if (existing?.type === 'relation' && existing.relation?.relatedPropertyId === property.id) return;
   const self = target === databaseId;
   const name = self ? `${property.name} (related)` : `Related ${store.database(databaseId)?.name || 'Untitled'}`;
   store.transact(() => {

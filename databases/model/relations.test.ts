@@ -29,6 +29,12 @@ describe('two-way relations', () => {
     expect(t.dbs.views(t.tasks)[0].visible).toContain(t.reverseId);
   });
 
+  it('links an already two-way relation only once', () => {
+    const t = linked();
+    t.dbs.linkRelation(t.projects, t.dbs.prop(t.projects, t.forward.id));
+    expect(t.dbs.database(t.tasks)!.properties.filter((p) => p.type === 'relation')).toHaveLength(1);
+  });
+
   it('names the reverse of a relation to its own database "{name} (related)"', () => {
     const t = testWorkspace();
     const db = t.dbs.create({ inline: false, name: 'People' }).id;
