@@ -66,16 +66,54 @@ export function isEmptyForAggregation(v: TypedValue): boolean {
   return v === null || v === undefined || v === '' || v === false || (Array.isArray(v) && v.length === 0);
 }
 
-const opened = (values: readonly TypedValue[]): TypedValue[] =>
-  values.flatMap((v) => (Array.isArray(v) ? (v as readonly TypedValue[]) : [v]));
+// Loops rather than flatMap: footers aggregate every row shown, on each redraw of a new version.
+function opened(values: readonly TypedValue[]): TypedValue[] {
+  const out: TypedValue[] = [];
+  for (const v of values) {
+    if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) out.push(el);
+    else out.push(v);
+  }
+  return out;
+}
+
+function numbersIn(values: readonly TypedValue[]): number[] {
+  const out: number[] = [];
+  const take = (v: TypedValue) => {
+    if (typeof v === 'number' && !Number.isNaN(v)) out.push(v);
+  };
+  for (const v of values) {
+    if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) take(el);
+    else take(v);
+  }
+  return out;
+}
 
 function uniqueKey(v: TypedValue): string {
   if (isPageTyped(v) || isPersonTyped(v)) return `${v.kind}:${v.id}`;
   return `t:${valueText(v)}`;
 }
 
-const number = (n: number | null): Aggregate =>
-  n === null ? { value: null, display: '' } : { value: n, display: formatNumber(tidyNumber(n), { format: 'number_commas' }) };
+function total(ns: readonly number[]): number {
+  let sum = 0;
+  for (const n of ns) sum += n;
+  return sum;
+}
+
+function bounds(ns: readonly number[]): [number | null, number | null] {
+  if (ns.length === 0) return [null, null];
+  let low = ns[0];
+  let high = ns[0];
+  for (const n of ns) {
+    if (n < low) low = n;
+    if (n > high) high = n;
+  }
+  return [low, high];
+}
+
+const number = (n: number | null): Aggregate => {
+  if (n === null) return { value: null, display: '' };
+  return { value: n, display: displayWanted ? formatNumber(tidyNumber(n), { format: 'number_commas' }) : '' };
+};
 
 function share(part: number, all: number): Aggregate {
   const fraction = all === 0 ? 0 : part / all;
@@ -89,11 +127,24 @@ function day(d: number | null): Aggregate {
   return { value: v, display: valueText(v) };
 }
 
+// Rollups need only the value; building the display text for every cell is wasted work.
+let displayWanted = true;
+
+/** One aggregation's value alone (rollups, charts). */
+export function aggregateValue(id: AggregationId | RollupFn | string, values: readonly TypedValue[]): TypedValue {
+  displayWanted = false;
+  try {
+    return aggregate(id, values).value;
+  } finally {
+    displayWanted = true;
+  }
+}
+
 /** Computes one aggregation over the values of a column or a relation. */
 export function aggregate(id: AggregationId | RollupFn | string, values: readonly TypedValue[]): Aggregate {
   const all = values.length;
   const emptyCount = () => values.filter(isEmptyForAggregation).length;
-  const numbers = () => opened(values).filter((v): v is number => typeof v === 'number' && !Number.isNaN(v));
+  const numbers = () => numbersIn(values);
   const dates = () => opened(values).filter((v): v is DateTyped => isDateTyped(v));
   const checkedCount = () => values.filter((v) => v === true).length;
   switch (id) {
@@ -112,29 +163,28 @@ export function aggregate(id: AggregationId | RollupFn | string, values: readonl
     case 'percent_not_empty':
       return share(all - emptyCount(), all);
     case 'sum':
-      return number(numbers().reduce((a, b) => a + b, 0));
+      return number(total(numbers()));
     case 'average': {
       const ns = numbers();
-      return number(ns.length === 0 ? null : ns.reduce((a, b) => a + b, 0) / ns.length);
+      return number(ns.length === 0 ? null : total(ns) / ns.length);
     }
     case 'median': {
-      const ns = numbers().sort((a, b) => a - b);
+      const ns = Float64Array.from(numbers()).sort();
       if (ns.length === 0) return number(null);
       const mid = ns.length >> 1;
       return number(ns.length % 2 ? ns[mid] : (ns[mid - 1] + ns[mid]) / 2);
     }
     case 'min': {
-      const ns = numbers();
-      return number(ns.length === 0 ? null : ns.reduce((a, b) => Math.min(a, b)));
+      const [low] = bounds(numbers());
+      return number(low);
     }
     case 'max': {
-      const ns = numbers();
-      return number(ns.length === 0 ? null : ns.reduce((a, b) => Math.max(a, b)));
+      const [, high] = bounds(numbers());
+      return number(high);
     }
     case 'range': {
-      const ns = numbers();
-      if (ns.length === 0) return number(null);
-      return number(ns.reduce((a, b) => Math.max(a, b)) - ns.reduce((a, b) => Math.min(a, b)));
+      const [low, high] = bounds(numbers());
+      return number(low === null || high === null ? null : high - low);
     }
     case 'earliest': {
       const ds = dates();

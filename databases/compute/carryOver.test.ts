@@ -93,22 +93,19 @@ describe('carrying cells over to the next version', () => {
   });
 
   it('reuses unchanged cells and recomputes the edited one', () => {
-    const db = database('d', [property('n', 'N', 'number'), formula('f', 'F', 'prop("N") * 2')]);
-    const rows = [row('a', 'd', { n: 1 }), row('b', 'd', { n: 2 })];
-    let reads = 0;
-    const counting = (rs: Row[]) => {
-      const r = plainReader([db], rs, { now: NOW });
-      return { ...r, database: (id: string) => (reads++, r.database(id)) };
-    };
-    const first = new FormulaComputer(counting(rows));
+    const db = database('d', [property('n', 'N', 'number'), formula('f', 'F', '[prop("N") * 2]')]);
     const f = db.properties.find((p) => p.id === 'f') as Property;
-    expect(rows.map((r) => first.value(r, f))).toEqual([2, 4]);
+    const rows = [row('a', 'd', { n: 1 }), row('b', 'd', { n: 2 })];
+    const first = new FormulaComputer(plainReader([db], rows, { now: NOW }));
+    const before = rows.map((r) => first.value(r, f));
+    expect(before).toEqual([[2], [4]]);
     const edited = [rows[0], { ...rows[1], values: { n: 5 } }];
-    reads = 0;
-    const second = new FormulaComputer(counting(edited), first);
-    expect(edited.map((r) => second.value(r, f))).toEqual([2, 10]);
-    // One check for the carried cell, one computation for the edited one.
-    expect(reads).toBe(2);
+    const second = new FormulaComputer(plainReader([db], edited, { now: NOW }), first);
+    const after = edited.map((r) => second.value(r, f));
+    expect(after).toEqual([[2], [10]]);
+    // The untouched row's list is the very same result, not a recomputation.
+    expect(after[0]).toBe(before[0]);
+    expect(after[1]).not.toBe(before[1]);
   });
 
   it('never carries over a formula that reads the clock', () => {

@@ -3,13 +3,13 @@ import type { RowComputer } from '../model/computer';
 import { findByName } from '../formula/check';
 import { compile, type CompiledFormula } from '../formula/compile';
 import { FormulaError } from '../formula/errors';
-import { evaluate } from '../formula/evaluate';
+import { evaluate, type EvalEnv } from '../formula/evaluate';
 import { propertyInfos } from '../formula/infos';
 import { valueText } from '../values/compare';
 import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
 import { typedValue, type ValueSource } from '../values/typedValue';
-import { aggregate } from './aggregate';
+import { aggregateValue } from './aggregate';
 import { Deps, isStillValid } from './deps';
 import type { DatabaseReader } from './reader';
 
@@ -31,6 +31,14 @@ export class PathError extends FormulaError {}
 const NOWHERE = { from: 0, to: 0 };
 
 const COMPUTED = new Set<Property['type']>(['formula', 'rollup']);
+
+// Values that depend on nothing but the row and the property record.
+const ROW_ONLY = new Set<Property['type']>(['select', 'status', 'multi_select', 'date', 'files']);
+const ROW_VALUES = new WeakMap<Row, Map<Property, TypedValue>>();
+
+const CHEAP = new Set<Property['type']>([
+  'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
+]);
 
 /** A computed cell with what it read, so a later version can tell whether it still holds. */
 interface Entry {
@@ -66,10 +74,14 @@ export class FormulaComputer implements RowComputer {
   // A cell found on the path keeps its error until its own computation ends.
   private readonly pendingPathErrors = new Map<string, PathError>();
   private frame: { row: Row; database: Database | null; deps: Deps | null } | null = null;
-  private readonly compiled = new Map<string, CompiledFormula>();
+  private readonly compiled = new Map<Database, Map<Property, CompiledFormula>>();
   private readonly propsByName = new WeakMap<Database, Map<string, Property | null>>();
   private previous: FormulaComputer | null;
   private readonly tracked: ValueSource;
+  private readonly cachedReader: DatabaseReader;
+  // One version never changes, so each row and database is looked up once.
+  private readonly rowCache = new Map<string, Row | null>();
+  private readonly databaseCache = new Map<string, Database | null>();
 
   constructor(
     readonly source: DatabaseReader,
@@ -79,6 +91,12 @@ export class FormulaComputer implements RowComputer {
     // Only one version back is kept, so old computers can be collected.
     if (previous) previous.previous = null;
     this.previous = previous;
+    this.cachedReader = {
+      row: (id: string) => this.lookUpRow(id),
+      database: (id: string) => this.lookUpDatabase(id),
+      person: (id: string) => source.person(id),
+      now: () => this.now,
+    };
     this.tracked = {
       row: (id: string) => this.readRow(id),
       person: (id: string): Person | null | undefined => source.person(id),
@@ -152,16 +170,20 @@ export class FormulaComputer implements RowComputer {
         return true;
       });
     }
-    return aggregate(config.fn, values).value;
+    return aggregateValue(config.fn, values);
   }
 
   /** The compiled formula of a formula property, shared by every row of its database. */
   formulaOf(database: Database, property: Property): CompiledFormula {
-    const key = `${database.id}\u0000${property.id}`;
-    let compiled = this.compiled.get(key);
+    let byProperty = this.compiled.get(database);
+    if (!byProperty) {
+      byProperty = new Map();
+      this.compiled.set(database, byProperty);
+    }
+    let compiled = byProperty.get(property);
     if (!compiled) {
       compiled = compile(property.formula?.expression ?? '', propertyInfos(database));
-      this.compiled.set(key, compiled);
+      byProperty.set(property, compiled);
     }
     return compiled;
   }
@@ -169,38 +191,80 @@ export class FormulaComputer implements RowComputer {
   // ---- internals ----
 
   private storedValue(row: Row, property: Property): TypedValue {
+    if (this.frame && row !== this.frame.row) this.dependOn(row);
+    // Reading these off the row is cheaper than looking them up in a cache.
+    if (CHEAP.has(property.type)) return typedValue(row, property, this.source);
+    if (ROW_ONLY.has(property.type)) {
+      // A pure function of two immutable records: shared by every version.
+      let byProperty = ROW_VALUES.get(row);
+      if (!byProperty) {
+        byProperty = new Map();
+        ROW_VALUES.set(row, byProperty);
+      }
+      const known = byProperty.get(property);
+      if (known !== undefined || byProperty.has(property)) return known as TypedValue;
+      const v = typedValue(row, property, this.source);
+      byProperty.set(property, v);
+      return v;
+    }
+    // Relations and people read other records: cached for this version only,
+    // and inside a formula the rows a relation names are its dependencies.
+    if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
     let column = this.stored.get(property.id);
     if (!column) {
       column = new Map();
       this.stored.set(property.id, column);
     }
-    // Relations read other rows; inside a formula those reads are its dependencies.
-    if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
     const cached = column.get(row.id);
     if (cached !== undefined || column.has(row.id)) return cached as TypedValue;
-    const v = typedValue(row, property, this.source);
+    const v = typedValue(row, property, this.cachedReader);
     column.set(row.id, v);
-    if (this.frame && row !== this.frame.row) this.dependOn(row);
     return v;
   }
 
+  private lookUpRow(id: string): Row | null {
+    let row = this.rowCache.get(id);
+    if (row === undefined) {
+      row = this.source.row(id) ?? null;
+      this.rowCache.set(id, row);
+    }
+    return row;
+  }
+
+  private lookUpDatabase(id: string): Database | null {
+    let database = this.databaseCache.get(id);
+    if (database === undefined) {
+      database = this.source.database(id) ?? null;
+      this.databaseCache.set(id, database);
+    }
+    return database;
+  }
+
   private readRow(id: string): Row | null {
-    const row = this.source.row(id) ?? null;
+    const row = this.lookUpRow(id);
     const frame = this.frame;
-    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.set(id, row);
+    if (frame && row !== frame.row) {
+      const deps = (frame.deps ??= new Deps());
+      if (row) deps.rows.push(row);
+      else deps.missing.push(id);
+    }
     return row;
   }
 
   private readDatabase(id: string): Database | null {
-    const database = this.source.database(id) ?? null;
+    const database = this.lookUpDatabase(id);
     const frame = this.frame;
-    if (frame && database !== frame.database) (frame.deps ??= new Deps()).databases.set(id, database);
+    if (frame && database !== frame.database) {
+      const deps = (frame.deps ??= new Deps());
+      if (database) deps.databases.push(database);
+      else deps.missingDatabases.push(id);
+    }
     return database;
   }
 
   private dependOn(row: Row): void {
     const frame = this.frame;
-    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.set(row.id, row);
+    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.push(row);
   }
 
   /** Adds what a cell read to the cell being computed around it. */
@@ -209,7 +273,7 @@ export class FormulaComputer implements RowComputer {
     if (!frame) return;
     if (entry.row !== frame.row) this.dependOn(entry.row);
     if (entry.database !== frame.database && entry.database) {
-      (frame.deps ??= new Deps()).databases.set(entry.database.id, entry.database);
+      (frame.deps ??= new Deps()).databases.push(entry.database);
     }
     if (entry.deps) (frame.deps ??= new Deps()).add(entry.deps, frame.row);
   }
@@ -264,7 +328,7 @@ export class FormulaComputer implements RowComputer {
 
   private computeEntry(column: Map<string, Entry | typeof COMPUTING>, row: Row, property: Property): Entry {
     const outer = this.frame;
-    const database = this.source.database(row.databaseId) ?? null;
+    const database = this.lookUpDatabase(row.databaseId);
     const frame = { row, database, deps: null as Deps | null };
     column.set(row.id, COMPUTING);
     this.frame = frame;
@@ -288,11 +352,13 @@ export class FormulaComputer implements RowComputer {
       this.frame = outer;
       this.depth--;
     }
-    const key = `${row.id}\u0000${property.id}`;
-    const pending = this.pendingPathErrors.get(key);
-    if (pending) {
-      this.pendingPathErrors.delete(key);
-      error ??= pending;
+    if (this.pendingPathErrors.size > 0) {
+      const key = `${row.id}\u0000${property.id}`;
+      const pending = this.pendingPathErrors.get(key);
+      if (pending) {
+        this.pendingPathErrors.delete(key);
+        error ??= pending;
+      }
     }
     const entry: Entry = { row, property, database, value: error ? null : value, error, deps: frame.deps };
     column.set(row.id, entry);
@@ -307,8 +373,8 @@ export class FormulaComputer implements RowComputer {
     const old = previous.computed.get(property.id)?.get(row.id);
     if (!old || old === COMPUTING || old.row !== row || old.property !== property) return null;
     if (old.error instanceof PathError) return null;
-    if ((this.source.database(row.databaseId) ?? null) !== old.database) return null;
-    return old.deps === null || isStillValid(old.deps, this.source) ? old : null;
+    if (this.lookUpDatabase(row.databaseId) !== old.database) return null;
+    return old.deps === null || isStillValid(old.deps, this.cachedReader) ? old : null;
   }
 
   private compute(row: Row, property: Property, database: Database | null): TypedValue {
@@ -316,15 +382,28 @@ export class FormulaComputer implements RowComputer {
     if (!database) return null;
     const compiled = this.formulaOf(database, property);
     if (compiled.errors.length > 0 || !compiled.ast) throw compiled.errors[0];
-    const frame = this.frame;
-    return evaluate(compiled.ast, {
-      rowId: row.id,
-      now: this.now,
-      prop: (rowId, name) => this.byName(rowId, name),
-      readNow: () => {
-        if (frame) (frame.deps ??= new Deps()).clock = true;
-      },
-    });
+    return evaluate(compiled.ast, new RowEnv(this, row.id, this.frame));
+  }
+}
+
+/** What one evaluation reads through the computer; a class so no closures are made per cell. */
+class RowEnv implements EvalEnv {
+  readonly now: number;
+
+  constructor(
+    private readonly computer: FormulaComputer,
+    readonly rowId: string,
+    private readonly frame: { deps: Deps | null } | null,
+  ) {
+    this.now = computer.now;
+  }
+
+  prop(rowId: string, name: string): TypedValue | undefined {
+    return this.computer.byName(rowId, name);
+  }
+
+  readNow(): void {
+    if (this.frame) (this.frame.deps ??= new Deps()).clock = true;
   }
 }
 

@@ -107,17 +107,9 @@ class Evaluator {
     if (fn.special) return this.special(node, scope);
     const impl = IMPLEMENTATIONS.get(fn.name);
     if (!impl) return fail(`Unknown function ${node.name}()`, node.nameSpan);
-    const values = args.map((arg) => this.run(arg, scope));
-    const env = this.env;
-    const call: Call = {
-      name: fn.name,
-      get now() {
-        env.readNow?.();
-        return env.now;
-      },
-      fail: (message) => fail(message, node),
-    };
-    return impl(values, call);
+    const values: TypedValue[] = new Array(args.length);
+    for (let i = 0; i < args.length; i++) values[i] = this.run(args[i], scope);
+    return impl(values, new CallSite(fn.name, node, this.env));
   }
 
   private special(node: NodeOf<'call'>, scope: Scope | null): TypedValue {
@@ -199,6 +191,24 @@ class Evaluator {
       default:
         return list.every((v, i) => truth(each(v, i)));
     }
+  }
+}
+
+/** The `Call` an ordinary function gets: its name, the clock, and failure at the call's span. */
+class CallSite implements Call {
+  constructor(
+    readonly name: string,
+    private readonly node: Node,
+    private readonly env: EvalEnv,
+  ) {}
+
+  get now(): number {
+    this.env.readNow?.();
+    return this.env.now;
+  }
+
+  fail(message: string): never {
+    return fail(message, this.node);
   }
 }
 

@@ -73,6 +73,17 @@ describe('runView', () => {
     expect(second.rows).toEqual(first.rows);
     expect(reads).toBe(coldReads);
   });
+
+  it('answers again from memory only for the same records and options', () => {
+    const computer = computerFor(rows);
+    const v = base({});
+    const all = runView(DB, v, rows, computer);
+    expect(runView(DB, v, rows, computer)).toBe(all);
+    expect(runView(DB, v, rows, computer, { search: 'alp' }).rows.map((r) => r.id)).toEqual(['a']);
+    expect(runView(DB, v, rows.slice(1), computer).rows.map((r) => r.id)).toEqual(['b', 'c', 'd']);
+    const sorted = { ...v, sorts: [{ propertyId: 'score', direction: 'desc' as const }] };
+    expect(runView(DB, sorted, rows, computer).rows.map((r) => r.id)).toEqual(['c', 'b', 'd', 'a']);
+  });
 });
 
 describe('footerAggregates', () => {

@@ -33,6 +33,53 @@ export function runView<C extends ValueComputer>(
   computer: C,
   options: RunOptions = {},
 ): ViewResult<C> {
+  // Everything here is a pure function of immutable records, so a view drawn
+  // again within one version (same computer, records and options) is answered
+  // from memory.
+  const memo = memoFor(computer);
+  const remembered = memo.get(view);
+  const search = options.search ?? '';
+  if (
+    remembered &&
+    remembered.database === database &&
+    remembered.rows === rows &&
+    remembered.search === search &&
+    remembered.me === options.me
+  ) {
+    return remembered.result as ViewResult<C>;
+  }
+  const result = computeView(database, view, rows, computer, options);
+  memo.set(view, { database, rows, search, me: options.me, result });
+  return result;
+}
+
+interface Remembered {
+  readonly database: Database;
+  readonly rows: readonly Row[];
+  readonly search: string;
+  readonly me: string | undefined;
+  readonly result: ViewResult;
+}
+
+const memos = new WeakMap<ValueComputer, WeakMap<View, Remembered>>();
+
+function memoFor(computer: ValueComputer): WeakMap<View, Remembered> {
+  let memo = memos.get(computer);
+  if (!memo) {
+    memo = new WeakMap();
+    memos.set(computer, memo);
+  }
+  return memo;
+}
+
+/** `runView` without the memory: filter, search, sort and group. */
+export function computeView<C extends ValueComputer>(
+  database: Database,
+  view: View,
+  rows: readonly Row[],
+  computer: C,
+  options: RunOptions = {},
+): ViewResult<C> {
   const passes = filterTest(database, view.filter, { computer, me: options.me });
   let shown = rows.filter(passes);
 
