@@ -13,6 +13,7 @@ const NOW = 1_800_000_000_000;
 class Tree implements SearchStoreView {
   readonly pages = new Map<string, Page>();
   private readonly listeners = new Set<() => void>();
+  private version = 0;
 
   add(id: string, fields: Partial<Page> = {}): Page {
     const page = { id, title: '', parentId: null, createdAt: NOW - DAY, updatedAt: NOW - DAY, createdBy: 'me', editedBy: 'me', deletedAt: null, templateOf: null, rowOf: null, databaseId: null, kind: null, ...fields } as Page;
@@ -46,7 +47,11 @@ class Tree implements SearchStoreView {
     this.listeners.add(listener);
     return () => void this.listeners.delete(listener);
   }
+  getVersion() {
+    return this.version;
+  }
   private emit() {
+    this.version++;
     for (const l of this.listeners) l();
   }
 }

@@ -22,6 +22,7 @@ export interface SearchStoreView {
   recent(count?: number): Page[];
   isDescendant(pageId: string, otherId: string): boolean;
   subscribe(listener: () => void): () => void;
+  getVersion(): number;
 }
 
 /** What the index needs of the document registry: reading a page document now and then. */
@@ -76,6 +77,8 @@ export class SearchIndex {
   private queue: string[] = [];
   private draining: Promise<void> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
+  /** The store version the titles were last brought up to date with. */
+  private titlesVersion = -1;
   private unsubscribe: (() => void) | null = null;
   private disposed = false;
 
@@ -104,6 +107,7 @@ export class SearchIndex {
       if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
     }
     const docs: IndexedDoc[] = [];
+    this.titlesVersion = this.store.getVersion();
     for (const page of this.store.allPages()) {
       if (!isLive(page) || this.titles.has(page.id)) continue;
       docs.push({ id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' });
@@ -213,7 +217,9 @@ export class SearchIndex {
 
   /** Re-indexes pages whose title changed and drops pages that are no longer live (their texts stay). */
   private updateTitles(): void {
-    if (!this.ready) return;
+    // every keystroke in the dialog searches: walk the pages only when the tree has changed
+    if (!this.ready || this.store.getVersion() === this.titlesVersion) return;
+    this.titlesVersion = this.store.getVersion();
     const live = new Set<string>();
     for (const page of this.store.allPages()) {
       if (!isLive(page)) continue;
