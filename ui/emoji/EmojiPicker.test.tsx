@@ -61,3 +61,24 @@ it('says when nothing matches, and offers Remove for a page with an icon', async
   act(() => remove.click());
   expect(onRemove).toHaveBeenCalledTimes(1);
 });
+
+it('moves through the grid with the arrow keys', async () => {
+  const { onPick } = await open(false);
+  const input = type('face');
+  const down = (el: Element, key: string) =>
+    act(() => {
+      el.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    });
+  down(input, 'ArrowDown');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('data-cell')).toBe('1:0'));
+  down(document.activeElement!, 'ArrowRight');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('data-cell')).toBe('1:1'));
+  down(document.activeElement!, 'ArrowDown');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('data-cell')).toBe('2:1'));
+  down(document.activeElement!, 'ArrowLeft');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('data-cell')).toBe('2:0'));
+  down(document.activeElement!, 'ArrowLeft');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('data-cell')).toBe('1:8'));
+  act(() => (document.activeElement as HTMLElement).click());
+  expect(onPick).toHaveBeenCalledTimes(1);
+});

@@ -52,6 +52,37 @@ export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: Emo
     onClose();
   };
 
+  // Arrow keys move through the grid by cell: left and right by one, up and down by a row.
+  const [cursor, setCursor] = useState<{ row: number; col: number } | null>(null);
+  const focusCell = (row: number, col: number) => {
+    setCursor({ row, col });
+    requestAnimationFrame(() => document.querySelector<HTMLElement>(`.emoji-cell[data-cell="${row}:${col}"]`)?.focus());
+  };
+  const emojiRows = rows.map((r, i) => (r.kind === 'emoji' ? i : -1)).filter((i) => i >= 0);
+  const move = (row: number, col: number, key: string) => {
+    const at = emojiRows.indexOf(row);
+    const width = (i: number) => (rows[emojiRows[i]] as Extract<GridRow, { kind: 'emoji' }>).items.length;
+    let r = at;
+    let c = col;
+    if (key === 'ArrowRight') {
+      if (c + 1 < width(r)) c++;
+      else if (r + 1 < emojiRows.length) [r, c] = [r + 1, 0];
+    } else if (key === 'ArrowLeft') {
+      if (c > 0) c--;
+      else if (r > 0) [r, c] = [r - 1, width(r - 1) - 1];
+    } else if (key === 'ArrowDown' && r + 1 < emojiRows.length) {
+      r++;
+      c = Math.min(c, width(r) - 1);
+    } else if (key === 'ArrowUp' && r > 0) {
+      r--;
+      c = Math.min(c, width(r) - 1);
+    } else {
+      return false;
+    }
+    focusCell(emojiRows[r], c);
+    return true;
+  };
+
   const first = (rows.find((r) => r.kind === 'emoji') as Extract<GridRow, { kind: 'emoji' }> | undefined)?.items[0];
 
   return (
@@ -63,11 +94,17 @@ export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: Emo
           aria-label="Filter emoji"
           autoFocus
           value={filter}
-          onChange={(e) => setFilter(e.target.value)}
+          onChange={(e) => {
+            setFilter(e.target.value);
+            setCursor(null);
+          }}
           onKeyDown={(e) => {
             if (e.key === 'Enter' && filter.trim() && first) {
               e.preventDefault();
               pick(first.native);
+            } else if (e.key === 'ArrowDown' && emojiRows.length > 0) {
+              e.preventDefault();
+              focusCell(emojiRows[0], 0);
             }
           }}
         />
@@ -103,6 +140,7 @@ export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: Emo
           items={rows}
           rowHeight={ROW}
           fallbackHeight={300}
+          scrollToIndex={cursor?.row ?? null}
           label="Emoji"
           renderRow={(row, i) =>
             row.kind === 'heading' ? (
@@ -115,8 +153,21 @@ export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: Emo
               </div>
             ) : (
               <div key={i} className="emoji-row">
-                {row.items.map((e) => (
-                  <button key={e.native} type="button" className="emoji-cell" title={e.name} aria-label={e.name} onClick={() => pick(e.native)}>
+                {row.items.map((e, col) => (
+                  <button
+                    key={e.native}
+                    type="button"
+                    className="emoji-cell"
+                    data-cell={`${i}:${col}`}
+                    title={e.name}
+                    aria-label={e.name}
+                    tabIndex={cursor ? (cursor.row === i && cursor.col === col ? 0 : -1) : i === emojiRows[0] && col === 0 ? 0 : -1}
+                    onKeyDown={(ev) => {
+                      if (move(i, col, ev.key)) ev.preventDefault();
+                    }}
+                    onFocus={() => setCursor({ row: i, col })}
+                    onClick={() => pick(e.native)}
+                  >
                     {e.native}
                   </button>
                 ))}
