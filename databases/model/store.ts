@@ -2,15 +2,14 @@
 // databases. Schema, views, automations and counters live in the workspace
 // document's "databases" map; rows and templates are pages of the WorkspaceStore.
 import * as Y from 'yjs';
-import { newId, ID_LENGTH } from '../../core/shared/newId';
 import type { Page } from '../../core/workspace/page';
 import { WORKSPACE_TEMPLATES } from '../../core/workspace/page';
 import type { WorkspaceStore } from '../../core/workspace/store';
 import { StoredValueComputer, type ComputerFactory, type RowComputer } from './computer';
-import { TITLE_ID, titleProperty } from './defaults';
 import type { StoreEffects } from './effects';
-import { buildSummary, deepFreeze, nested, plain, readProperty, readView, type EntryMapKey } from './entry';
+import { buildSummary, deepFreeze, nested, readProperty, readView, type EntryMapKey } from './entry';
 import * as automations from './automations';
+import * as lifecycle from './lifecycle';
 import * as optionOps from './optionOps';
 import * as properties from './properties';
 import * as rows from './rows';
@@ -317,132 +316,36 @@ export class DatabaseStore {
 
   /** Creates a database (with its host page unless inline) and returns its summary. */
   create(options: CreateDatabaseOptions): Database {
-    const id = newId(ID_LENGTH.database);
-    const layout = options.view ?? 'table';
-    this.transact(() => {
-      let hostPageId = options.hostPageId ?? '';
-      if (!options.inline) {
-        hostPageId = this.workspace.createPage({ parentId: options.parentId ?? null, title: options.name ?? '', databaseId: id }).id;
-      } else if (!this.workspace.getPage(hostPageId)) {
-        throw new Error(`Unknown page ${hostPageId}`);
-      }
-      const entry = new Y.Map<unknown>();
-      this.workspace.databases.set(id, entry);
-      entry.set('id', id);
-      entry.set('hostPageId', hostPageId);
-      entry.set('inline', options.inline);
-      entry.set('name', options.inline ? (options.name ?? '') : '');
-      entry.set('icon', null);
-      for (const key of ['properties', 'views', 'automations', 'counters'] as const) entry.set(key, new Y.Map<unknown>());
-      this.propMap(id).set(TITLE_ID, titleProperty());
-      const preferred =
-        layout === 'board' || layout === 'chart'
-          ? this.addProperty(id, { type: 'status', name: 'Status' })
-          : layout === 'calendar'
-            ? this.addProperty(id, { type: 'date', name: 'Date' })
-            : layout === 'timeline'
-              ? this.addProperty(id, { type: 'date', name: 'Dates' })
-              : this.addProperty(id, { type: 'multi_select', name: 'Tags' });
-      const view = this.addView(id, MAIN_SET, layout, { propertyId: preferred.id });
-      if (layout === 'table' || layout === 'list' || layout === 'gallery') this.updateView(id, view.id, { visible: [preferred.id] });
-      const blank = options.blankRows ?? (layout === 'table' || layout === 'board' ? 3 : 0);
-      for (let i = 0; i < blank; i++) this.addRow(id, { silent: true });
-    });
-    return this.database(id) as Database;
+    return lifecycle.createDatabase(this, options);
   }
 
   /** Renames: an inline database's entry, a full-page one's host page. */
   setName(id: string, name: string): void {
-    const entry = this.dbMap(id);
-    if (entry.get('inline') === true) {
-      if (entry.get('name') !== name) this.transact(() => entry.set('name', name));
-    } else {
-      this.workspace.updatePage(entry.get('hostPageId') as string, { title: name });
-    }
+    lifecycle.setName(this, id, name);
   }
 
   setIcon(id: string, icon: string | null): void {
-    const entry = this.dbMap(id);
-    if (entry.get('inline') === true) {
-      if (entry.get('icon') !== icon) this.transact(() => entry.set('icon', icon));
-    } else {
-      this.workspace.updatePage(entry.get('hostPageId') as string, { icon });
-    }
+    lifecycle.setIcon(this, id, icon);
   }
 
   /** Removes every database hosted by the given (permanently deleted) pages. */
   purgeHosted(pageIds: readonly string[]): void {
-    const gone = new Set(pageIds);
-    const doomed: string[] = [];
-    this.workspace.databases.forEach((entry, id) => {
-      if (entry instanceof Y.Map && gone.has(entry.get('hostPageId') as string)) doomed.push(id);
-    });
-    if (doomed.length === 0) return;
-    this.transact(() => {
-      for (const id of doomed) this.workspace.databases.delete(id);
-    });
+    lifecycle.purgeHosted(this, pageIds);
   }
 
-  /**
-   * Marks a page's inline databases detached when their block is no longer in
-   * its content, and attached again when it is; writes only what changes.
-   */
+  /** Marks a page's inline databases detached when their block is gone from its content, attached when back. */
   syncInlinePresence(hostPageId: string, databaseIdsInContent: readonly string[]): void {
-    const present = new Set(databaseIdsInContent);
-    const changes: [Y.Map<unknown>, boolean][] = [];
-    this.workspace.databases.forEach((entry) => {
-      if (!(entry instanceof Y.Map) || entry.get('hostPageId') !== hostPageId || entry.get('inline') !== true) return;
-      const detached = !present.has(entry.get('id') as string);
-      if ((entry.get('detached') === true) !== detached) changes.push([entry as Y.Map<unknown>, detached]);
-    });
-    if (changes.length === 0) return;
-    this.transact(() => {
-      for (const [entry, detached] of changes) entry.set('detached', detached);
-    });
+    lifecycle.syncInlinePresence(this, hostPageId, databaseIdsInContent);
   }
 
-  /**
-   * Writes a copy of a database's schema, views, automations and counters under
-   * a new id. Relations to databases copied along (`idMap`) follow the copy;
-   * others keep their target and become one-way.
-   */
-  duplicateSchema(sourceId: string, newDatabaseId: string, newHostPageId: string, idMap: ReadonlyMap<string, string> | Readonly<Record<string, string>>): void {
-    const mapped = (id: string): string | undefined => (idMap instanceof Map ? idMap.get(id) : (idMap as Record<string, string>)[id]);
-    const source = this.dbMap(sourceId);
-    this.transact(() => {
-      const entry = new Y.Map<unknown>();
-      this.workspace.databases.set(newDatabaseId, entry);
-      entry.set('id', newDatabaseId);
-      entry.set('hostPageId', newHostPageId);
-      entry.set('inline', source.get('inline') === true);
-      entry.set('name', typeof source.get('name') === 'string' ? source.get('name') : '');
-      entry.set('icon', typeof source.get('icon') === 'string' ? source.get('icon') : null);
-      const maps = Object.fromEntries(
-        (['properties', 'views', 'automations', 'counters'] as const).map((key) => {
-          const m = new Y.Map<unknown>();
-          entry.set(key, m);
-          return [key, m];
-        }),
-      ) as Record<EntryMapKey, Y.Map<unknown>>;
-      nested(source, 'properties')?.forEach((value, key) => {
-        const p = readProperty(key, value);
-        if (!p) return;
-        let copy = plain(p) as Property;
-        if (copy.relation) {
-          const target = mapped(copy.relation.databaseId);
-          copy = target
-            ? { ...copy, relation: { ...copy.relation, databaseId: target } }
-            : { ...copy, relation: { ...copy.relation, relatedPropertyId: null } };
-        }
-        maps.properties.set(key, copy);
-      });
-      nested(source, 'views')?.forEach((value, key) => {
-        const v = readView(key, value);
-        if (v) maps.views.set(key, { ...plain(v), defaultTemplateId: null });
-      });
-      nested(source, 'automations')?.forEach((value, key) => maps.automations.set(key, plain(value)));
-      nested(source, 'counters')?.forEach((value, key) => maps.counters.set(key, value));
-    });
+  /** Writes a copy of a database's schema, views, automations and counters under a new id. */
+  duplicateSchema(
+    sourceId: string,
+    newDatabaseId: string,
+    newHostPageId: string,
+    idMap: ReadonlyMap<string, string> | Readonly<Record<string, string>>,
+  ): void {
+    lifecycle.duplicateSchema(this, sourceId, newDatabaseId, newHostPageId, idMap);
   }
 
   /** Copies every view of one set into another with new ids. */
