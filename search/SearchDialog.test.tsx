@@ -173,10 +173,35 @@ describe('Search', () => {
     expect(inPage.value).toBe('');
   });
 
-  it('says how many pages are still being indexed', () => {
-    vi.spyOn(index, 'pending').mockReturnValue(3);
+  it('says how many pages are still being indexed and catches up every 500 ms', () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    try {
+      const pending = vi.spyOn(index, 'pending').mockReturnValue(3);
+      render();
+      expect(header()).toBe('Recent · Indexing 3 pages…');
+      pending.mockReturnValue(1);
+      act(() => vi.advanceTimersByTime(500));
+      expect(header()).toBe('Recent · Indexing 1 page…');
+      pending.mockReturnValue(0);
+      act(() => vi.advanceTimersByTime(500));
+      expect(header()).toBe('Recent');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('makes the first row active again when the query or a filter changes', () => {
+    page('Plan one', 'alpha');
+    page('Plan two', 'alpha');
     render();
-    expect(header()).toBe('Recent · Indexing 3 pages…');
+    type('plan');
+    press('ArrowDown');
+    expect(activeTitle()).toBe(rowTitles()[1]);
+    type('plan ');
+    expect(activeTitle()).toBe(rowTitles()[0]);
+    press('ArrowDown');
+    act(() => document.querySelector<HTMLInputElement>('input[type="checkbox"]')!.click());
+    expect(activeTitle()).toBe(rowTitles()[0]);
   });
 });
 
