@@ -95,9 +95,15 @@ export function Shell({ app, message }: ShellProps) {
   return (
     <AppContext.Provider value={app}>
       <div className="app-shell" style={style}>
-        {!p.sidebarCollapsed && <Sidebar route={route} />}
+        {!p.sidebarCollapsed && (
+          <ErrorBoundary resetKey={key}>
+            <Sidebar route={route} />
+          </ErrorBoundary>
+        )}
         <div className={`main-area${scrolled ? ' scrolled' : ''}`}>
-          <TopBar route={route} />
+          <ErrorBoundary resetKey={key}>
+            <TopBar route={route} />
+          </ErrorBoundary>
           <main className="route-scroll" id="route-scroll" ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 0)}>
             <ErrorBoundary resetKey={key}>{routeView(route)}</ErrorBoundary>
           </main>
