@@ -108,6 +108,16 @@ describe('carrying cells over to the next version', () => {
     expect(after[1]).not.toBe(before[1]);
   });
 
+  it('reads people afresh, since their names change outside the records', () => {
+    const db = database('d', [property('o', 'Owner', 'person'), formula('f', 'F', 'prop("Owner").name().join()')]);
+    const rows = [row('a', 'd', { o: ['u1'] })];
+    const f = db.properties.find((p) => p.id === 'f') as Property;
+    const first = new FormulaComputer(plainReader([db], rows, { now: NOW, people: [{ id: 'u1', name: 'Ada' }] }));
+    expect(first.value(rows[0], f)).toBe('Ada');
+    const second = new FormulaComputer(plainReader([db], rows, { now: NOW, people: [{ id: 'u1', name: 'Ada L.' }] }), first);
+    expect(second.value(rows[0], f)).toBe('Ada L.');
+  });
+
   it('never carries over a formula that reads the clock', () => {
     const db = database('d', [formula('f', 'F', 'now().timestamp()')]);
     const rows = [row('a', 'd')];

@@ -210,6 +210,8 @@ export class FormulaComputer implements RowComputer {
     // Relations and people read other records: cached for this version only,
     // and inside a formula the rows a relation names are its dependencies.
     if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
+    // People's names live outside the workspace records, so a cell reading them is never carried over.
+    if (this.frame) (this.frame.deps ??= new Deps()).clock = true;
     let column = this.stored.get(property.id);
     if (!column) {
       column = new Map();

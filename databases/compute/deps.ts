@@ -3,7 +3,8 @@ import type { DatabaseReader } from './reader';
 
 /**
  * What a computed cell read beyond its own row and database: other rows, ids
- * that named no row, other databases, and whether it read the clock. Records are
+ * that named no row, other databases, and whether it read something that can
+ * change without any record changing (the clock, people's names). Records are
  * immutable, so "unchanged" is "the same object". Arrays rather than sets: they
  * are cheap to fill on every computation, and repeats only cost a check.
  */
@@ -12,6 +13,7 @@ export class Deps {
   readonly missing: string[] = [];
   readonly databases: Database[] = [];
   readonly missingDatabases: string[] = [];
+  /** The clock or people's names were read: never valid in another version. */
   clock = false;
 
   /** Takes in what another cell read, leaving out the reader's own row. */
