@@ -4,6 +4,8 @@ interface Props {
   children: ReactNode;
   /** Changing it clears a caught error (a new route, a new page). */
   resetKey?: unknown;
+  /** A one-line notice, for frame parts such as the sidebar. */
+  compact?: boolean;
 }
 
 interface State {
@@ -29,6 +31,16 @@ export class ErrorBoundary extends Component<Props, State> {
 
   override render() {
     if (!this.state.error) return this.props.children;
+    if (this.props.compact) {
+      return (
+        <div className="view-error compact" role="alert">
+          Something went wrong here. Your work is saved.{' '}
+          <button type="button" className="link-btn" onClick={() => location.reload()}>
+            Reload
+          </button>
+        </div>
+      );
+    }
     return (
       <div className="view-error" role="alert">
         <h2>Something went wrong showing this view.</h2>

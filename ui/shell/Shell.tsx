@@ -96,12 +96,12 @@ export function Shell({ app, message }: ShellProps) {
     <AppContext.Provider value={app}>
       <div className="app-shell" style={style}>
         {!p.sidebarCollapsed && (
-          <ErrorBoundary resetKey={key}>
+          <ErrorBoundary resetKey={key} compact>
             <Sidebar route={route} />
           </ErrorBoundary>
         )}
         <div className={`main-area${scrolled ? ' scrolled' : ''}`}>
-          <ErrorBoundary resetKey={key}>
+          <ErrorBoundary resetKey={key} compact>
             <TopBar route={route} />
           </ErrorBoundary>
           <main className="route-scroll" id="route-scroll" ref={scroller} onScroll={(e) => setScrolled(e.currentTarget.scrollTop > 0)}>
