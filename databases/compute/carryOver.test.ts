@@ -109,7 +109,7 @@ describe('carrying cells over to the next version', () => {
   });
 
   it('reads people afresh, since their names change outside the records', () => {
-    const db = database('d', [property('o', 'Owner', 'person'), formula('f', 'F', 'prop("Owner").name().join()')]);
+    const db = database('d', [property('o', 'Owner', 'person'), formula('f', 'F', 'prop("Owner").name().join(", ")')]);
     const rows = [row('a', 'd', { o: ['u1'] })];
     const f = db.properties.find((p) => p.id === 'f') as Property;
     const first = new FormulaComputer(plainReader([db], rows, { now: NOW, people: [{ id: 'u1', name: 'Ada' }] }));
