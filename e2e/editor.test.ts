@@ -312,3 +312,59 @@ test('the block menu duplicates and deletes a block', async ({ page }) => {
   await page.keyboard.press('Enter');
   await expect(body(page).locator('ul li')).toHaveCount(1);
 });
+
+test('the block handle adds a block with the slash menu open, and its grip opens the block menu', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('First line');
+  const line = body(page).locator('p', { hasText: 'First line' });
+  await line.hover();
+  const add = page.getByRole('button', { name: 'Add block below (Alt-click to add above)' });
+  await expect(add).toBeVisible();
+  await add.click();
+  await expect(page.getByRole('listbox', { name: 'Insert block' })).toBeVisible();
+  await page.keyboard.type('h2');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Second');
+  await expect(body(page).locator('h2')).toHaveText('Second');
+  await line.hover();
+  await page.getByRole('button', { name: 'Drag to move · Click to open menu' }).click();
+  const menu = page.getByRole('menu', { name: 'Block actions' });
+  await expect(menu).toBeVisible();
+  await page.keyboard.type('turn');
+  await page.keyboard.press('ArrowRight');
+  await expect(page.getByRole('menu', { name: 'Turn into' })).toBeVisible();
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('li[data-type="taskItem"]', { hasText: 'First line' })).toBeVisible();
+});
+
+test('Shift-ArrowDown selects whole blocks and Delete removes them', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('one');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('two');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('three');
+  await body(page).locator('p', { hasText: 'one' }).click();
+  await page.keyboard.press('Shift+ArrowDown');
+  await expect(body(page).locator('.block-range-selected')).toHaveCount(1);
+  await page.keyboard.press('Shift+ArrowDown');
+  await expect(body(page).locator('.block-range-selected')).toHaveCount(2);
+  await page.keyboard.press('Delete');
+  await expect(body(page)).not.toContainText('one');
+  await expect(body(page)).not.toContainText('two');
+  await expect(body(page)).toContainText('three');
+});
+
+test('Escape in the slash menu selects the block and closes the menu', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('- item /quo');
+  const menu = page.getByRole('listbox', { name: 'Insert block' });
+  await expect(menu).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(menu).toBeHidden();
+  await expect(body(page).locator('li.ProseMirror-selectednode')).toHaveCount(1);
+});

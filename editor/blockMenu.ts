@@ -1,8 +1,9 @@
 import type { Node as PmNode } from 'prosemirror-model';
-import { NodeSelection, TextSelection } from 'prosemirror-state';
+import { NodeSelection, TextSelection, type Selection } from 'prosemirror-state';
 import type { BlockJson } from './content/types';
 import type { EditorContext } from './context';
-import { deleteBlock, duplicateBlock, setBlockColor } from './commands/blocks';
+import { deleteBlock, duplicateBlock, duplicateRange, setBlockColor } from './commands/blocks';
+import { BlockRangeSelection } from './plugins/blockRange';
 import { turnInto, type BlockKind } from './commands/turnInto';
 import { MOD } from './platform';
 
@@ -41,10 +42,16 @@ const TURNABLE = new Set([
   'codeBlock',
 ]);
 
-/** The target for the block at a position. */
-export function targetAt(doc: PmNode, pos: number): BlockTarget | null {
+/**
+ * The target for the block at a position: the whole block range when the
+ * current selection is one that covers it.
+ */
+export function targetAt(doc: PmNode, pos: number, selection?: Selection): BlockTarget | null {
   const node = doc.nodeAt(pos);
   if (!node || node.isInline) return null;
+  if (selection instanceof BlockRangeSelection && pos >= selection.from && pos < selection.to) {
+    if (selection.blockStarts().length > 1) return { from: selection.from, to: selection.to, node: null };
+  }
   return { from: pos, to: pos + node.nodeSize, node };
 }
 
@@ -109,6 +116,10 @@ export function colourTarget(ctx: EditorContext, target: BlockTarget, kind: 'tex
 /** Duplicates the target and selects the copy. */
 export function duplicateTarget(ctx: EditorContext, target: BlockTarget): void {
   const { view } = ctx;
+  if (!target.node) {
+    duplicateRange(target.from, target.to)(view.state, view.dispatch);
+    return;
+  }
   view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, target.from)));
   duplicateBlock(view.state, view.dispatch);
 }

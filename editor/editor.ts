@@ -16,6 +16,7 @@ import { markdownInputRules } from './inputRules';
 import { editorKeymaps } from './keymap';
 import { behaviourPlugin } from './plugins/behaviour';
 import { blockIdsPlugin, fillAllIds } from './plugins/blockIds';
+import { blockRangePlugin } from './plugins/blockRange';
 import { linkClicks } from './plugins/links';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
@@ -86,6 +87,7 @@ export class BlockEditor implements EditorContext {
     }
     plugins.push(
       slashPlugin(() => this),
+      blockRangePlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
       blockIdsPlugin(),

@@ -47,7 +47,7 @@ export function BlockMenu({ editor, container }: Props) {
     () =>
       editor.events.listen((event) => {
         if (event.type !== 'openBlockMenu') return;
-        const t = targetAt(editor.view.state.doc, event.pos);
+        const t = targetAt(editor.view.state.doc, event.pos, editor.view.state.selection);
         if (!t) return;
         setTarget(t);
         setSearch('');

@@ -9,6 +9,7 @@ import { FormatToolbar } from './FormatToolbar';
 import { BlockMenu } from './BlockMenu';
 import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
+import { BlockHandle } from './BlockHandle';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -79,6 +80,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
       <div className="editor-mount" ref={mountRef} />
       {editor && (
         <>
+          <BlockHandle editor={editor} container={boxRef} />
           <SlashMenu editor={editor} container={boxRef} />
           <FormatToolbar editor={editor} container={boxRef} />
           <TableToolbar editor={editor} container={boxRef} />
