@@ -91,8 +91,9 @@ describe('changing, duplicating and deleting views', () => {
     t.resetUpdates();
     t.dbs.updateView(t.id, 'missing', { name: 'x' });
     expect(t.updates()).toBe(0);
-    t.dbs.updateView(t.id, t.main.id, { name: 'Renamed', id: 'other' } as never);
+    t.dbs.updateView(t.id, t.main.id, { name: 'Renamed', id: 'other', visible: ['title', t.main.visible[0]] } as never);
     expect(t.dbs.view(t.id, t.main.id)!.name).toBe('Renamed');
+    expect(t.dbs.view(t.id, t.main.id)!.visible).toEqual(t.main.visible);
     expect(t.dbs.view(t.id, 'other')).toBeNull();
   });
 });

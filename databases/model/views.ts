@@ -97,7 +97,10 @@ export function updateView(store: DatabaseStore, databaseId: string, viewId: str
   const view = store.view(databaseId, viewId);
   if (!view) return;
   const { id: _id, ...rest } = patch as ViewPatch & { id?: string };
-  store.transact(() => writeView(store, databaseId, { ...view, ...plain(rest) }));
+  const next = { ...view, ...plain(rest) };
+  // The title always shows first; it is never one of the listed properties.
+  if (Array.isArray(next.visible) && next.visible.includes(TITLE_ID)) next.visible = next.visible.filter((p) => p !== TITLE_ID);
+  store.transact(() => writeView(store, databaseId, next));
 }
 
 /** Switches a view's layout, keeping what still applies and filling the rest as a new view would. */
