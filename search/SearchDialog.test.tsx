@@ -190,6 +190,22 @@ describe('Search', () => {
     }
   });
 
+  it('waits a moment before searching a one-letter word in case the next key follows', () => {
+    page('Harbour', 'boats');
+    page('Mill', 'water');
+    render();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      type('h');
+      expect(header()).toBe('Recent');
+      act(() => vi.advanceTimersByTime(150));
+      expect(header()).toBe('1 result');
+      expect(rowTitles()[0]).toBe('Harbour');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('makes the first row active again when the query or a filter changes', () => {
     page('Plan one', 'alpha');
     page('Plan two', 'alpha');

@@ -10,10 +10,12 @@ import type { SearchDialogServices } from './searchDialogServices';
 import {
   EDITED_CHOICES,
   INDEXING_REFRESH_MS,
+  SHORT_WORD_WAIT_MS,
   SORT_CHOICES,
   clearedFilters,
   dialogLabel,
   dialogResults,
+  endsInOneLetter,
   headerText,
   inPageChoices,
   initialFilters,
@@ -79,8 +81,19 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     };
   }, []);
 
-  // A short prefix can match much of a large workspace; the field echoes each key at once and the list follows.
-  const shown = useDeferredValue(query);
+  // A one-letter word can match much of a large workspace: wait a moment in case the next key follows, and
+  // let the field echo each key at once while the list catches up.
+  const [settled, setSettled] = useState(query);
+  const wait = filters.titleOnly !== true && endsInOneLetter(query);
+  useEffect(() => {
+    if (!wait) {
+      setSettled(query);
+      return;
+    }
+    const timer = setTimeout(() => setSettled(query), SHORT_WORD_WAIT_MS);
+    return () => clearTimeout(timer);
+  }, [query, wait]);
+  const shown = useDeferredValue(settled);
   const hits = useMemo(
     () => dialogResults(services, shown, filters, Date.now()),
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -8,6 +8,8 @@ export type SearchMode = 'search' | 'quick';
 
 /** Results the dialog asks for; exactly this many reads as "30+". */
 export const DIALOG_LIMIT = 30;
+/** How long a query ending in a one-letter word waits for the next key before it runs. */
+export const SHORT_WORD_WAIT_MS = 150;
 /** How often the dialog refreshes while the backfill is still reading pages. */
 export const INDEXING_REFRESH_MS = 500;
 
@@ -118,4 +120,10 @@ export function moveActive(active: number, count: number, delta: 1 | -1): number
   if (count === 0) return -1;
   if (active < 0 || active >= count) return delta === 1 ? 0 : count - 1;
   return (active + delta + count) % count;
+}
+
+/** True when the query's last word is a single character, the costliest prefix to expand. */
+export function endsInOneLetter(query: string): boolean {
+  const words = query.trim().split(/\s+/);
+  return [...(words[words.length - 1] ?? '')].length === 1;
 }
