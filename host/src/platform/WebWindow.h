@@ -36,6 +36,8 @@ class WebWindow {
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
+  WebWindow(WebWindow&&) = delete;
+  WebWindow& operator=(WebWindow&&) = delete;
 
   /// Connects to the desktop. False when there is none (no display).
   [[nodiscard]] static bool initPlatform(int& argc, char**& argv);

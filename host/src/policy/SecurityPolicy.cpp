@@ -1,6 +1,6 @@
 #include "policy/SecurityPolicy.h"
 
-#include <array>
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -28,11 +28,10 @@ std::string schemeOf(std::string_view address) {
 }
 
 bool hasUnsafeCharacters(std::string_view address) noexcept {
-  for (const char c : address) {
+  return std::any_of(address.begin(), address.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7f) return true;
-  }
-  return false;
+    return u <= 0x20 || u == 0x7f;
+  });
 }
 
 }  // namespace

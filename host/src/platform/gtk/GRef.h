@@ -22,8 +22,14 @@ class GRef {
     if (ptr_ != nullptr) g_object_ref(ptr_);
   }
   GRef(GRef&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-  GRef& operator=(GRef other) noexcept {
-    std::swap(ptr_, other.ptr_);
+  GRef& operator=(const GRef& other) noexcept {
+    GRef copy(other);
+    std::swap(ptr_, copy.ptr_);
+    return *this;
+  }
+  GRef& operator=(GRef&& other) noexcept {
+    GRef moved(std::move(other));
+    std::swap(ptr_, moved.ptr_);
     return *this;
   }
 
@@ -97,6 +103,8 @@ class SignalSet {
   ~SignalSet() { disconnectAll(); }
   SignalSet(const SignalSet&) = delete;
   SignalSet& operator=(const SignalSet&) = delete;
+  SignalSet(SignalSet&&) = delete;
+  SignalSet& operator=(SignalSet&&) = delete;
 
   void connect(gpointer instance, const char* signal, GCallback callback, gpointer data) {
     const gulong id = g_signal_connect(instance, signal, callback, data);

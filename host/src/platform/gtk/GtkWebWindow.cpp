@@ -18,7 +18,6 @@
 
 namespace tesk::platform {
 
-using gtk::GDeleter;
 using gtk::GRef;
 using gtk::GUnique;
 
@@ -87,6 +86,8 @@ class WebWindow::Impl {
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
+  Impl(Impl&&) = delete;
+  Impl& operator=(Impl&&) = delete;
 
   bool create(std::string& error);
 
@@ -102,11 +103,11 @@ class WebWindow::Impl {
 
   bool createContext(std::string& error);
   void createContentManager();
-  void serve(WebKitURISchemeRequest* request);
-  void openOutside(const std::string& address);
+  void serve(WebKitURISchemeRequest* request) const;
+  void openOutside(const std::string& address) const;
   bool decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void startDownload(WebKitDownload* download);
-  std::string downloadFolder() const;
+  [[nodiscard]] std::string downloadFolder() const;
   bool chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download);
   void finishDownload(DownloadState& state);
   void setIcons();
@@ -125,7 +126,7 @@ class WebWindow::Impl {
   }
   static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
-  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self);
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer self) {
     return static_cast<Impl*>(self)->view_.get();
@@ -178,6 +179,7 @@ bool WebWindow::Impl::createContext(std::string& error) {
 
   const auto languages = preferredLanguages();
   std::vector<const char*> tags;
+  tags.reserve(languages.size() + 1);
   for (const auto& tag : languages) tags.push_back(tag.c_str());
   tags.push_back(nullptr);
   webkit_web_context_set_preferred_languages(context, tags.data());
@@ -291,7 +293,7 @@ bool WebWindow::Impl::create(std::string& error) {
   return true;
 }
 
-void WebWindow::Impl::serve(WebKitURISchemeRequest* request) {
+void WebWindow::Impl::serve(WebKitURISchemeRequest* request) const {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   if (uri == nullptr || !policy::isAppAddress(uri)) {
     GUnique<GError> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found"));
@@ -325,7 +327,7 @@ void WebWindow::Impl::serve(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-void WebWindow::Impl::openOutside(const std::string& address) {
+void WebWindow::Impl::openOutside(const std::string& address) const {
   // Checked again here: the page's side of the channel is not trusted.
   if (!policy::isOutsideAddress(address)) {
     std::fprintf(stderr, "[host] refused to open an address outside the app\n");
@@ -353,13 +355,14 @@ bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (webkit_response_policy_decision_is_main_frame_main_resource(response) == FALSE) return false;
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-    const auto kind = policy::classifyNavigation(uri != nullptr ? uri : "");
+    const std::string address = uri != nullptr ? uri : "";
+    const auto kind = policy::classifyNavigation(address);
     if (kind == policy::Navigation::Stay) return false;
     // Nothing but the app is shown in the window: local content is saved instead.
     if (kind == policy::Navigation::PassLocal) {
       webkit_policy_decision_download(decision);
     } else {
-      if (kind == policy::Navigation::HandOut) openOutside(uri);
+      if (kind == policy::Navigation::HandOut) openOutside(address);
       webkit_policy_decision_ignore(decision);
     }
     return true;
@@ -401,7 +404,7 @@ bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
 // Navigation actions do not say which frame they are for, so an outside address
 // in the main frame is stopped at its response, or here when it cannot load
 // (offline). Either way the app stays in the window and no error page replaces it.
-gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
+gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self) {
   const std::string address = uri != nullptr ? uri : "";
   if (policy::isAppAddress(address)) return FALSE;
   const bool refusedHere = error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
