@@ -10,3 +10,5 @@ export * from './evaluate';
 export * from './infos';
 export * from './rename';
 export * from './completions';
+export * from './highlight';
+export * from './preview';
