@@ -122,3 +122,59 @@ describe('the editor bound to a page document', () => {
     expect(editor.view.editable).toBe(true);
   });
 });
+
+describe('an editor over block JSON', () => {
+  it('hands every change to the callback as block JSON', () => {
+    const mount = document.createElement('div');
+    document.body.append(mount);
+    const seen: BlockJson[][] = [];
+    const editor = new BlockEditor(mount, {
+      host: null,
+      content: [{ type: 'paragraph', content: [{ type: 'text', text: 'x' }] }],
+      onChange: (blocks) => seen.push(blocks),
+      editable: true,
+      depth: 1,
+    });
+    editors.push(editor);
+    expect(editor.view.dom.getAttribute('aria-label')).toBe('Block content');
+    editor.view.dispatch(editor.view.state.tr.insertText('y', 2));
+    const last = seen.at(-1)!;
+    expect(last[0].content).toEqual([{ type: 'text', text: 'xy' }]);
+    expect(last[0].attrs!.id).toEqual(expect.any(String));
+  });
+});
+
+describe('views', () => {
+  it('draws a callout without a colour gray but stores no colour', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [{ type: 'callout', content: [{ type: 'paragraph' }] }]);
+    const editor = open(doc);
+    const callout = editor.view.dom.querySelector('.callout')!;
+    expect(callout.getAttribute('data-shown-color')).toBe('gray_background');
+    expect(readBlocks(contentFragment(doc))[0].attrs!.blockColor).toBeUndefined();
+  });
+
+  it('ticks a to-do from its checkbox and draws an equation that does not render as its text', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [
+      { type: 'taskList', content: [{ type: 'taskItem', content: [{ type: 'paragraph' }] }] },
+      { type: 'blockMath', attrs: { latex: '\\frac{' } },
+    ]);
+    const editor = open(doc);
+    const box = editor.view.dom.querySelector('input[type="checkbox"]') as HTMLInputElement;
+    box.checked = true;
+    box.dispatchEvent(new Event('change'));
+    expect(readBlocks(contentFragment(doc))[0].content![0].attrs!.checked).toBe(true);
+    expect(editor.view.dom.querySelector('.block-math-error')?.textContent).toBe('\\frac{');
+  });
+
+  it('flashes the block to focus', () => {
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [{ type: 'paragraph', attrs: { id: 'target0000' }, content: [{ type: 'text', text: 'here' }] }]);
+    const mount = document.createElement('div');
+    document.body.append(mount);
+    const editor = new BlockEditor(mount, { host: null, doc, editable: true, focusBlockId: 'target0000' });
+    editors.push(editor);
+    expect(editor.view.dom.querySelector('[data-id="target0000"]')?.classList.contains('flash')).toBe(true);
+  });
+});
