@@ -8,7 +8,15 @@ export function resizedWidth(start: number, travel: number): number {
 
 /** The sidebar's right edge: drag to resize, double-click to reset, arrow keys for fine steps. */
 export function SidebarResizer({ width }: { width: number }) {
-  const drag = useRef<{ x: number; width: number } | null>(null);
+  const drag = useRef<{ x: number; width: number; now: number } | null>(null);
+  // While dragging, only the frame's CSS variable moves; the preference is written once on release.
+  const show = (el: HTMLElement, w: number) => el.closest<HTMLElement>('.app-shell')?.style.setProperty('--sidebar-width', `${w}px`);
+  const finish = () => {
+    const d = drag.current;
+    drag.current = null;
+    document.body.classList.remove('resizing');
+    if (d && d.now !== prefs.get().sidebarWidth) prefs.set({ sidebarWidth: d.now });
+  };
   return (
     <div
       className="sidebar-resizer"
@@ -23,22 +31,16 @@ export function SidebarResizer({ width }: { width: number }) {
         if (e.button !== 0) return;
         e.preventDefault();
         e.currentTarget.setPointerCapture(e.pointerId);
-        drag.current = { x: e.clientX, width };
+        drag.current = { x: e.clientX, width, now: width };
         document.body.classList.add('resizing');
       }}
       onPointerMove={(e) => {
         if (!drag.current) return;
-        const next = resizedWidth(drag.current.width, e.clientX - drag.current.x);
-        if (next !== prefs.get().sidebarWidth) prefs.set({ sidebarWidth: next });
+        drag.current.now = resizedWidth(drag.current.width, e.clientX - drag.current.x);
+        show(e.currentTarget, drag.current.now);
       }}
-      onPointerUp={() => {
-        drag.current = null;
-        document.body.classList.remove('resizing');
-      }}
-      onLostPointerCapture={() => {
-        drag.current = null;
-        document.body.classList.remove('resizing');
-      }}
+      onPointerUp={finish}
+      onLostPointerCapture={finish}
       onDoubleClick={() => prefs.set({ sidebarWidth: SIDEBAR_DEFAULT })}
       onKeyDown={(e) => {
         if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
