@@ -43,6 +43,7 @@ export async function duplicate(app: AppCore, pageId: string): Promise<void> {
   }
 }
 
+/** Opens the move dialog for one page. */
 export function moveTo(pageId: string): void {
   openMoveDialog([pageId]);
 }

@@ -6,6 +6,7 @@ export interface EmojiItem {
   readonly native: string;
 }
 
+/** A category of the picker, in its display order. */
 export interface EmojiCategory {
   readonly id: string;
   readonly label: string;
@@ -18,6 +19,7 @@ export interface EmojiData {
   emojis: Record<string, { id: string; name: string; keywords?: string[]; skins: { native: string }[] }>;
 }
 
+/** The data set's category ids and the picker's headings, in order. */
 export const CATEGORY_LABELS: Readonly<Record<string, string>> = {
   people: 'People',
   nature: 'Animals & nature',
@@ -29,6 +31,7 @@ export const CATEGORY_LABELS: Readonly<Record<string, string>> = {
   flags: 'Flags',
 };
 
+/** A filter shows at most this many emoji. */
 export const MAX_RESULTS = 160;
 
 /** The categories in picker order, each emoji with its native character. */

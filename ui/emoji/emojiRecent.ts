@@ -1,5 +1,6 @@
 /** The emoji picked most recently on this device, newest first. */
 export const RECENT_KEY = 'emoji-recent';
+/** How many recent emoji are kept. */
 export const RECENT_MAX = 24;
 
 interface KeyValueStorage {

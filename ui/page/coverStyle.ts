@@ -4,7 +4,9 @@ export type CoverLook =
   | { readonly kind: 'color'; readonly name: string }
   | { readonly kind: 'image'; readonly src: string };
 
+/** The flat cover colours, in the picker's order. */
 export const COVER_COLORS = ['red', 'orange', 'yellow', 'green', 'blue', 'purple', 'pink', 'gray'] as const;
+/** Gradients are numbered 1 to 8. */
 export const GRADIENT_COUNT = 8;
 
 /**

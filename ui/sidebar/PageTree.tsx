@@ -13,6 +13,7 @@ import { PageActionsMenu } from './PageActionsMenu';
 import { flattenTree, rowIndent, type TreeRow } from './treeRows';
 import { useWindowedRows } from './useWindowedRows';
 
+/** Every tree row, placeholder rows included, is this tall, so the window can be computed. */
 export const ROW_HEIGHT = 28;
 
 /** Opens or closes a page in the tree (kept per device). */

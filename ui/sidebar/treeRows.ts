@@ -10,6 +10,7 @@ export interface TreeSource<P extends TreePage = TreePage> {
   children(parentId: string | null): readonly P[];
 }
 
+/** A page in the flattened tree. */
 export interface PageRow<P extends TreePage = TreePage> {
   readonly kind: 'page';
   readonly key: string;
@@ -22,6 +23,7 @@ export interface PageRow<P extends TreePage = TreePage> {
   readonly setSize: number;
 }
 
+/** "No pages inside", under an open page without children. */
 export interface PlaceholderRow {
   readonly kind: 'placeholder';
   readonly key: string;
@@ -29,6 +31,7 @@ export interface PlaceholderRow {
   readonly depth: number;
 }
 
+/** One row of the flattened tree. */
 export type TreeRow<P extends TreePage = TreePage> = PageRow<P> | PlaceholderRow;
 
 /**
