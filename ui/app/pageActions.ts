@@ -33,10 +33,11 @@ export async function purgeForGood(app: AppCore, ids: readonly string[], shown: 
 /** Duplicates a page (with its subtree) and opens the copy. */
 export async function duplicate(app: AppCore, pageId: string): Promise<void> {
   try {
-    const withDuplicate = app as AppCore & { duplicatePage?: (id: string) => Promise<string> | string };
+    type Copy = string | { id: string };
+    const withDuplicate = app as AppCore & { duplicatePage?: (id: string) => Promise<Copy> | Copy };
     if (typeof withDuplicate.duplicatePage !== 'function') throw new Error("Couldn't duplicate the page");
     const copy = await withDuplicate.duplicatePage(pageId);
-    navigate(pageAddress(copy));
+    navigate(pageAddress(typeof copy === 'string' ? copy : copy.id));
     toast('Page duplicated');
   } catch (error) {
     toast(message(error, "Couldn't duplicate the page"));
