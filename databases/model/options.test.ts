@@ -72,6 +72,12 @@ describe('options', () => {
     expect(rows.map((r) => t.dbs.row(r)!.updatedAt)).toEqual(stamps);
     expect(t.dbs.prop(t.id, t.tags).options!.map((o) => o.name)).toEqual(['B']);
 
+    const trashedRow = t.dbs.addRow(t.id, { values: { [t.tags]: [b.id] } });
+    const undo = t.dbs.deleteRows([trashedRow]);
+    t.dbs.deleteOption(t.id, t.tags, b.id);
+    undo();
+    expect(t.dbs.row(trashedRow)!.values[t.tags]).toBeUndefined();
+
     const done = t.status.options![2];
     t.dbs.setValue(rows[0], t.status.id, done.id);
     t.dbs.deleteOption(t.id, t.status.id, done.id);

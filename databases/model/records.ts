@@ -24,9 +24,16 @@ export function writeView(store: DatabaseStore, databaseId: string, view: View):
   if (JSON.stringify(map.get(view.id)) !== JSON.stringify(next)) map.set(view.id, next);
 }
 
-/** Rows and templates of a database: every page that holds its values. */
+/**
+ * Rows and templates of a database: every page that holds its values, those in
+ * Trash included, so a row restored later reads in the current schema.
+ */
 export function rowsAndTemplates(store: DatabaseStore, databaseId: string): Row[] {
-  return [...store.rows(databaseId), ...store.templates(databaseId).map((p) => store.toRow(p))];
+  const trashed = store.workspace
+    .trash()
+    .filter((p) => p.rowOf === databaseId || p.templateOf === databaseId)
+    .map((p) => store.toRow(p));
+  return [...store.rows(databaseId), ...store.templates(databaseId).map((p) => store.toRow(p)), ...trashed];
 }
 
 /** Writes one value without counting it as an edit of the page. */

@@ -146,6 +146,14 @@ describe('changing a type converts every value', () => {
     expect(t.dbs.row(t.dbs.addRow(t.id))!.values[t.pid]).toBe(4);
   });
 
+  it('converts rows in Trash too, so a restored row reads in the new type', () => {
+    const t = withValues('text', [() => '5', () => '6']);
+    const undo = t.dbs.deleteRows([t.rows[1]]);
+    t.dbs.changeType(t.id, t.pid, 'number');
+    undo();
+    expect(valuesOf(t)).toEqual([5, 6]);
+  });
+
   it('converts template values too', () => {
     const t = withValues('text', [() => '42']);
     const template = t.dbs.createTemplate(t.id);
