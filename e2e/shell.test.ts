@@ -442,3 +442,38 @@ test('covers take colours, checked links and a saved position; emoji remember re
   await expect(page.getByRole('menu')).toHaveCount(0);
   await expect(row(page, 'Mood board')).toBeFocused();
 });
+
+test('Move to puts a page last under the chosen page, or back at the top level', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await newPage(page, 'Archive');
+  await newPage(page, 'Old notes');
+  await row(page, 'Old notes').hover();
+  await row(page, 'Old notes').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Move to', exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: 'Move to' });
+  const choices = dialog.getByRole('option');
+  await expect(choices.first()).toHaveText('Top level (Private)');
+  // The page itself is never offered.
+  await expect(dialog.getByRole('option', { name: 'Old notes' })).toHaveCount(0);
+  await dialog.getByRole('combobox').fill('Archiv');
+  await expect(dialog.getByRole('option', { name: 'Archive' })).toBeVisible();
+  await dialog.getByRole('combobox').press('ArrowDown');
+  await dialog.getByRole('combobox').press('Enter');
+  await expect(toasts(page)).toContainText('Moved to Archive');
+  await expect(row(page, 'Archive')).toHaveAttribute('aria-expanded', 'false');
+  await row(page, 'Archive').getByRole('button', { name: 'Expand' }).click();
+  await expect(row(page, 'Old notes')).toHaveAttribute('aria-level', '2');
+
+  // A parent cannot move into its own child.
+  await row(page, 'Archive').hover();
+  await row(page, 'Archive').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Move to', exact: true }).click();
+  await expect(dialog.getByRole('option', { name: 'Old notes' })).toHaveCount(0);
+  await page.keyboard.press('Escape');
+
+  await row(page, 'Old notes').hover();
+  await row(page, 'Old notes').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Move to', exact: true }).click();
+  await dialog.getByRole('option', { name: 'Top level (Private)' }).click();
+  await expect(row(page, 'Old notes')).toHaveAttribute('aria-level', '1');
+});
