@@ -7,7 +7,8 @@ import type { FilterGroup, FilterItem, Property } from './types';
 /** The group without the rules on a property, at every depth; groups stay even when emptied. */
 export function withoutRulesOn(group: FilterGroup, propertyId: string): FilterGroup {
   const items: FilterItem[] = [];
-  for (const item of group.items ?? []) {
+  for (const item of Array.isArray(group.items) ? group.items : []) {
+    if (!item || typeof item !== 'object') continue;
     if (item.kind === 'group') items.push(withoutRulesOn(item, propertyId));
     else if (item.propertyId !== propertyId) items.push(item);
   }

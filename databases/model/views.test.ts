@@ -134,3 +134,24 @@ describe('copying schemas and view sets', () => {
     expect(t.dbs.views(t.id)).toHaveLength(2);
   });
 });
+
+describe('damaged records', () => {
+  it('reads views and properties written without their fields, and survives a malformed filter', () => {
+    const t = table();
+    const p = t.dbs.addProperty(t.id, { type: 'text', name: 'Note' });
+    t.ws.transact(() => {
+      t.dbs.viewMap(t.id).set('old', { type: 'board', name: 'Old', filter: { kind: 'group', id: 'root', op: 'and', items: { bad: true } } });
+      t.dbs.viewMap(t.id).set('junk', 42);
+      t.dbs.propMap(t.id).set('weird', { type: 'not-a-type', name: 'Weird' });
+      t.dbs.propMap(t.id).set('bare', { type: 'number' });
+    });
+    const db = t.dbs.database(t.id)!;
+    const old = db.views.find((v) => v.id === 'old')!;
+    expect([old.set, old.sorts, old.visible, old.order]).toEqual(['main', [], [], 'a0']);
+    expect(db.views.some((v) => v.id === 'junk')).toBe(false);
+    expect(db.properties.map((x) => x.id)).toContain('bare');
+    expect(db.properties.map((x) => x.id)).not.toContain('weird');
+    expect(() => t.dbs.deleteProperty(t.id, p.id)).not.toThrow();
+    expect(t.dbs.view(t.id, 'old')!.filter!.items).toEqual([]);
+  });
+});
