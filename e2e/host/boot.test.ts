@@ -1,6 +1,7 @@
+import { spawnSync } from 'node:child_process';
 import { afterEach, describe, expect, inject, it } from 'vitest';
 import { By, Key } from 'selenium-webdriver';
-import { appWindowId, eventually, makeFolders, startHost, treeRow, waitForShell, xTool, type HostRun } from './hostApp';
+import { appWindowId, eventually, hostBinary, makeFolders, startHost, treeRow, waitForShell, xTool, type HostRun } from './hostApp';
 
 const display = inject('display');
 let runs: HostRun[] = [];
@@ -107,6 +108,42 @@ describe('desktop host', () => {
       onDownload: 'function',
       channel: 'undefined',
     });
+  });
+
+  it('grants notifications to the app, refuses location, and reports storage estimates', async () => {
+    const { driver } = await start();
+    // "Turn on notifications" asks from a click, as WebKit wants a user gesture.
+    await driver.executeScript(
+      `const b = document.createElement('button');
+       b.id = 'host-test-ask';
+       b.textContent = 'ask';
+       b.style.cssText = 'position:fixed;left:400px;top:300px;z-index:2147483647;padding:20px';
+       window.__before = Notification.permission;
+       b.addEventListener('click', () => { Notification.requestPermission().then((p) => { window.__asked = p; }); });
+       document.body.appendChild(b);`,
+    );
+    await driver.actions({ async: true }).click(await driver.findElement(By.id('host-test-ask'))).perform();
+    const asked = await eventually(() => driver.executeScript<string | undefined>('return window.__asked'), (v) => v !== undefined && v !== null);
+    const result = await driver.executeAsyncScript<Record<string, unknown>>(`
+      const done = arguments[arguments.length - 1];
+      const location = new Promise((ok) =>
+        navigator.geolocation.getCurrentPosition(() => ok('allowed'), (e) => ok(e.code === e.PERMISSION_DENIED ? 'denied' : 'error ' + e.code)));
+      Promise.all([navigator.storage.estimate(), location]).then(
+        ([estimate, where]) => done({ before: window.__before, quota: estimate.quota > 0, usage: typeof estimate.usage, where }),
+        (error) => done({ error: String(error) }));`);
+    expect(asked).toBe('granted');
+    expect(result).toEqual({ before: 'granted', quota: true, usage: 'number', where: 'denied' });
+  });
+
+  it('ends with the start-up message and code 1 when there is no display', () => {
+    const folders = makeFolders();
+    cleanups.push(folders.remove);
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const result = spawnSync(hostBinary, ['--data-dir', folders.data], { env, encoding: 'utf8', timeout: 20_000 });
+    expect(result.status).toBe(1);
+    expect(result.stderr).toContain('error while running Tesk');
   });
 
   it('opens the window as the record says, with its icons, and stops at the minimum size', async () => {

@@ -124,6 +124,7 @@ class WebWindow::Impl {
   static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
     static_cast<Impl*>(self)->startDownload(download);
   }
+  static void onInitializeNotifications(WebKitWebContext* context, gpointer);
   static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self);
@@ -191,6 +192,7 @@ bool WebWindow::Impl::createContext(std::string& error) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
   signals_.connect(context, "download-started", G_CALLBACK(onDownloadStarted), this);
+  signals_.connect(context, "initialize-notification-permissions", G_CALLBACK(onInitializeNotifications), this);
   if (settings_.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     signals_.connect(context, "automation-started", G_CALLBACK(onAutomationStarted), this);
@@ -264,6 +266,13 @@ bool WebWindow::Impl::create(std::string& error) {
   signals_.connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   signals_.connect(view, "context-menu", G_CALLBACK(onContextMenu), this);
   signals_.connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+  // WebKit asks to close the view (a driver ending its session); page script cannot,
+  // as WebKit only lets it close windows it opened itself.
+  signals_.connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                     auto* host = static_cast<Impl*>(self);
+                     if (host->window_) gtk_widget_destroy(host->window_.get());
+                   }),
+                   this);
 
   auto* windowWidget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (windowWidget == nullptr) {
@@ -440,6 +449,18 @@ gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequ
     webkit_permission_request_deny(request);
   }
   return TRUE;
+}
+
+// The app's own notifications are on from the start of every run, as the desktop's
+// settings (not a browser prompt) are where a user turns them off. WebKit forgets
+// grants between runs, so without this reminders would need "Turn on" each launch.
+void WebWindow::Impl::onInitializeNotifications(WebKitWebContext* context, gpointer) {
+  const std::string app = std::string(policy::kAppScheme) + "://" + std::string(policy::kAppHost) + "/";
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(app.c_str());
+  GList* allowed = g_list_append(nullptr, origin);
+  GUnique<GList> owned(allowed);
+  webkit_web_context_initialize_notification_permissions(context, owned.get(), nullptr);
+  webkit_security_origin_unref(origin);
 }
 
 gboolean WebWindow::Impl::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
