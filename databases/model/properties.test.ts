@@ -112,6 +112,15 @@ describe('renaming inside formulas', () => {
     expect(dbs.prop(id, broken.id).formula!.expression).toBe('prop("Price") + "unclosed');
   });
 
+  it('rewrites both kinds of reference in a database related to itself', () => {
+    const { dbs, id } = tasks();
+    const price = dbs.addProperty(id, { type: 'number', name: 'Price' });
+    dbs.addProperty(id, { type: 'relation', name: 'Parent', config: { relation: { databaseId: id, relatedPropertyId: null, limit: 'one' } } });
+    const f = dbs.addProperty(id, { type: 'formula', config: { formula: { expression: 'prop("Price") - prop("Parent").first().prop("Price")' } } });
+    dbs.updateProperty(id, price.id, { name: 'Cost' });
+    expect(dbs.prop(id, f.id).formula!.expression).toBe('prop("Cost") - prop("Parent").first().prop("Cost")');
+  });
+
   it('writes a name with quotes as a JSON string', () => {
     const { dbs, id } = tasks();
     const p = dbs.addProperty(id, { type: 'text', name: 'A' });
