@@ -18,6 +18,8 @@ function wordSegmenter(): Intl.Segmenter | null {
  * word inside it could never be found; such runs are also cut into words at the platform's word boundaries.
  */
 export function tokenize(text: string): string[] {
+  // most texts have no such runs: one test of the whole text spares one per word
+  if (!SPACELESS.test(text)) return text.split(SEPARATORS).filter((piece) => piece !== '');
   const terms: string[] = [];
   for (const piece of text.split(SEPARATORS)) {
     if (piece === '') continue;
