@@ -97,14 +97,41 @@ describe('the editor bound to a page document', () => {
     expect(blocks[1].attrs!.id).toBe('original00');
   });
 
-  it('deletes stored elements that the schema does not know, when it binds', () => {
+  it('deletes stored elements that the schema does not know, when it binds, keeping what is around them', () => {
     const doc = new Y.Doc();
     const fragment = contentFragment(doc);
     doc.transact(() => {
-      fragment.insert(0, [new Y.XmlElement('kanban'), new Y.XmlElement('paragraph')]);
+      const item = new Y.XmlElement('listItem');
+      const para = new Y.XmlElement('paragraph');
+      const text = new Y.XmlText();
+      text.insert(0, 'kept', { sparkle: {} });
+      para.insert(0, [text]);
+      item.insert(0, [para, new Y.XmlElement('widget')]);
+      const list = new Y.XmlElement('bulletList');
+      list.insert(0, [item]);
+      fragment.insert(0, [new Y.XmlElement('kanban'), list]);
     });
     open(doc);
-    expect(readBlocks(fragment).map((b) => b.type)).toEqual(['paragraph']);
+    const blocks = readBlocks(fragment);
+    expect(blocks.map((b) => b.type)).toEqual(['bulletList', 'paragraph']);
+    expect(blocks[0].content![0].content).toEqual([{ type: 'paragraph', attrs: { id: expect.any(String) }, content: [{ type: 'text', text: 'kept' }] }]);
+  });
+
+  it('fits stored content that breaks the content rules when it binds, so it can be edited', () => {
+    const doc = new Y.Doc();
+    const fragment = contentFragment(doc);
+    doc.transact(() => {
+      const list = new Y.XmlElement('bulletList');
+      const para = new Y.XmlElement('paragraph');
+      para.insert(0, [new Y.XmlText('loose')]);
+      list.insert(0, [para]);
+      fragment.insert(0, [list]);
+    });
+    const editor = open(doc);
+    expect(() => editor.view.state.doc.check()).not.toThrow();
+    expect(readBlocks(fragment)[0].content![0].type).toBe('listItem');
+    editor.view.dispatch(editor.view.state.tr.insertText('still ', 3));
+    expect(editor.view.state.doc.textContent).toContain('still loose');
   });
 
   it('shows content appended by others at once', () => {

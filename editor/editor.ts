@@ -7,7 +7,7 @@ import { dropCursor } from 'prosemirror-dropcursor';
 import { gapCursor } from 'prosemirror-gapcursor';
 import { columnResizing, tableEditing } from 'prosemirror-tables';
 import { initProseMirrorDoc, ySyncPlugin, yUndoPlugin } from 'y-prosemirror';
-import { contentFragment } from './content/blocks';
+import { contentFragment, fitStoredContent } from './content/blocks';
 import type { BlockJson } from './content/types';
 import type { EditorContext, LastColour } from './context';
 import { EditorEvents } from './events';
@@ -21,6 +21,7 @@ import { linkClicks } from './plugins/links';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
 import { schema } from './schema/schema';
+import { repairNode } from './schema/repair';
 import { slashPlugin } from './slash/trigger';
 import { runSlashItemById } from './slash/run';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
@@ -73,6 +74,7 @@ export class BlockEditor implements EditorContext {
     let doc: PmNode | undefined;
     if (options.doc) {
       const fragment = contentFragment(options.doc);
+      fitStoredContent(fragment);
       if (fragment.length > 0) {
         const init = initProseMirrorDoc(fragment, schema);
         doc = init.doc;
@@ -148,6 +150,8 @@ export class BlockEditor implements EditorContext {
   /** Gives blocks written elsewhere their ids and the trailing paragraph, outside the undo history. */
   settleLoadedContent(): void {
     const tr = this.view.state.tr;
+    const fitted = repairNode(tr.doc);
+    if (fitted !== tr.doc) tr.replaceWith(0, tr.doc.content.size, fitted.content);
     fillAllIds(tr);
     const last = tr.doc.lastChild;
     if (!last || last.type.name !== 'paragraph' || last.content.size > 0) {

@@ -155,6 +155,48 @@ describe('block JSON round trips', () => {
   });
 });
 
+describe('blocks that break the content rules are fitted on the way in', () => {
+  const text = (t: string, ...marks: string[]): BlockJson => (marks.length ? { type: 'text', text: t, marks: marks.map((m) => ({ type: m })) } : { type: 'text', text: t });
+  it.each([
+    [
+      'list items missing around paragraphs',
+      [{ type: 'bulletList', content: [{ type: 'paragraph', content: [text('a')] }] }],
+      [{ type: 'bulletList', content: [{ type: 'listItem', content: [{ type: 'paragraph', content: [text('a')] }] }] }],
+    ],
+    [
+      'an empty list gets an empty item',
+      [{ type: 'orderedList' }],
+      [{ type: 'orderedList', attrs: { start: 1 }, content: [{ type: 'listItem', content: [{ type: 'paragraph' }] }] }],
+    ],
+    [
+      'a paragraph inside a paragraph gives its text',
+      [{ type: 'paragraph', content: [text('a'), { type: 'paragraph', content: [text('b')] }] }],
+      [{ type: 'paragraph', content: [text('ab')] }],
+    ],
+    [
+      'marks are dropped in code',
+      [{ type: 'codeBlock', content: [text('x', 'bold')] }],
+      [{ type: 'codeBlock', attrs: { language: 'plaintext' }, content: [text('x')] }],
+    ],
+    [
+      'a toggle without content is completed',
+      [{ type: 'details', content: [{ type: 'detailsSummary', content: [text('S')] }] }],
+      [
+        {
+          type: 'details',
+          attrs: { open: false, level: 0 },
+          content: [{ type: 'detailsSummary', content: [text('S')] }, { type: 'detailsContent', content: [{ type: 'paragraph' }] }],
+        },
+      ],
+    ],
+  ] as [string, BlockJson[], BlockJson[]][])('%s', (_name, input, expected) => {
+    const f = written(input);
+    expect(readBlocks(f)).toEqual(expected);
+    const root = yXmlFragmentToProseMirrorRootNode(f, schema);
+    expect(() => root.check()).not.toThrow();
+  });
+});
+
 describe('stripIds', () => {
   it('removes ids at every depth and leaves the input alone', () => {
     const input: BlockJson[] = [

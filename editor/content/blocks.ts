@@ -8,6 +8,8 @@ import {
   type ContentRefs,
   type MarkJson,
 } from './types';
+import { schema } from '../schema/schema';
+import { repairNode } from '../schema/repair';
 
 // Conversions between block JSON and the stored form. They follow the
 // ProseMirror–Yjs binding exactly: an element per node named after its type,
@@ -138,6 +140,47 @@ function buildElement(block: BlockJson): Y.XmlElement | null {
   return el;
 }
 
+// Only the types, marks and text the schema can hold.
+function knownOnly(block: BlockJson): BlockJson | null {
+  if (!block || typeof block.type !== 'string' || !KNOWN_NODES.has(block.type)) return null;
+  if (block.type === 'text') {
+    if (typeof block.text !== 'string' || block.text === '') return null;
+    const out: BlockJson = { type: 'text', text: block.text };
+    const marks = Array.isArray(block.marks) ? block.marks.filter((m) => m && KNOWN_MARKS.has(m.type)) : [];
+    if (marks.length) out.marks = marks.map((m) => (isPlainObject(m.attrs) ? { type: m.type, attrs: m.attrs } : { type: m.type }));
+    return out;
+  }
+  const out: BlockJson = { type: block.type };
+  if (isPlainObject(block.attrs)) out.attrs = block.attrs;
+  if (Array.isArray(block.content)) {
+    const content = block.content.map(knownOnly).filter((c): c is BlockJson => c !== null);
+    if (content.length) out.content = content;
+  }
+  return out;
+}
+
+// A block that breaks the schema's content rules is fitted to them, so the editor can show it.
+function fitted(block: BlockJson): BlockJson | null {
+  try {
+    const node = schema.nodeFromJSON(block);
+    try {
+      node.check();
+      return block;
+    } catch {
+      return stripNulls(repairNode(node).toJSON() as BlockJson);
+    }
+  } catch {
+    return null;
+  }
+}
+
+function stripNulls(block: BlockJson): BlockJson {
+  const out: BlockJson = { ...block };
+  if (block.attrs) out.attrs = Object.fromEntries(Object.entries(block.attrs).filter(([, v]) => v !== null));
+  if (block.content) out.content = block.content.map(stripNulls);
+  return out;
+}
+
 function buildAll(blocks: readonly BlockJson[]): Y.XmlElement[] {
   const out: Y.XmlElement[] = [];
   for (const block of blocks) {
@@ -146,7 +189,10 @@ function buildAll(blocks: readonly BlockJson[]): Y.XmlElement[] {
       out.push(...buildAll(block.content));
       continue;
     }
-    const el = buildElement(block);
+    if (!block || block.type === 'text') continue;
+    const known = knownOnly(block);
+    const fit = known && fitted(known);
+    const el = fit && buildElement(fit);
     if (el) out.push(el);
   }
   return out;
@@ -168,6 +214,47 @@ export function appendBlocks(fragment: Y.XmlFragment, blocks: readonly BlockJson
   const elements = buildAll(Array.isArray(blocks) ? blocks : []);
   if (elements.length === 0) return;
   doc.transact(() => fragment.insert(fragment.length, elements), origin);
+}
+
+function validAsIs(block: BlockJson): boolean {
+  try {
+    schema.nodeFromJSON(block).check();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Makes stored content fit the schema before an editor binds to it: the
+ * binding would otherwise delete a whole block (with everything in it) when
+ * one part of it does not fit. Unknown types and marks are dropped, broken
+ * structure is fitted, loose top-level text becomes a paragraph. Returns
+ * whether anything changed.
+ */
+export function fitStoredContent(fragment: Y.XmlFragment, origin: unknown = BLOCKS_ORIGIN): boolean {
+  const doc = requireDoc(fragment);
+  const fixes: { index: number; replacement: Y.XmlElement[] }[] = [];
+  fragment.toArray().forEach((child, index) => {
+    if (child instanceof Y.XmlText) {
+      const text: BlockJson[] = [];
+      readText(child, text);
+      fixes.push({ index, replacement: buildAll([{ type: 'paragraph', content: text }]) });
+    } else if (child instanceof Y.XmlElement) {
+      const block = readElement(child);
+      if (!validAsIs(block)) fixes.push({ index, replacement: buildAll([block]) });
+    } else {
+      fixes.push({ index, replacement: [] });
+    }
+  });
+  if (fixes.length === 0) return false;
+  doc.transact(() => {
+    for (const { index, replacement } of fixes.reverse()) {
+      fragment.delete(index, 1);
+      if (replacement.length) fragment.insert(index, replacement);
+    }
+  }, origin);
+  return true;
 }
 
 /** Replaces every block of the fragment with the given ones, in one transaction. */
