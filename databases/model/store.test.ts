@@ -121,6 +121,8 @@ describe('summary cache', () => {
     expect(after[0].title).toBe('Changed');
     expect(after[1]).toBe(r2);
     expect(dbs.rows(db.id)).toBe(after);
+    dbs.create({ inline: false, name: 'Elsewhere' });
+    expect(dbs.rows(db.id)).toBe(after);
   });
 
   it('hands out one computer per workspace version', () => {

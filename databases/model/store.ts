@@ -84,7 +84,7 @@ export class DatabaseStore {
   private readonly summaries = new Map<string, CachedSummary>();
   private readonly rowCache = new WeakMap<Page, Row>();
   private listCache: { version: number; list: readonly Database[] } | null = null;
-  private readonly rowsCache = new Map<string, { version: number; rows: readonly Row[] }>();
+  private readonly rowsCache = new Map<string, { version: number; pages: readonly Page[]; rows: readonly Row[] }>();
   private computerCache: { version: number; computer: RowComputer } | null = null;
   private computerFactory: ComputerFactory = (source) => new StoredValueComputer(source);
   /** Runs automation actions; none until one is plugged in. */
@@ -278,8 +278,14 @@ export class DatabaseStore {
     const version = this.workspace.getVersion();
     const cached = this.rowsCache.get(databaseId);
     if (cached?.version === version) return cached.rows;
-    const list = Object.freeze(this.workspace.rows(databaseId).map((p) => this.toRow(p)));
-    this.rowsCache.set(databaseId, { version, rows: list });
+    const pages = this.workspace.rows(databaseId);
+    // An edit elsewhere leaves every record of this list in place: keep the same array, so views need not redraw.
+    if (cached && cached.pages.length === pages.length && pages.every((p, i) => p === cached.pages[i])) {
+      cached.version = version;
+      return cached.rows;
+    }
+    const list = Object.freeze(pages.map((p) => this.toRow(p)));
+    this.rowsCache.set(databaseId, { version, pages, rows: list });
     return list;
   }
 
