@@ -202,6 +202,8 @@ test('addresses pick the view and the window title', async ({ page }) => {
   await expect(page).toHaveURL(/#\/home$/);
   await page.goto('/?debug#/inbox');
   await expect(page).toHaveTitle('Inbox – Tesk');
+  await expect(page.getByRole('heading', { name: 'Inbox', level: 1 })).toBeVisible();
+  await expect(page.getByText("You're all caught up. Reminders you set with @ show up here.")).toBeVisible();
   expect(await page.evaluate(() => typeof window.__runView)).toBe('function');
   await page.goto('/#/home');
   await expect(page.getByRole('heading', { level: 1 })).toBeVisible();

@@ -10,6 +10,7 @@ import { usePrefs } from '../app/usePrefs';
 import { useRoute } from '../app/useRoute';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { Home } from '../home/Home';
+import { InboxView } from '../inbox/InboxView';
 import { PageView } from '../page/PageView';
 import { Sidebar } from '../sidebar/Sidebar';
 import { TopBar } from '../topbar/TopBar';
@@ -125,7 +126,7 @@ function routeView(route: Route) {
       // A fresh view per page id: its state never leaks from one page to the next.
       return <PageView key={route.id} pageId={route.id} blockId={route.block} />;
     case 'inbox':
-      return <UnavailableView title="Inbox" text="Reminders you set in your pages will show up here." />;
+      return <InboxView />;
     case 'maps':
       return <UnavailableView title="Neural Maps" text="Neural maps aren’t available in this version yet." />;
     default:

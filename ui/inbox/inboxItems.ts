@@ -1,0 +1,41 @@
+/** An inbox item as the workspace stores it. */
+export interface InboxItem {
+  readonly id: string;
+  readonly kind: string;
+  readonly pageId: string;
+  readonly title: string;
+  readonly createdAt: number;
+  readonly read: boolean;
+}
+
+/** The inbox operations of the workspace store, when it has them. */
+export interface InboxSource {
+  inboxItems?(): readonly InboxItem[];
+  markInboxRead?(id: string, read?: boolean): void;
+  unreadCount?(): number;
+}
+
+/** Reads the items defensively: anything that is not an item is left out; newest first. */
+export function inboxList(source: InboxSource): InboxItem[] {
+  const raw = typeof source.inboxItems === 'function' ? source.inboxItems() : [];
+  return raw
+    .filter(
+      (item): item is InboxItem =>
+        !!item && typeof item.id === 'string' && typeof item.title === 'string' && typeof item.createdAt === 'number',
+    )
+    .slice()
+    .sort((a, b) => b.createdAt - a.createdAt);
+}
+
+/** The unread count for the sidebar badge. */
+export function unreadCount(source: InboxSource): number {
+  if (typeof source.unreadCount === 'function') return source.unreadCount();
+  return inboxList(source).filter((item) => !item.read).length;
+}
+
+/** The text of a local item: a leading "Remind: " reads "Reminder: ". */
+export function inboxText(title: string): string {
+  return title.startsWith('Remind: ') ? `Reminder: ${title.slice('Remind: '.length)}` : title;
+}
+
+export const INBOX_EMPTY = "You're all caught up. Reminders you set with @ show up here.";
