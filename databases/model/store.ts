@@ -83,6 +83,7 @@ interface CachedSummary {
 export class DatabaseStore {
   private readonly summaries = new Map<string, CachedSummary>();
   private readonly rowCache = new WeakMap<Page, Row>();
+  private readonly viewSets = new WeakMap<Database, Map<string, readonly View[]>>();
   private listCache: { version: number; list: readonly Database[] } | null = null;
   private readonly rowsCache = new Map<string, { version: number; pages: readonly Page[]; rows: readonly Row[] }>();
   private computerCache: { version: number; computer: RowComputer } | null = null;
@@ -242,8 +243,21 @@ export class DatabaseStore {
   }
 
   /** The views of one set, in order. */
-  views(databaseId: string, set: string = MAIN_SET): View[] {
-    return (this.database(databaseId)?.views ?? []).filter((v) => v.set === set);
+  views(databaseId: string, set: string = MAIN_SET): readonly View[] {
+    const db = this.database(databaseId);
+    if (!db) return [];
+    // One list per summary and set, so repeated reads return the same array.
+    let sets = this.viewSets.get(db);
+    if (!sets) {
+      sets = new Map();
+      this.viewSets.set(db, sets);
+    }
+    let list = sets.get(set);
+    if (!list) {
+      list = Object.freeze(db.views.filter((v) => v.set === set));
+      sets.set(set, list);
+    }
+    return list;
   }
 
   view(databaseId: string, viewId: string | null | undefined): View | null {
