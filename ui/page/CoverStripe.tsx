@@ -1,4 +1,4 @@
-import { coverBackground, coverLook } from './coverStyle';
+import { clampPosition, coverBackground, coverLook } from './coverStyle';
 import { useFileUrl } from './useFileUrl';
 
 /** A thin cover band for cards; an image cover shows its image. */
@@ -15,7 +15,7 @@ export function CoverStripe({ cover, position = 50 }: { cover: string | null; po
         background
           ? { background }
           : url
-            ? { backgroundImage: `url("${encodeURI(url)}")`, backgroundSize: 'cover', backgroundPosition: `center ${position}%` }
+            ? { backgroundImage: `url("${encodeURI(url)}")`, backgroundSize: 'cover', backgroundPosition: `center ${clampPosition(position)}%` }
             : undefined
       }
     />

@@ -4,7 +4,7 @@ import { toast } from '../../core/shared/toast';
 import type { Page } from '../../core/workspace/page';
 import { useApp } from '../app/context';
 import { CoverPicker } from './CoverPicker';
-import { coverBackground, coverLook, repositioned } from './coverStyle';
+import { clampPosition, coverBackground, coverLook, repositioned } from './coverStyle';
 import { useFileUrl } from './useFileUrl';
 
 /** The cover band with its buttons, repositioning and the cover picker. */
@@ -26,7 +26,7 @@ export function PageCover({ page, readOnly }: { page: Page; readOnly: boolean })
     }
   };
   const repositioning = position !== null;
-  const shown = position ?? page.coverPosition;
+  const shown = clampPosition(position ?? page.coverPosition);
   const background = coverBackground(look);
 
   return (
@@ -74,7 +74,7 @@ export function PageCover({ page, readOnly }: { page: Page; readOnly: boolean })
                 Change cover
               </button>
               {look.kind === 'image' && (
-                <button type="button" className="cover-btn" onClick={() => setPosition(page.coverPosition)}>
+                <button type="button" className="cover-btn" onClick={() => setPosition(clampPosition(page.coverPosition))}>
                   Reposition
                 </button>
               )}

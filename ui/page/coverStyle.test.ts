@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { coverBackground, coverLook, randomGradient, repositioned, safeImageSource, validImageLink } from './coverStyle';
+import { clampPosition, coverBackground, coverLook, randomGradient, repositioned, safeImageSource, validImageLink } from './coverStyle';
 
 describe('coverLook', () => {
   it.each([
@@ -54,3 +54,10 @@ it.each([
   ['javascript:alert(1)', false],
   ['data:text/html,<b>', false],
 ])('%s may be shown: %s', (src, want) => expect(safeImageSource(src)).toBe(want));
+
+it.each([
+  [50, 50],
+  [-3, 0],
+  [250, 100],
+  [Number.NaN, 50],
+])('a stored position of %d shows as %d', (value, want) => expect(clampPosition(value)).toBe(want));

@@ -62,3 +62,8 @@ export function validImageLink(text: string): string | null {
 export function safeImageSource(src: string): boolean {
   return /^(blob:|https?:|data:image\/)/i.test(src);
 }
+
+/** A stored position as CSS may use it: a number from 0 to 100, 50 for anything else. */
+export function clampPosition(value: number): number {
+  return Number.isFinite(value) ? Math.min(100, Math.max(0, value)) : 50;
+}
