@@ -125,6 +125,19 @@ describe('summary cache', () => {
     expect(dbs.rows(db.id)).toBe(after);
   });
 
+  it('returns the same view list until the database changes', () => {
+    const { dbs, ws } = testWorkspace();
+    const db = dbs.create({ inline: false });
+    const main = dbs.views(db.id);
+    ws.createPage({ title: 'unrelated' });
+    expect(dbs.views(db.id)).toBe(main);
+    dbs.addView(db.id, 'link:CCCCCCCCCC', 'list');
+    expect(dbs.views(db.id)).not.toBe(main);
+    expect(dbs.views(db.id)).toEqual(main);
+    expect(dbs.views(db.id, 'link:CCCCCCCCCC').map((v) => v.type)).toEqual(['list']);
+    expect(dbs.views('missing')).toEqual([]);
+  });
+
   it('hands out one computer per workspace version', () => {
     const { dbs } = testWorkspace();
     const db = dbs.create({ inline: false });
