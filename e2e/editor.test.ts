@@ -368,3 +368,70 @@ test('Escape in the slash menu selects the block and closes the menu', async ({ 
   await expect(menu).toBeHidden();
   await expect(body(page).locator('li.ProseMirror-selectednode')).toHaveCount(1);
 });
+
+test('Move to hands the block to another page and removes it here', async ({ page }) => {
+  await newPage(page, 'Source page');
+  const targetId = await page.evaluate(() =>
+    (window as unknown as { __app: { createPage(p: null, t: string): string } }).__app.createPage(null, 'Destination'),
+  );
+  await toEnd(page);
+  await page.keyboard.type('Travelling block');
+  await page.keyboard.press('Control+/');
+  await page.keyboard.type('move');
+  await page.keyboard.press('Enter');
+  const picker = page.getByRole('dialog', { name: 'Move to' });
+  await expect(picker).toBeVisible();
+  await page.keyboard.type('Destination');
+  await expect(picker.getByRole('option').first()).toContainText('Destination');
+  await page.keyboard.press('Enter');
+  await expect(page.getByText('Moved to Destination')).toBeVisible();
+  await expect(body(page)).not.toContainText('Travelling block');
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, targetId);
+  await expect(body(page)).toContainText('Travelling block');
+});
+
+test('placeholders show in the empty block holding the cursor', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await expect(body(page).locator('p.is-empty')).toHaveAttribute('data-placeholder', "Type '/' for commands");
+  await page.keyboard.type('## ');
+  await expect(body(page).locator('h2.is-empty')).toHaveAttribute('data-placeholder', 'Heading 2');
+  await page.keyboard.press('Control+Alt+7');
+  await expect(body(page).locator('summary.is-empty')).toHaveAttribute('data-placeholder', 'Toggle');
+});
+
+test('the last colour picked applies again with Ctrl+Shift+H', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('red words');
+  await page.keyboard.press('Shift+Home');
+  const toolbar = page.getByRole('toolbar', { name: 'Format' });
+  await toolbar.getByRole('button', { name: 'Color' }).click();
+  await page.getByRole('menuitem', { name: 'Red text' }).click();
+  await expect(body(page).locator('span[data-color="red"]')).toHaveText('red words');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('again');
+  await page.keyboard.press('Shift+Home');
+  await page.keyboard.press('Control+Shift+H');
+  await expect(body(page).locator('span[data-color="red"]')).toHaveCount(2);
+});
+
+test('Tab moves through table cells and adds a row at the end', async ({ page }) => {
+  await newPage(page);
+  await slash(page, 'table');
+  const table = body(page).locator('table');
+  await expect(table.locator('tr')).toHaveCount(3);
+  await page.keyboard.type('h1');
+  for (let i = 0; i < 8; i++) await page.keyboard.press('Tab');
+  await page.keyboard.type('last');
+  await page.keyboard.press('Tab');
+  await expect(table.locator('tr')).toHaveCount(4);
+  await page.keyboard.type('new row');
+  await expect(table.locator('tr').nth(3)).toContainText('new row');
+  await expect(page.getByRole('toolbar', { name: 'Table' })).toBeVisible();
+  await page.getByRole('button', { name: 'Delete row' }).click();
+  await expect(table.locator('tr')).toHaveCount(3);
+});
