@@ -14,7 +14,7 @@ function PageCard({ page, now }: { page: Page; now: number }) {
   return (
     <li>
       <button type="button" className="page-card" onClick={() => navigate(pageAddress(page.id))}>
-        <CoverStripe cover={page.cover} />
+        <CoverStripe cover={page.cover} position={page.coverPosition} />
         <span className="page-card-body">
           <span className="page-card-icon">
             <PageIcon page={page} size={20} />
