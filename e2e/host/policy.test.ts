@@ -89,6 +89,24 @@ describe('content security policy', () => {
     expect(result.violations.some((v) => v.startsWith('script-src'))).toBe(true);
   });
 
+  it('answers hostile request paths with the start document and keeps running', async () => {
+    const answers = await run.driver.executeAsyncScript<{ path: string; status: number; start: boolean; policy: boolean }[]>(`
+      const done = arguments[arguments.length - 1];
+      const paths = ['/../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd', '/assets/%2E%2E/%2E%2E/x', '/%00', '/a%00b.html',
+        '/%zz', '/' + 'a'.repeat(20000), '/assets/', '/page/abc', '/index', '/\u00e9t\u00e9'];
+      Promise.all(paths.map(async (path) => {
+        const r = await fetch(path);
+        const text = await r.text();
+        return { path: path.slice(0, 40), status: r.status, start: text.includes('id="root"'), policy: (r.headers.get('content-security-policy') ?? '').includes("default-src 'self'") };
+      })).then(done, (e) => done([{ path: 'error ' + e, status: 0, start: false, policy: false }]));`);
+    expect(answers).toHaveLength(11);
+    for (const answer of answers) expect(answer, answer.path).toMatchObject({ status: 200, start: true, policy: true });
+    // Another host on the app's scheme is not the app: nothing is served there.
+    const other = await withViolations(`const r = await fetch('tesk://other/index.html'); return 'reached ' + r.status;`);
+    expect(other.outcome).toMatch(/^refused/);
+    expect(await run.driver.executeScript('return location.origin')).toBe('tesk://app');
+  });
+
   it('same-origin requests still work', async () => {
     const result = await withViolations(`const r = await fetch('/logo.svg'); return r.status + ' ' + r.headers.get('content-type');`);
     expect(result.outcome).toBe('200 image/svg+xml');
