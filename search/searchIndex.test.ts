@@ -380,6 +380,32 @@ describe('with the workspace store', () => {
   });
 });
 
+describe('start-up build', () => {
+  it('yields while building and keeps texts and pages that change meanwhile', async () => {
+    for (let i = 0; i < 200; i++) tree.add(`p${i}`, { title: `Page ${i}` });
+    index.setText('p5', 'old words');
+    await index.dispose();
+    const sliced = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 0 });
+    opened.push(sliced);
+    let yielded = false;
+    const loading = sliced.load().then(() => {
+      yielded = true;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(yielded).toBe(false);
+    expect(sliced.isReady).toBe(false);
+    sliced.setText('p5', 'new words');
+    tree.update('p7', { title: 'Renamed meanwhile' });
+    tree.add('late', { title: 'Late arrival' });
+    await loading;
+    expect(ids(sliced.search('new words'))).toEqual(['p5']);
+    expect(sliced.search('old')).toEqual([]);
+    expect(ids(sliced.search('renamed'))).toEqual(['p7']);
+    expect(ids(sliced.search('arrival'))).toEqual(['late']);
+  });
+});
+
 describe('texts of other workspaces', () => {
   it('are left in storage and out of memory', async () => {
     await seed([['mine', 'Mine', 'local words']]);

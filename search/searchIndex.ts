@@ -12,6 +12,8 @@ export const MAX_TEXT = 200_000;
 export const TITLE_DELAY_MS = 250;
 /** Pages opened per idle slice of the backfill. */
 export const BACKFILL_BATCH = 10;
+/** How long the start-up build runs before it lets the window draw. */
+const LOAD_SLICE_MS = 50;
 /** How many recently edited pages an empty query lists. */
 const RECENT_LIMIT = 200;
 
@@ -45,6 +47,8 @@ export interface SearchIndexOptions {
   now?: () => number;
   idle?: () => Promise<void>;
   dbName?: string;
+  /** How long the start-up build runs before it yields; 50 ms. */
+  sliceMs?: number;
 }
 
 /** A page is searchable while it is live: not in the trash and not a template. */
@@ -73,10 +77,12 @@ export class SearchIndex {
   private readonly db: TextStore;
   private readonly now: () => number;
   private readonly idle: () => Promise<void>;
+  private readonly sliceMs: number;
   private ready = false;
   private queue: string[] = [];
   private draining: Promise<void> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly textsWhileLoading = new Set<string>();
   /** The store version the titles were last brought up to date with. */
   private titlesVersion = -1;
   private unsubscribe: (() => void) | null = null;
@@ -90,6 +96,7 @@ export class SearchIndex {
     this.now = options.now ?? Date.now;
     this.idle = options.idle ?? waitForIdle;
     this.db = new TextStore(options.dbName);
+    this.sliceMs = options.sliceMs ?? LOAD_SLICE_MS;
   }
 
   /** Whether `load` has finished. */
@@ -113,8 +120,23 @@ export class SearchIndex {
       docs.push({ id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' });
       this.titles.set(page.id, page.title);
     }
-    this.mini.addAll(docs);
+    // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
+    let sliceStart = performance.now();
+    for (let i = 0; i < docs.length; i++) {
+      if (i % 32 === 0 && performance.now() - sliceStart >= this.sliceMs) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (this.disposed) return;
+        sliceStart = performance.now();
+      }
+      this.mini.add(docs[i]);
+    }
     this.ready = true;
+    // texts handed over while the index was being built
+    for (const id of this.textsWhileLoading) {
+      const page = this.store.getPage(id);
+      if (page !== undefined && isLive(page) && this.titles.has(id)) this.put(page);
+    }
+    this.textsWhileLoading.clear();
     this.unsubscribe ??= this.store.subscribe(() => this.scheduleTitles());
   }
 
@@ -127,6 +149,7 @@ export class SearchIndex {
     const previous = this.texts.get(pageId);
     const record: TextRecord = { id: pageId, text: cut, at: this.now() };
     this.texts.set(pageId, record);
+    if (!this.ready) this.textsWhileLoading.add(pageId);
     if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
     void this.db.put(record);
   }
