@@ -5,6 +5,7 @@ import { flushOnHide } from '../../core/storage/flushOnHide';
 import { BusyFrame } from './BusyFrame';
 import { FailurePage } from './FailurePage';
 import { Shell } from '../shell/Shell';
+import { ErrorBoundary } from '../common/ErrorBoundary';
 import { exposeDebugGlobals } from './debug';
 
 /**
@@ -26,5 +27,9 @@ export async function boot(container: HTMLElement): Promise<void> {
   // The window lives as long as the workspace, so this listener is never removed.
   flushOnHide(app.registry);
   if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);
-  root.render(<Shell app={app} />);
+  root.render(
+    <ErrorBoundary>
+      <Shell app={app} />
+    </ErrorBoundary>,
+  );
 }
