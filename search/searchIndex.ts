@@ -128,7 +128,8 @@ export class SearchIndex {
         if (this.disposed) return;
         sliceStart = performance.now();
       }
-      this.mini.add(docs[i]);
+      // a page forgotten meanwhile stays out
+      if (this.titles.has(docs[i].id)) this.mini.add(docs[i]);
     }
     this.ready = true;
     // texts handed over while the index was being built
