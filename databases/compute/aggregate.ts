@@ -2,7 +2,7 @@ import type { AggregationId, RollupFn } from '../model/types';
 import { valueText } from '../values/compare';
 import { DAY_MS, startOfDay } from '../values/dates';
 import { formatNumber, tidyNumber } from '../values/numbers';
-import { dateTyped, isDateTyped, isPageTyped, isPersonTyped, type DateTyped, type TypedValue } from '../values/typed';
+import { dateTyped, isDateTyped, isPageTyped, isPersonTyped, type TypedValue } from '../values/typed';
 import type { StaticType } from '../formula/staticTypes';
 
 /** The result of an aggregation and how a footer or cell shows it. */
@@ -110,107 +110,101 @@ function bounds(ns: readonly number[]): [number | null, number | null] {
   return [low, high];
 }
 
-const number = (n: number | null): Aggregate => {
-  if (n === null) return { value: null, display: '' };
-  return { value: n, display: displayWanted ? formatNumber(tidyNumber(n), { format: 'number_commas' }) : '' };
-};
+const PERCENTS = new Set(['percent_empty', 'percent_not_empty', 'percent_checked', 'percent_unchecked']);
 
-function share(part: number, all: number): Aggregate {
-  const fraction = all === 0 ? 0 : part / all;
-  const shown = Math.round(fraction * 1000) / 10;
-  return { value: fraction, display: `${shown}%` };
+/** How an aggregation's value is shown: numbers with commas, shares as percentages, days as "{n} days". */
+export function aggregateDisplay(id: AggregationId | RollupFn | string, value: TypedValue): string {
+  if (value === null) return '';
+  if (PERCENTS.has(id) && typeof value === 'number') return `${Math.round(value * 1000) / 10}%`;
+  if (id === 'date_range' && typeof value === 'number') return `${value} ${value === 1 ? 'day' : 'days'}`;
+  if (typeof value === 'number') return formatNumber(tidyNumber(value), { format: 'number_commas' });
+  return valueText(value);
 }
 
-function day(d: number | null): Aggregate {
-  if (d === null) return { value: null, display: '' };
-  const v = dateTyped(startOfDay(d));
-  return { value: v, display: valueText(v) };
-}
-
-// Rollups need only the value; building the display text for every cell is wasted work.
-let displayWanted = true;
-
-/** One aggregation's value alone (rollups, charts). */
-export function aggregateValue(id: AggregationId | RollupFn | string, values: readonly TypedValue[]): TypedValue {
-  displayWanted = false;
-  try {
-    return aggregate(id, values).value;
-  } finally {
-    displayWanted = true;
-  }
-}
-
-/** Computes one aggregation over the values of a column or a relation. */
+/** Computes one aggregation over the values of a column or a relation, with its display. */
 export function aggregate(id: AggregationId | RollupFn | string, values: readonly TypedValue[]): Aggregate {
+  const value = aggregateValue(id, values);
+  return { value, display: aggregateDisplay(id, value) };
+}
+
+const share = (part: number, all: number): number => (all === 0 ? 0 : part / all);
+const wholeDay = (d: number | null): TypedValue => (d === null ? null : dateTyped(startOfDay(d)));
+
+function countWhere(values: readonly TypedValue[], test: (v: TypedValue) => boolean): number {
+  let n = 0;
+  for (const v of values) if (test(v)) n++;
+  return n;
+}
+
+const isTrue = (v: TypedValue) => v === true;
+
+/** One aggregation's value alone (rollups and charts need no display). */
+export function aggregateValue(id: AggregationId | RollupFn | string, values: readonly TypedValue[]): TypedValue {
   const all = values.length;
-  const emptyCount = () => values.filter(isEmptyForAggregation).length;
-  const numbers = () => numbersIn(values);
-  const dates = () => opened(values).filter((v): v is DateTyped => isDateTyped(v));
-  const checkedCount = () => values.filter((v) => v === true).length;
   switch (id) {
     case 'count_all':
-      return number(all);
+      return all;
     case 'count_values':
-      return number(opened(values).filter((v) => !isEmptyForAggregation(v)).length);
-    case 'count_unique':
-      return number(new Set(opened(values).filter((v) => !isEmptyForAggregation(v)).map(uniqueKey)).size);
+      return countWhere(opened(values), (v) => !isEmptyForAggregation(v));
+    case 'count_unique': {
+      const seen = new Set<string>();
+      for (const v of opened(values)) if (!isEmptyForAggregation(v)) seen.add(uniqueKey(v));
+      return seen.size;
+    }
     case 'count_empty':
-      return number(emptyCount());
+      return countWhere(values, isEmptyForAggregation);
     case 'count_not_empty':
-      return number(all - emptyCount());
+      return all - countWhere(values, isEmptyForAggregation);
     case 'percent_empty':
-      return share(emptyCount(), all);
+      return share(countWhere(values, isEmptyForAggregation), all);
     case 'percent_not_empty':
-      return share(all - emptyCount(), all);
+      return share(all - countWhere(values, isEmptyForAggregation), all);
     case 'sum':
-      return number(total(numbers()));
+      return total(numbersIn(values));
     case 'average': {
-      const ns = numbers();
-      return number(ns.length === 0 ? null : total(ns) / ns.length);
+      const ns = numbersIn(values);
+      return ns.length === 0 ? null : total(ns) / ns.length;
     }
     case 'median': {
-      const ns = Float64Array.from(numbers()).sort();
-      if (ns.length === 0) return number(null);
+      const ns = Float64Array.from(numbersIn(values)).sort();
+      if (ns.length === 0) return null;
       const mid = ns.length >> 1;
-      return number(ns.length % 2 ? ns[mid] : (ns[mid - 1] + ns[mid]) / 2);
+      return ns.length % 2 ? ns[mid] : (ns[mid - 1] + ns[mid]) / 2;
     }
-    case 'min': {
-      const [low] = bounds(numbers());
-      return number(low);
-    }
-    case 'max': {
-      const [, high] = bounds(numbers());
-      return number(high);
-    }
+    case 'min':
+      return bounds(numbersIn(values))[0];
+    case 'max':
+      return bounds(numbersIn(values))[1];
     case 'range': {
-      const [low, high] = bounds(numbers());
-      return number(low === null || high === null ? null : high - low);
+      const [low, high] = bounds(numbersIn(values));
+      return low === null || high === null ? null : high - low;
     }
-    case 'earliest': {
-      const ds = dates();
-      return day(ds.length === 0 ? null : ds.reduce((m, d) => Math.min(m, d.start), Infinity));
-    }
-    case 'latest': {
-      const ds = dates();
-      return day(ds.length === 0 ? null : ds.reduce((m, d) => Math.max(m, d.end ?? d.start), -Infinity));
-    }
+    case 'earliest':
+    case 'latest':
     case 'date_range': {
-      const ds = dates();
-      if (ds.length === 0) return { value: null, display: '' };
-      const first = ds.reduce((m, d) => Math.min(m, d.start), Infinity);
-      const last = ds.reduce((m, d) => Math.max(m, d.end ?? d.start), -Infinity);
-      const days = Math.round((last - first) / DAY_MS);
-      return { value: days, display: `${days} ${days === 1 ? 'day' : 'days'}` };
+      let first = Infinity;
+      let last = -Infinity;
+      let any = false;
+      for (const v of opened(values)) {
+        if (!isDateTyped(v)) continue;
+        any = true;
+        first = Math.min(first, v.start);
+        last = Math.max(last, v.end ?? v.start);
+      }
+      if (!any) return null;
+      if (id === 'earliest') return wholeDay(first);
+      if (id === 'latest') return wholeDay(last);
+      return Math.round((last - first) / DAY_MS);
     }
     case 'checked':
-      return number(checkedCount());
+      return countWhere(values, isTrue);
     case 'unchecked':
-      return number(all - checkedCount());
+      return all - countWhere(values, isTrue);
     case 'percent_checked':
-      return share(checkedCount(), all);
+      return share(countWhere(values, isTrue), all);
     case 'percent_unchecked':
-      return share(all - checkedCount(), all);
+      return share(all - countWhere(values, isTrue), all);
     default:
-      return { value: null, display: '' };
+      return null;
   }
 }

@@ -34,7 +34,7 @@ const COMPUTED = new Set<Property['type']>(['formula', 'rollup']);
 
 // Values that depend on nothing but the row and the property record.
 const ROW_ONLY = new Set<Property['type']>(['select', 'status', 'multi_select', 'date', 'files']);
-const ROW_VALUES = new WeakMap<Row, Map<Property, TypedValue>>();
+const ROW_VALUES = new WeakMap<Property, WeakMap<Row, TypedValue>>();
 
 const CHEAP = new Set<Property['type']>([
   'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
@@ -196,15 +196,15 @@ export class FormulaComputer implements RowComputer {
     if (CHEAP.has(property.type)) return typedValue(row, property, this.source);
     if (ROW_ONLY.has(property.type)) {
       // A pure function of two immutable records: shared by every version.
-      let byProperty = ROW_VALUES.get(row);
-      if (!byProperty) {
-        byProperty = new Map();
-        ROW_VALUES.set(row, byProperty);
+      let byRow = ROW_VALUES.get(property);
+      if (!byRow) {
+        byRow = new WeakMap();
+        ROW_VALUES.set(property, byRow);
       }
-      const known = byProperty.get(property);
-      if (known !== undefined || byProperty.has(property)) return known as TypedValue;
+      const known = byRow.get(row);
+      if (known !== undefined || byRow.has(row)) return known as TypedValue;
       const v = typedValue(row, property, this.source);
-      byProperty.set(property, v);
+      byRow.set(row, v);
       return v;
     }
     // Relations and people read other records: cached for this version only,

@@ -1,6 +1,6 @@
 import type { ChartSpec, Database, GroupSpec, OptionColour, Row } from '../model/types';
 import { compareText } from '../values/compare';
-import { aggregate } from '../compute/aggregate';
+import { aggregateValue } from '../compute/aggregate';
 import type { ValueComputer } from './computerLike';
 import { groupRows, NONE_KEY } from './group';
 
@@ -37,7 +37,7 @@ export function chartData(database: Database, chart: ChartSpec, rows: readonly R
   const measure = (set: readonly Row[]): number => {
     if (y.fn === 'count') return set.length;
     if (!yProperty) return 0;
-    const v = aggregate(y.fn, set.map((r) => computer.value(r, yProperty))).value;
+    const v = aggregateValue(y.fn, set.map((r) => computer.value(r, yProperty)));
     return typeof v === 'number' && Number.isFinite(v) ? v : 0;
   };
 
