@@ -15,7 +15,7 @@ export interface PageBodyProps {
   onEditor?: (editor: BlockEditor | null) => void;
 }
 
-type Loaded = { pageId: string; doc: Y.Doc } | { pageId: string; error: string };
+type Loaded = { pageId: string; doc: Y.Doc; ready: boolean } | { pageId: string; error: string };
 
 /**
  * The body of an ordinary page: opens the page's content document, binds
@@ -24,26 +24,30 @@ type Loaded = { pageId: string; doc: Y.Doc } | { pageId: string; error: string }
 export function PageBody({ pageId, services, blockId, readOnly, onEditor }: PageBodyProps) {
   const [loaded, setLoaded] = useState<Loaded | null>(null);
 
+  // Started after the editor has bound (child effects run first), so the ids it
+  // gives loaded blocks do not count as an edit of the page; declared first so
+  // that it stops before the document is released.
+  const watchedDoc = loaded && 'doc' in loaded && loaded.ready && loaded.pageId === pageId ? loaded.doc : null;
+  useEffect(() => {
+    if (!watchedDoc) return;
+    return services.watchPage(pageId, watchedDoc);
+  }, [services, pageId, watchedDoc]);
+
   useEffect(() => {
     const handle = services.registry.acquire(pageDocName(pageId));
     let live = true;
-    let stopWatcher: (() => void) | null = null;
     // A page the user has just made can take typing at once; Yjs merges the stored state in later.
-    if (mayTypeBeforeReady(services.store.getPage(pageId), Date.now())) setLoaded({ pageId, doc: handle.doc });
+    if (mayTypeBeforeReady(services.store.getPage(pageId), Date.now())) setLoaded({ pageId, doc: handle.doc, ready: false });
     handle.ready.then(
       (doc) => {
-        if (!live) return;
-        setLoaded((prev) => (prev && prev.pageId === pageId && 'doc' in prev ? prev : { pageId, doc }));
-        stopWatcher = services.watchPage(pageId, doc);
+        if (live) setLoaded({ pageId, doc, ready: true });
       },
       (error: unknown) => {
-        if (!live) return;
-        setLoaded({ pageId, error: error instanceof Error ? error.message : String(error) });
+        if (live) setLoaded({ pageId, error: error instanceof Error ? error.message : String(error) });
       },
     );
     return () => {
       live = false;
-      stopWatcher?.();
       handle.release();
     };
   }, [pageId, services]);

@@ -1,6 +1,7 @@
 import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import * as linkify from 'linkifyjs';
+import DOMPurify from 'dompurify';
 import { withFreshIds } from './blockIds';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
@@ -42,6 +43,8 @@ export function behaviourPlugin(): Plugin {
       return null;
     },
     props: {
+      // Pasted HTML is read only after it has been cleaned.
+      transformPastedHTML: (html) => DOMPurify.sanitize(html),
       transformPasted: (slice, view) => {
         // Pasted blocks get fresh ids right away; a block dragged within this editor keeps its own.
         if (view.dragging?.move) return slice;
