@@ -8,7 +8,7 @@ import { relativeTime } from '../../core/shared/relativeTime';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { toggleFavorite, toggleLock } from '../app/pageActions';
-import { useMenuAnchor } from '../common/Menu';
+import { Menu, useMenuAnchor } from '../common/Menu';
 import { useStore } from '../common/useStore';
 import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
@@ -26,35 +26,65 @@ function fullTime(time: number): string {
 
 const ROUTE_TITLES: Record<string, string> = { inbox: 'Inbox', maps: 'Neural Maps', home: 'Home' };
 
+const FOLD = Symbol('fold');
+
+/** Long paths keep the first page and the last two; the ones between fold into a menu. */
+export function foldCrumbs<T>(crumbs: readonly T[]): { shown: (T | typeof FOLD)[]; folded: T[] } {
+  if (crumbs.length <= 4) return { shown: [...crumbs], folded: [] };
+  return { shown: [crumbs[0], FOLD, ...crumbs.slice(-2)], folded: crumbs.slice(1, -2) };
+}
+
 function PageBar({ pageId }: { pageId: string }) {
   const app = useApp();
   const page = useStore(app.store, (s) => s.getPage(pageId), [pageId]);
   const chain = useStore(app.store, (s) => s.ancestors(pageId), [pageId]);
   const now = useNow(30_000);
   const menu = useMenuAnchor();
+  const hidden = useMenuAnchor();
   if (!page) return <div className="breadcrumb" />;
-  const crumbs = [...chain, page];
+  const { shown, folded } = foldCrumbs([...chain, page]);
   return (
     <>
       <nav className="breadcrumb" aria-label="Breadcrumb">
         <ol>
-          {crumbs.map((p, i) => (
-            <Fragment key={p.id}>
+          {shown.map((p, i) => (
+            <Fragment key={p === FOLD ? 'fold' : p.id}>
               {i > 0 && (
                 <li className="crumb-sep" aria-hidden="true">
                   /
                 </li>
               )}
               <li>
-                <button type="button" className="crumb" aria-current={p.id === pageId ? 'page' : undefined} onClick={() => navigate(pageAddress(p.id))}>
-                  <PageIcon page={p} size={15} />
-                  <span>{displayTitle(p.title)}</span>
-                </button>
+                {p === FOLD ? (
+                  <button
+                    type="button"
+                    className="crumb"
+                    aria-label="More pages in the path"
+                    aria-haspopup="menu"
+                    aria-expanded={hidden.anchor !== null}
+                    onClick={(e) => hidden.toggle(e.currentTarget)}
+                  >
+                    <span>…</span>
+                  </button>
+                ) : (
+                  <button type="button" className="crumb" aria-current={p.id === pageId ? 'page' : undefined} onClick={() => navigate(pageAddress(p.id))}>
+                    <PageIcon page={p} size={15} />
+                    <span>{displayTitle(p.title)}</span>
+                  </button>
+                )}
               </li>
             </Fragment>
           ))}
         </ol>
       </nav>
+      {hidden.anchor && (
+        <Menu
+          label="More pages in the path"
+          anchor={hidden.anchor}
+          onClose={hidden.close}
+          entries={folded.map((p) => ({ id: p.id, label: displayTitle(p.title), icon: <PageIcon page={p} size={15} />, run: () => navigate(pageAddress(p.id)) }))}
+        />
+      )}
       <div className="top-bar-right">
         {page.locked && (
           <button type="button" className="badge" title="Unlock to edit" onClick={() => toggleLock(app.store, page.id)}>
