@@ -91,9 +91,11 @@ function PageBar({ pageId }: { pageId: string }) {
             <Lock size={12} /> Locked
           </button>
         )}
-        <span className="edited" title={fullTime(page.updatedAt)}>
-          Edited {relativeTime(page.updatedAt, now)}
-        </span>
+        {page.updatedAt > 0 && (
+          <span className="edited" title={fullTime(page.updatedAt)}>
+            Edited {relativeTime(page.updatedAt, now)}
+          </span>
+        )}
         <button
           type="button"
           className={`icon-btn star${page.favorite ? ' on' : ''}`}
