@@ -43,6 +43,7 @@ describe('cell display', () => {
     ['existing options only', p('multi_select', { options }), ['o2', 'zz', 'o1'], { kind: 'tags', tags: [options[1], options[0]] }],
     ['a date with a reminder', p('date'), { start: '2026-03-01T14:30', reminder: 'at_time' }, { kind: 'date', text: 'Mar 1, 2026 2:30 PM', reminder: true }],
     ['an unreadable date', p('date'), { start: 'soon' }, { kind: 'empty' }],
+    ['an unreadable end', p('date'), { start: '2026-03-01', end: 'later' }, { kind: 'date', text: 'Mar 1, 2026 → ', reminder: false }],
     ['people', p('person'), ['me', 'u9'], { kind: 'people', people: [{ id: 'me', name: 'ann', letter: 'A' }, { id: 'u9', name: 'Unknown', letter: 'U' }] }],
     ['files, skipping junk', p('files'), [{ src: 'local:1', name: 'a.PNG', size: 1 }, 7], { kind: 'files', files: [{ src: 'local:1', name: 'a.PNG', image: true }] }],
     ['a web link', p('url'), 'example.com/a', { kind: 'link', href: 'https://example.com/a', text: 'example.com/a', external: true }],

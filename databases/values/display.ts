@@ -1,6 +1,6 @@
 // What a cell shows, as plain data: every layout and the row page's property
 // list draw these the same way.
-import type { OptionColour, Person, Property, Row } from '../model/types';
+import type { DateValue, OptionColour, Person, Property, Row } from '../model/types';
 import { avatarLetter } from './cells';
 import { valueText } from './compare';
 import { formatDateValue } from './dates';
@@ -117,7 +117,9 @@ export function cellDisplay(property: Property, row: Row, computer: DisplayCompu
     case 'date': {
       const v = readDateValue(raw);
       if (!v) return EMPTY;
-      return { kind: 'date', text: formatDateValue(v, property.date, computer.now), reminder: (v.reminder ?? 'none') !== 'none' };
+      // The stored value as written: an unreadable end shows as an empty end.
+      const text = formatDateValue(raw as DateValue, property.date, computer.now);
+      return { kind: 'date', text, reminder: (v.reminder ?? 'none') !== 'none' };
     }
     case 'person':
     case 'created_by':
