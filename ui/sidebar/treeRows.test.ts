@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest';
 import { flattenTree, rowIndent, type TreePage, type TreeSource } from './treeRows';
 
 /** A tree from "parent>child" pairs; top-level pages have parent "". */
-function tree(spec: string): TreeSource {
+function tree(pairs: string): TreeSource {
   const lists = new Map<string | null, TreePage[]>();
-  for (const pair of spec.split(/\s+/).filter(Boolean)) {
+  for (const pair of pairs.split(/\s+/).filter(Boolean)) {
     const [parent, id] = pair.split('>');
     const key = parent === '' ? null : parent;
     if (!lists.has(key)) lists.set(key, []);
