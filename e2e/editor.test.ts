@@ -435,3 +435,47 @@ test('Tab moves through table cells and adds a row at the end', async ({ page })
   await page.getByRole('button', { name: 'Delete row' }).click();
   await expect(table.locator('tr')).toHaveCount(3);
 });
+
+async function paste(page: Page, data: Record<string, string>): Promise<void> {
+  await page.evaluate((items) => {
+    const dt = new DataTransfer();
+    for (const [type, value] of Object.entries(items)) dt.setData(type, value);
+    const target = document.querySelector('.block-editor')!;
+    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+  }, data);
+}
+
+test('pasted HTML is cleaned: deep headings are text, scripts and refused links go, ids are fresh', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.evaluate(() => {
+    (window as unknown as { pwned: boolean }).pwned = false;
+  });
+  await paste(page, {
+    'text/html':
+      '<h4 data-id="dupdupdup1">Deep</h4><p data-id="dupdupdup1"><a href="javascript:alert(1)">bad</a> <a href="https://ok.example">good</a></p><img src="x" onerror="window.pwned=true">',
+  });
+  const editor = body(page);
+  await expect(editor.locator('p', { hasText: 'Deep' })).toBeVisible();
+  await expect(editor.locator('h4')).toHaveCount(0);
+  await expect(editor.locator('a')).toHaveCount(1);
+  await expect(editor.locator('a')).toHaveAttribute('href', 'https://ok.example');
+  const ids = await editor.locator('[data-id]').evaluateAll((els) => els.map((e) => e.getAttribute('data-id')));
+  expect(ids).not.toContain('dupdupdup1');
+  expect(new Set(ids).size).toBe(ids.length);
+  expect(await page.evaluate(() => (window as unknown as { pwned: boolean }).pwned)).toBe(false);
+});
+
+test('pasting an address over selected text links it; Ctrl+K without a selection opens search', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('our site');
+  await page.keyboard.press('Shift+Home');
+  await expect(page.getByRole('toolbar', { name: 'Format' })).toBeVisible();
+  await paste(page, { 'text/plain': 'https://tesk.example/start' });
+  await expect(body(page).locator('a')).toHaveText('our site');
+  await expect(body(page).locator('a')).toHaveAttribute('href', 'https://tesk.example/start');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Control+k');
+  await expect(page.getByRole('dialog')).toBeVisible();
+});
