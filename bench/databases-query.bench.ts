@@ -121,6 +121,22 @@ function time(run: () => unknown, reps = 5): number {
   return times[Math.floor(times.length / 2)];
 }
 
+/** Medians of two runs taken in turn. */
+function timePair(a: () => unknown, b: (rep: number) => unknown, reps: number): [number, number] {
+  const ta: number[] = [];
+  const tb: number[] = [];
+  for (let i = 0; i < reps; i++) {
+    let t0 = performance.now();
+    a();
+    ta.push(performance.now() - t0);
+    t0 = performance.now();
+    b(i);
+    tb.push(performance.now() - t0);
+  }
+  const median = (xs: number[]) => xs.sort((p, q) => p - q)[Math.floor(xs.length / 2)];
+  return [median(ta), median(tb)];
+}
+
 const ms = (v: number) => `${v.toFixed(v < 10 ? 2 : 1)} ms`;
 const x = (a: number, b: number) => `${(a / b).toFixed(2)}×`;
 
@@ -140,17 +156,20 @@ for (const n of [10_000, 100_000]) {
     const got = check.rows.map((r) => r.id);
     if (got.join() !== expected.ids.join()) throw new Error('runView and the floor disagree');
 
-    const floorMs = time(() => floor(f), reps);
     // Cold: fresh records too, since stored values are remembered by record identity.
+    // Floor and cold runs alternate, so a busy machine slows both alike.
     const fresh = Array.from({ length: reps }, () => {
       const rows = f.rows.map((r) => ({ ...r }));
       return { rows, reader: readerOf(f, rows) };
     });
-    let coldRep = 0;
-    const coldMs = time(() => {
-      const { rows, reader: r } = fresh[coldRep++];
-      runView(f.main, f.view, rows, new FormulaComputer(r));
-    }, reps);
+    const [floorMs, coldMs] = timePair(
+      () => floor(f),
+      (i) => {
+        const { rows, reader: r } = fresh[i];
+        runView(f.main, f.view, rows, new FormulaComputer(r));
+      },
+      reps,
+    );
     const warmComputer = new FormulaComputer(reader);
     runView(f.main, f.view, f.rows, warmComputer);
     const warmMs = time(() => runView(f.main, f.view, f.rows, warmComputer), reps);

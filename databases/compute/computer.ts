@@ -154,7 +154,15 @@ export class FormulaComputer implements RowComputer {
     const targetDb = this.readDatabase(relation.relation?.databaseId ?? '');
     const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId);
     if (!target) throw new FormulaError('Choose a property to roll up', NOWHERE);
-    const values = this.related(row, relation).map((r) => this.value(r, target));
+    const values: TypedValue[] = [];
+    const ids = row.values[relation.id];
+    if (Array.isArray(ids)) {
+      for (const id of ids) {
+        if (typeof id !== 'string') continue;
+        const linked = this.readRow(id);
+        if (linked) values.push(this.value(linked, target));
+      }
+    }
     if (config.fn === 'show_original' || config.fn === 'show_unique') {
       const flat: TypedValue[] = [];
       for (const v of values) {
@@ -247,8 +255,8 @@ export class FormulaComputer implements RowComputer {
     const frame = this.frame;
     if (frame && row !== frame.row) {
       const deps = (frame.deps ??= new Deps());
-      if (row) deps.rows.push(row);
-      else deps.missing.push(id);
+      if (row) deps.row(row);
+      else deps.missingRow(id);
     }
     return row;
   }
@@ -258,15 +266,15 @@ export class FormulaComputer implements RowComputer {
     const frame = this.frame;
     if (frame && database !== frame.database) {
       const deps = (frame.deps ??= new Deps());
-      if (database) deps.databases.push(database);
-      else deps.missingDatabases.push(id);
+      if (database) deps.database(database);
+      else deps.missingDatabase(id);
     }
     return database;
   }
 
   private dependOn(row: Row): void {
     const frame = this.frame;
-    if (frame && row !== frame.row) (frame.deps ??= new Deps()).rows.push(row);
+    if (frame && row !== frame.row) (frame.deps ??= new Deps()).row(row);
   }
 
   /** Adds what a cell read to the cell being computed around it. */
@@ -275,7 +283,7 @@ export class FormulaComputer implements RowComputer {
     if (!frame) return;
     if (entry.row !== frame.row) this.dependOn(entry.row);
     if (entry.database !== frame.database && entry.database) {
-      (frame.deps ??= new Deps()).databases.push(entry.database);
+      (frame.deps ??= new Deps()).database(entry.database);
     }
     if (entry.deps) (frame.deps ??= new Deps()).add(entry.deps, frame.row);
   }
