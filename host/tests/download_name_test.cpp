@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "downloads/DownloadName.h"
+#include "downloads/DownloadPlanner.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace tesk::downloads {
 namespace {
@@ -74,6 +78,42 @@ TEST(DownloadName, NeverOverwrites) {
   EXPECT_EQ(firstFreeName("other.md", free), "other.md");
   const auto all = [](const std::string&) { return true; };
   EXPECT_FALSE(firstFreeName("x.md", all));
+}
+
+class Planner : public ::testing::Test {
+ protected:
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("tesk-planner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  void SetUp() override { std::filesystem::remove_all(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+TEST_F(Planner, ReservesFreeNamesInTheFolder) {
+  DownloadPlanner planner((folder / "Downloads").string());
+  const auto first = planner.reserve("../report.md");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "report.md");
+  EXPECT_EQ(first->path, (folder / "Downloads" / "report.md").string());
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Downloads"));
+  // Still running: the next one with the same name goes beside it.
+  EXPECT_EQ(planner.reserve("report.md")->name, "report (1).md");
+  planner.release("report.md");
+  EXPECT_EQ(planner.reserve("report.md")->name, "report.md");
+}
+
+TEST_F(Planner, SkipsFilesAndDanglingLinksOnDisk) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.txt") << "kept";
+  std::filesystem::create_symlink(folder / "nowhere", folder / "a (1).txt");
+  DownloadPlanner planner(folder.string());
+  EXPECT_EQ(planner.reserve("a.txt")->name, "a (2).txt");
+}
+
+TEST_F(Planner, NothingWhenTheFolderCannotBeMade) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "file") << "not a folder";
+  DownloadPlanner planner((folder / "file" / "sub").string());
+  EXPECT_FALSE(planner.reserve("x.md"));
 }
 
 }  // namespace

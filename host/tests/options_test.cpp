@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/InjectedScripts.h"
+#include "app/Languages.h"
 #include "app/Options.h"
 
 namespace tesk::app {
@@ -32,6 +33,19 @@ TEST(Options, MissingValuesAreErrors) {
   const std::vector<std::vector<std::string_view>> cases{
       {"--data-dir"}, {"--data-dir="}, {"--open-log"}, {"--download-dir="}};
   for (const auto& args : cases) EXPECT_NE(parseOptions(args).error, "") << args[0];
+}
+
+TEST(Languages, FromLocaleNames) {
+  using Names = std::vector<std::string>;
+  const std::vector<std::pair<Names, Names>> cases{
+      {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en-US", "en"}},
+      {{"de_CH.utf8@euro", "de_CH", "de", "C"}, {"de-CH", "de"}},
+      {{"pt_BR", "pt_BR", "pt"}, {"pt-BR", "pt"}},
+      {{"C"}, {"en-US"}},
+      {{"POSIX", ""}, {"en-US"}},
+      {{}, {"en-US"}},
+  };
+  for (const auto& [names, tags] : cases) EXPECT_EQ(languageTags(names), tags);
 }
 
 TEST(InjectedScripts, MarkerCarriesPlatformAndVersion) {

@@ -107,5 +107,46 @@ TEST(Navigation, Classify) {
   for (const auto& [address, kind] : cases) EXPECT_EQ(classifyNavigation(address), kind) << address;
 }
 
+struct DecisionCase {
+  const char* address;
+  Decision navigation;  // in any frame
+  Decision newWindow;
+  Decision mainFrameResponse;
+};
+
+TEST(Decisions, ByAddress) {
+  using D = Decision;
+  const std::vector<DecisionCase> cases{
+      {"tesk://app/index.html", D::Load, D::Refuse, D::LetEngineDecide},
+      {"tesk://app/#/page/x", D::Load, D::Refuse, D::LetEngineDecide},
+      {"blob:tesk://app/1234", D::Load, D::Refuse, D::Save},
+      {"data:text/html,<p>x</p>", D::Load, D::Refuse, D::Save},
+      {"about:blank", D::Load, D::Refuse, D::Save},
+      {"https://www.youtube-nocookie.com/embed/x", D::Load, D::HandOut, D::HandOut},
+      {"http://example.com/", D::Load, D::HandOut, D::HandOut},
+      {"mailto:a@example.com", D::HandOut, D::HandOut, D::HandOut},
+      {"tel:+123", D::HandOut, D::HandOut, D::HandOut},
+      {"ftp://example.com/", D::Refuse, D::Refuse, D::Refuse},
+      {"file:///etc/passwd", D::Refuse, D::Refuse, D::Refuse},
+      {"tesk://other/", D::Refuse, D::Refuse, D::Refuse},
+      {"javascript:alert(1)", D::Refuse, D::Refuse, D::Refuse},
+      {"", D::Refuse, D::Refuse, D::Refuse},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(navigationDecision(c.address), c.navigation) << c.address;
+    EXPECT_EQ(newWindowDecision(c.address), c.newWindow) << c.address;
+    EXPECT_EQ(mainFrameResponseDecision(c.address), c.mainFrameResponse) << c.address;
+  }
+}
+
+TEST(Decisions, AfterLoadFailure) {
+  EXPECT_TRUE(handOutAfterLoadFailure("https://example.com/", false, false));  // offline
+  EXPECT_FALSE(handOutAfterLoadFailure("https://example.com/", true, false));  // we stopped it (already handed out)
+  EXPECT_FALSE(handOutAfterLoadFailure("https://example.com/", false, true));  // cancelled
+  EXPECT_FALSE(handOutAfterLoadFailure("tesk://app/index.html", false, false));
+  EXPECT_FALSE(handOutAfterLoadFailure("ftp://example.com/", false, false));
+  EXPECT_FALSE(handOutAfterLoadFailure("", false, false));
+}
+
 }  // namespace
 }  // namespace tesk::policy

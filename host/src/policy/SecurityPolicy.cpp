@@ -82,3 +82,50 @@ Navigation classifyNavigation(std::string_view address) noexcept {
 }
 
 }  // namespace tesk::policy
+
+namespace tesk::policy {
+
+namespace {
+bool isHttp(std::string_view address) {
+  const auto scheme = schemeOf(address);
+  return scheme == "http" || scheme == "https";
+}
+}  // namespace
+
+Decision navigationDecision(std::string_view address) noexcept {
+  switch (classifyNavigation(address)) {
+    case Navigation::Stay:
+    case Navigation::PassLocal:
+      return Decision::Load;
+    case Navigation::HandOut:
+      // mailto: and tel: never load anywhere; http(s) may be an embedded frame.
+      return isHttp(address) ? Decision::Load : Decision::HandOut;
+    case Navigation::Refuse:
+      break;
+  }
+  return Decision::Refuse;
+}
+
+Decision newWindowDecision(std::string_view address) noexcept {
+  return classifyNavigation(address) == Navigation::HandOut ? Decision::HandOut : Decision::Refuse;
+}
+
+Decision mainFrameResponseDecision(std::string_view address) noexcept {
+  switch (classifyNavigation(address)) {
+    case Navigation::Stay:
+      return Decision::LetEngineDecide;
+    case Navigation::PassLocal:
+      return Decision::Save;
+    case Navigation::HandOut:
+      return Decision::HandOut;
+    case Navigation::Refuse:
+      break;
+  }
+  return Decision::Refuse;
+}
+
+bool handOutAfterLoadFailure(std::string_view address, bool stoppedByHost, bool cancelled) noexcept {
+  return !stoppedByHost && !cancelled && classifyNavigation(address) == Navigation::HandOut;
+}
+
+}  // namespace tesk::policy

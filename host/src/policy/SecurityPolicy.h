@@ -37,3 +37,32 @@ enum class Navigation {
 [[nodiscard]] Navigation classifyNavigation(std::string_view address) noexcept;
 
 }  // namespace tesk::policy
+
+namespace tesk::policy {
+
+/// What the web view does with one navigation or response.
+enum class Decision {
+  Load,          // let it load
+  Refuse,        // stop it; nothing else happens
+  HandOut,       // stop it and give the address to the desktop
+  Save,          // turn it into a download
+  LetEngineDecide,  // not ours to judge (subresources, the app's own documents)
+};
+
+/// A navigation in any frame. Frames may show https content (embedded players);
+/// the main frame is held to the app by `mainFrameResponse` and `afterLoadFailure`,
+/// because WebKit's navigation actions do not say which frame they are for.
+[[nodiscard]] Decision navigationDecision(std::string_view address) noexcept;
+
+/// A request for a new window (a `_blank` target or window.open): there is only one window.
+[[nodiscard]] Decision newWindowDecision(std::string_view address) noexcept;
+
+/// The response for the main frame's document: only the app is shown in the window.
+[[nodiscard]] Decision mainFrameResponseDecision(std::string_view address) noexcept;
+
+/// A main-frame load that failed (offline, say). True when the address should be
+/// handed to the desktop: an outside address that the host did not stop itself
+/// and that was not cancelled.
+[[nodiscard]] bool handOutAfterLoadFailure(std::string_view address, bool stoppedByHost, bool cancelled) noexcept;
+
+}  // namespace tesk::policy

@@ -4,22 +4,25 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/InjectedScripts.h"
-#include "downloads/DownloadName.h"
+#include "downloads/DownloadPlanner.h"
 #include "platform/WebWindow.h"
 #include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkSupport.h"
 #include "policy/SecurityPolicy.h"
 
 namespace tesk::platform {
 
 using gtk::GRef;
 using gtk::GUnique;
+using gtk::enableFeatures;
+using gtk::joinPath;
+using gtk::loadPixbuf;
+using gtk::preferredLanguages;
 
 namespace {
 
@@ -27,58 +30,12 @@ constexpr const char* kApplicationId = "app.tesk.Tesk";
 constexpr const char* kIconKeys[] = {"/tesk-32.png", "/tesk-128.png", "/tesk-256.png"};
 constexpr int kMaxCrashReloads = 3;
 
-std::string joinPath(const std::string& a, const std::string& b) {
-  GUnique<char> joined(g_build_filename(a.c_str(), b.c_str(), nullptr));
-  return joined.get();
-}
-
-// "en_US.UTF-8" -> "en-US"; nothing for "C", "POSIX" and codeset or modifier variants.
-std::vector<std::string> preferredLanguages() {
-  std::vector<std::string> languages;
-  for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) {
-    std::string tag(*name);
-    if (tag == "C" || tag == "POSIX" || tag.find_first_of(".@") != std::string::npos) continue;
-    for (auto& c : tag) {
-      if (c == '_') c = '-';
-    }
-    if (std::find(languages.begin(), languages.end(), tag) == languages.end()) languages.push_back(tag);
-  }
-  if (languages.empty()) languages.emplace_back("en-US");
-  return languages;
-}
-
-GRef<GdkPixbuf> loadPixbuf(const assets::Entry& entry) {
-  const auto bytes = assets::decompress(entry);
-  if (!bytes) return {};
-  auto loader = GRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
-  if (!loader) return {};
-  const auto* data = reinterpret_cast<const guchar*>(bytes->data());
-  if (gdk_pixbuf_loader_write(loader.get(), data, bytes->size(), nullptr) == FALSE ||
-      gdk_pixbuf_loader_close(loader.get(), nullptr) == FALSE) {
-    return {};
-  }
-  return GRef<GdkPixbuf>::retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
-}
-
-// Switches on web features that WebKit ships but leaves off.
-void enableFeatures(WebKitSettings* settings, std::initializer_list<std::string_view> identifiers) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    const char* id = webkit_feature_get_identifier(feature);
-    if (id == nullptr) continue;
-    for (const auto wanted : identifiers) {
-      if (wanted == id) webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
-  }
-  webkit_feature_list_unref(features);
-}
-
 }  // namespace
 
 class WebWindow::Impl {
  public:
-  Impl(WindowRecord record, HostSettings settings) : record_(std::move(record)), settings_(std::move(settings)) {}
+  Impl(WindowRecord record, HostSettings settings)
+      : record_(std::move(record)), settings_(std::move(settings)), planner_(downloadFolder(settings_.downloadDir)) {}
   ~Impl() {
     *alive_ = false;
     signals_.disconnectAll();
@@ -105,9 +62,10 @@ class WebWindow::Impl {
   void createContentManager();
   void serve(WebKitURISchemeRequest* request) const;
   void openOutside(const std::string& address) const;
-  bool decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  bool decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const;
+  bool apply(WebKitPolicyDecision* decision, policy::Decision choice, const std::string& address) const;
   void startDownload(WebKitDownload* download);
-  [[nodiscard]] std::string downloadFolder() const;
+  [[nodiscard]] static std::string downloadFolder(const std::string& chosen);
   bool chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download);
   void finishDownload(DownloadState& state);
   void setIcons();
@@ -142,7 +100,7 @@ class WebWindow::Impl {
   GRef<GtkWidget> window_;
   GRef<WebKitWebView> view_;
   gtk::SignalSet signals_;
-  std::set<std::string> reservedDownloads_;
+  downloads::DownloadPlanner planner_;
   int crashReloads_ = 0;
 };
 
@@ -359,55 +317,44 @@ void WebWindow::Impl::openOutside(const std::string& address) const {
       nullptr);
 }
 
-bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+// Carries out a decision of the policy; false leaves the choice to WebKit.
+bool WebWindow::Impl::apply(WebKitPolicyDecision* decision, policy::Decision choice, const std::string& address) const {
+  switch (choice) {
+    case policy::Decision::Load:
+      webkit_policy_decision_use(decision);
+      return true;
+    case policy::Decision::Save:
+      webkit_policy_decision_download(decision);
+      return true;
+    case policy::Decision::HandOut:
+      openOutside(address);
+      webkit_policy_decision_ignore(decision);
+      return true;
+    case policy::Decision::Refuse:
+      webkit_policy_decision_ignore(decision);
+      return true;
+    case policy::Decision::LetEngineDecide:
+      break;
+  }
+  return false;
+}
+
+bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (webkit_response_policy_decision_is_main_frame_main_resource(response) == FALSE) return false;
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
     const std::string address = uri != nullptr ? uri : "";
-    const auto kind = policy::classifyNavigation(address);
-    if (kind == policy::Navigation::Stay) return false;
-    // Nothing but the app is shown in the window: local content is saved instead.
-    if (kind == policy::Navigation::PassLocal) {
-      webkit_policy_decision_download(decision);
-    } else {
-      if (kind == policy::Navigation::HandOut) openOutside(address);
-      webkit_policy_decision_ignore(decision);
-    }
-    return true;
+    return apply(decision, policy::mainFrameResponseDecision(address), address);
   }
-
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   auto* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string address = uri != nullptr ? uri : "";
-  const auto kind = policy::classifyNavigation(address);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // There is only one window: outside addresses go to the desktop, the rest nowhere.
-    if (kind == policy::Navigation::HandOut) openOutside(address);
-    webkit_policy_decision_ignore(decision);
-    return true;
+    return apply(decision, policy::newWindowDecision(address), address);
   }
-  switch (kind) {
-    case policy::Navigation::Stay:
-    case policy::Navigation::PassLocal:
-      webkit_policy_decision_use(decision);
-      return true;
-    case policy::Navigation::HandOut:
-      // Frames may show https content (embedded players); the main frame may not,
-      // which the response check above enforces. mailto and tel never load anywhere.
-      if (address.rfind("http", 0) == 0 || address.rfind("HTTP", 0) == 0) {
-        webkit_policy_decision_use(decision);
-      } else {
-        openOutside(address);
-        webkit_policy_decision_ignore(decision);
-      }
-      return true;
-    case policy::Navigation::Refuse:
-      webkit_policy_decision_ignore(decision);
-      return true;
-  }
-  return false;
+  return apply(decision, policy::navigationDecision(address), address);
 }
 
 // Navigation actions do not say which frame they are for, so an outside address
@@ -418,7 +365,7 @@ gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gc
   if (policy::isAppAddress(address)) return FALSE;
   const bool refusedHere = error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
   const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-  if (!refusedHere && !cancelled && policy::classifyNavigation(address) == policy::Navigation::HandOut) {
+  if (policy::handOutAfterLoadFailure(address, refusedHere, cancelled)) {
     static_cast<Impl*>(self)->openOutside(address);
   }
   return TRUE;
@@ -426,7 +373,7 @@ gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gc
 
 GtkWidget* WebWindow::Impl::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr && policy::classifyNavigation(uri) == policy::Navigation::HandOut) {
+  if (uri != nullptr && policy::newWindowDecision(uri) == policy::Decision::HandOut) {
     static_cast<Impl*>(self)->openOutside(uri);
   }
   return nullptr;
@@ -517,8 +464,8 @@ void WebWindow::Impl::onAutomationStarted(WebKitWebContext*, WebKitAutomationSes
 
 // --- Downloads ---------------------------------------------------------------
 
-std::string WebWindow::Impl::downloadFolder() const {
-  if (!settings_.downloadDir.empty()) return settings_.downloadDir;
+std::string WebWindow::Impl::downloadFolder(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (folder != nullptr) return folder;
   return joinPath(g_get_home_dir(), "Downloads");
@@ -549,38 +496,22 @@ void WebWindow::Impl::startDownload(WebKitDownload* download) {
 }
 
 bool WebWindow::Impl::chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download) {
-  const auto folder = downloadFolder();
-  if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
-    state.failure = "The download folder cannot be created";
-    webkit_download_cancel(download);
-    return true;
-  }
-  const auto name = downloads::sanitizeFileName(suggested != nullptr ? suggested : "");
-  const auto free = downloads::firstFreeName(name, [&](const std::string& candidate) {
-    std::error_code ignored;
-    return reservedDownloads_.count(candidate) > 0 ||
-           std::filesystem::exists(std::filesystem::symlink_status(joinPath(folder, candidate), ignored));
-  });
-  if (!free) {
-    state.failure = "No free file name for " + name;
-    webkit_download_cancel(download);
-    return true;
-  }
-  state.name = *free;
-  state.path = joinPath(folder, *free);
-  reservedDownloads_.insert(state.name);
-  GUnique<char> uri(g_filename_to_uri(state.path.c_str(), nullptr, nullptr));
+  const auto target = planner_.reserve(suggested != nullptr ? suggested : "");
+  GUnique<char> uri(target ? g_filename_to_uri(target->path.c_str(), nullptr, nullptr) : nullptr);
   if (!uri) {
-    state.failure = "The download folder is not usable";
+    if (target) planner_.release(target->name);
+    state.failure = "The download folder " + planner_.folder() + " cannot take the file";
     webkit_download_cancel(download);
     return true;
   }
+  state.name = target->name;
+  state.path = target->path;
   webkit_download_set_destination(download, uri.get());
   return true;
 }
 
 void WebWindow::Impl::finishDownload(DownloadState& state) {
-  reservedDownloads_.erase(state.name);
+  if (!state.name.empty()) planner_.release(state.name);
   if (!state.failure.empty()) std::fprintf(stderr, "[host] download failed: %s\n", state.failure.c_str());
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
