@@ -1,5 +1,5 @@
 import { Search } from 'lucide-react';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { everythingInTrash, purgeQuestion, restoreWithToast, trashListing, TRASH_FILTER_PLACEHOLDER, type TrashRow } from '../../core/app/trashListing';
 import { useApp } from '../app/context';
@@ -17,6 +17,8 @@ const ROW = 52;
 export function TrashDialog({ onClose }: { onClose: () => void }) {
   const app = useApp();
   const [filter, setFilter] = useState('');
+  // A row's buttons leave with the row; the search field takes the focus back.
+  const field = useRef<HTMLInputElement>(null);
   const [asking, setAsking] = useState<{ ids: string[]; titles: string[] } | null>(null);
   const now = useNow(30_000);
   const listing = useStore(app.store, (s) => trashListing(s, filter, now), [filter, now]);
@@ -42,7 +44,7 @@ export function TrashDialog({ onClose }: { onClose: () => void }) {
       <div className="trash-search">
         <div className="field-with-icon">
           <Search size={14} aria-hidden="true" />
-          <input className="field" placeholder={TRASH_FILTER_PLACEHOLDER} aria-label="Search pages in Trash" value={filter} onChange={(e) => setFilter(e.target.value)} />
+          <input ref={field} className="field" placeholder={TRASH_FILTER_PLACEHOLDER} aria-label="Search pages in Trash" value={filter} onChange={(e) => setFilter(e.target.value)} />
         </div>
       </div>
       {listing.emptyText !== null ? (
@@ -75,7 +77,11 @@ export function TrashDialog({ onClose }: { onClose: () => void }) {
                 >
                   Open
                 </button>
-                <button type="button" className="btn btn-small" onClick={() => restoreWithToast(app.store, page.id, (id) => navigate(pageAddress(id)))}>
+                <button type="button" className="btn btn-small" onClick={() => {
+                    restoreWithToast(app.store, page.id, (id) => navigate(pageAddress(id)));
+                    field.current?.focus();
+                  }}
+                >
                   Restore
                 </button>
                 <button type="button" className="btn btn-small btn-danger" onClick={() => setAsking({ ids: [page.id], titles: [page.title] })}>
@@ -94,7 +100,10 @@ export function TrashDialog({ onClose }: { onClose: () => void }) {
           confirm="Delete for good"
           danger
           onClose={() => setAsking(null)}
-          onConfirm={() => void purgeForGood(app, asking.ids, asking.titles.length)}
+          onConfirm={() => {
+            void purgeForGood(app, asking.ids, asking.titles.length);
+            field.current?.focus();
+          }}
         />
       )}
     </Dialog>
