@@ -34,6 +34,16 @@ export class SiblingIndex {
 
   /** Moves a page from where its previous record sat to where its new one belongs. */
   replace(previous: Page | undefined, next: Page | undefined): void {
+    // Most writes change neither the list nor the key: swap the record where it sits,
+    // so bulk edits of big databases stay linear instead of splicing twice per row.
+    if (previous && next && previous.order === next.order && listKey(previous) === listKey(next)) {
+      const list = this.lists.get(listKey(next));
+      const at = list ? this.indexOf(list, previous) : -1;
+      if (list && at >= 0) {
+        list[at] = next;
+        return;
+      }
+    }
     if (previous) this.remove(previous);
     if (next) this.insert(next);
   }
@@ -47,11 +57,21 @@ export class SiblingIndex {
     const key = listKey(page);
     const list = this.lists.get(key);
     if (!list) return;
-    let at = lowerBound(list, page);
-    if (list[at]?.id !== page.id) at = list.findIndex((p) => p.id === page.id);
+    const at = this.indexOf(list, page);
     if (at < 0) return;
     list.splice(at, 1);
     if (list.length === 0) this.lists.delete(key);
+  }
+
+  /** Where a page sits in the list of `key`, found by bisection; -1 when it is not there. */
+  position(key: ListKey, page: Page): number {
+    const list = this.lists.get(key);
+    return list ? this.indexOf(list, page) : -1;
+  }
+
+  private indexOf(list: Page[], page: Page): number {
+    const at = lowerBound(list, page);
+    return list[at]?.id === page.id ? at : list.findIndex((p) => p.id === page.id);
   }
 
   private insert(page: Page): void {

@@ -401,19 +401,30 @@ export class WorkspaceStore {
    * `beforeId`, else last; `excludeId` (the page being moved) is left out.
    */
   orderBetween(key: ListKey, afterId?: string | null, beforeId?: string | null, excludeId?: string | null): OrderKey {
-    const list = this.listed(key).filter((p) => p.id !== excludeId);
+    // Reads the index in place: creating a row in a 100,000-row database must not copy the list.
+    this.childIndex ??= new SiblingIndex(this.cache.values());
+    const list = this.childIndex.get(key);
+    const at = (id: string | null | undefined): number => {
+      const page = id ? this.cache.get(id) : undefined;
+      return page && id !== excludeId ? this.childIndex!.position(key, page) : -1;
+    };
+    const step = (from: number, by: 1 | -1): Page | undefined => {
+      let i = from + by;
+      while (list[i] && list[i].id === excludeId) i += by;
+      return list[i];
+    };
     let lower: OrderKey | null;
     let upper: OrderKey | null = null;
-    const after = afterId ? list.findIndex((p) => p.id === afterId) : -1;
-    const before = !afterId && beforeId ? list.findIndex((p) => p.id === beforeId) : -1;
+    const after = afterId ? at(afterId) : -1;
+    const before = !afterId && beforeId ? at(beforeId) : -1;
     if (after >= 0) {
       lower = list[after].order;
-      upper = list[after + 1]?.order ?? null;
+      upper = step(after, 1)?.order ?? null;
     } else if (before >= 0) {
       upper = list[before].order;
-      lower = list[before - 1]?.order ?? null;
+      lower = step(before, -1)?.order ?? null;
     } else {
-      lower = list[list.length - 1]?.order ?? null;
+      lower = step(list.length, -1)?.order ?? null;
     }
     return keyBetween(lower, upper);
   }
