@@ -82,30 +82,39 @@ export function filterBlockMenu(items: readonly BlockMenuItem[], search: string)
   });
 }
 
-/** Puts the cursor into the target block (a node selection for atoms), then turns it into the kind. */
+/**
+ * Puts the cursor into the target block (a node selection for atoms; the whole
+ * list for a list), then turns it into the kind.
+ */
 export function turnTargetInto(ctx: EditorContext, target: BlockTarget, kind: BlockKind): void {
   const { view } = ctx;
   const node = target.node;
   if (!node) return;
-  let inside: number | null = null;
-  if (node.isTextblock) inside = target.from + 1;
-  else {
+  const starts: number[] = [];
+  let lastEnd = -1;
+  if (node.isTextblock) {
+    starts.push(target.from + 1);
+    lastEnd = target.from + node.nodeSize - 1;
+  } else {
     node.descendants((child, rel) => {
-      if (inside !== null) return false;
       if (child.isTextblock) {
-        inside = target.from + 1 + rel + 1;
+        starts.push(target.from + 1 + rel + 1);
+        lastEnd = target.from + 1 + rel + child.nodeSize - 1;
         return false;
       }
-      return undefined;
+      return !child.isAtom;
     });
   }
   const tr = view.state.tr;
-  if (inside !== null) tr.setSelection(TextSelection.create(tr.doc, inside));
-  else tr.setSelection(NodeSelection.create(tr.doc, target.from));
+  if (starts.length === 0) tr.setSelection(NodeSelection.create(tr.doc, target.from));
+  else if (LISTS.has(node.type.name)) tr.setSelection(TextSelection.create(tr.doc, starts[0], lastEnd));
+  else tr.setSelection(TextSelection.create(tr.doc, starts[0]));
   view.dispatch(tr);
   turnInto(kind)(view.state, view.dispatch);
   view.focus();
 }
+
+const LISTS = new Set(['bulletList', 'orderedList', 'taskList']);
 
 /** Colours the target: "default" clears, a background colour gets its suffix. */
 export function colourTarget(ctx: EditorContext, target: BlockTarget, kind: 'text' | 'background', colour: string): void {

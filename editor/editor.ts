@@ -17,6 +17,7 @@ import { editorKeymaps } from './keymap';
 import { behaviourPlugin } from './plugins/behaviour';
 import { blockIdsPlugin, fillAllIds } from './plugins/blockIds';
 import { blockRangePlugin } from './plugins/blockRange';
+import { autolinkPlugin } from './plugins/autolink';
 import { linkClicks } from './plugins/links';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
@@ -90,6 +91,7 @@ export class BlockEditor implements EditorContext {
     plugins.push(
       slashPlugin(() => this),
       blockRangePlugin(),
+      autolinkPlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
       blockIdsPlugin(),

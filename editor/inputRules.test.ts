@@ -109,6 +109,26 @@ describe('Markdown shortcuts while typing', () => {
     expect(run?.marks?.[0]).toMatchObject({ type: 'link', attrs: { href: 'https://example.org' } });
   });
 
+  it('an address typed just before Enter becomes a link', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, 'see https://tesk.example/a');
+    editor.view.someProp('handleKeyDown', (f) => f(editor.view, new KeyboardEvent('keydown', { key: 'Enter' })));
+    const blocks = readBlocks(contentFragment(doc));
+    expect(blocks.length).toBeGreaterThanOrEqual(2);
+    expect(blocks[0].content!.at(-1)).toMatchObject({ text: 'https://tesk.example/a', marks: [{ type: 'link', attrs: { href: 'https://tesk.example/a' } }] });
+  });
+
+  it('pasted text gets links on its addresses, and a script address is left as text', () => {
+    const { editor, doc } = fresh();
+    editor.view.pasteText('visit example.com or write to a@b.co\njavascript:alert(1)');
+    const blocks = readBlocks(contentFragment(doc));
+    const links = blocks.flatMap((b) => b.content ?? []).filter((c) => c.marks?.some((m) => m.type === 'link'));
+    expect(links.map((l) => [l.text, l.marks![0].attrs!.href])).toEqual([
+      ['example.com', 'https://example.com'],
+      ['a@b.co', 'mailto:a@b.co'],
+    ]);
+  });
+
   it('undo takes back the last typing', () => {
     const { editor, doc } = fresh();
     type(editor.view, 'hello');

@@ -102,6 +102,15 @@ describe('turn into', () => {
     expect(next.selection.$from.parent.type.name).toBe('detailsSummary');
   });
 
+  it('turns a whole selected list into another kind of list', () => {
+    const start = stateOf(doc(ul(li(p('a')), li(p('b')), li(p('c')))));
+    const all = start.apply(start.tr.setSelection(TextSelection.create(start.doc, 3, start.doc.content.size - 3)));
+    const next = apply(all, turnInto('numbered'))!;
+    expect(shape(next.doc)).toEqual(shape(doc(ol(li(p('a')), li(p('b')), li(p('c'))))));
+    const todo = apply(all, turnInto('todo'))!;
+    expect(shape(todo.doc)).toEqual(shape(doc(tasks(task(false, p('a')), task(false, p('b')), task(false, p('c'))))));
+  });
+
   it('turns a block inside a column without leaving the column', () => {
     const next = turned(doc(columns([p('a|')], [p('b')])), 'h1')!;
     expect(shape(next.doc)).toEqual(shape(doc(columns([h(1, 'a')], [p('b')]))));

@@ -3,6 +3,7 @@ import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import * as linkify from 'linkifyjs';
 import DOMPurify from 'dompurify';
 import { withFreshIds } from './blockIds';
+import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
 
@@ -48,7 +49,9 @@ export function behaviourPlugin(): Plugin {
       transformPasted: (slice, view) => {
         // Pasted blocks get fresh ids right away; a block dragged within this editor keeps its own.
         if (view.dragging?.move) return slice;
-        return new Slice(stripFragment(slice.content), slice.openStart, slice.openEnd);
+        const fresh = new Slice(stripFragment(slice.content), slice.openStart, slice.openEnd);
+        const parent = view.state.selection.$from.parent.type;
+        return linkPastedSlice(fresh, slice.openStart > 0 ? parent : null);
       },
       handlePaste: (view, event) => {
         const text = event.clipboardData?.getData('text/plain') ?? '';

@@ -54,7 +54,9 @@ export function BlockHandle({ editor, container }: Props) {
       if (start === null) return;
       const rect = dom.getBoundingClientRect();
       const outer = box.getBoundingClientRect();
-      setHover({ pos: start, left: rect.left - outer.left - 50, top: rect.top - outer.top + 2 });
+      const next = { pos: start, left: rect.left - outer.left - 50, top: rect.top - outer.top + 2 };
+      // Mouse moves within the same block change nothing.
+      setHover((prev) => (prev && prev.pos === next.pos && prev.left === next.left && prev.top === next.top ? prev : next));
     };
     const onLeave = () => setHover(null);
     box.addEventListener('mousemove', onMove);
