@@ -479,3 +479,27 @@ test('Move to puts a page last under the chosen page, or back at the top level',
   await dialog.getByRole('option', { name: 'Top level (Private)' }).click();
   await expect(row(page, 'Old notes')).toHaveAttribute('aria-level', '1');
 });
+
+test('resting on a closed page while dragging opens it, so a page can go deeper', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  await newPage(page, 'Box');
+  await row(page, 'Box').hover();
+  await row(page, 'Box').getByRole('button', { name: 'Add a page inside' }).click();
+  await page.keyboard.type('Inner');
+  await expect(row(page, 'Inner')).toBeVisible();
+  await row(page, 'Box').getByRole('button', { name: 'Collapse' }).click();
+  await expect(row(page, 'Inner')).toHaveCount(0);
+  await newPage(page, 'Loose');
+
+  const from = (await row(page, 'Loose').boundingBox())!;
+  const box = (await row(page, 'Box').boundingBox())!;
+  await page.mouse.move(from.x + 40, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 44, from.y + from.height / 2 + 6, { steps: 3 });
+  await page.mouse.move(box.x + 60, box.y + box.height / 2, { steps: 6 });
+  await expect(row(page, 'Box')).toHaveAttribute('aria-expanded', 'true');
+  const inner = (await row(page, 'Inner').boundingBox())!;
+  await page.mouse.move(inner.x + 60, inner.y + inner.height / 2, { steps: 6 });
+  await page.mouse.up();
+  await expect(row(page, 'Loose')).toHaveAttribute('aria-level', '3');
+});

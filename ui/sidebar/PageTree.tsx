@@ -58,6 +58,9 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
   const [drag, setDrag] = useState<DragState | null>(null);
   const dragRef = useRef<DragState | null>(null);
   const suppressClick = useRef(false);
+  const hover = useRef<{ id: string; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const rowsRef = useRef(rows);
+  rowsRef.current = rows;
   const [menu, setMenu] = useState<{ page: Page; anchor: HTMLElement } | null>(null);
 
   const open = (id: string) => navigate(pageAddress(id));
@@ -139,11 +142,28 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
         position = dropPosition(e.clientY - rect.top, rect.height);
       }
       autoScroll(scroller.current, e.clientY);
+      // Resting over a closed page opens it, so deeper pages can be reached while dragging.
+      const closedParent = rowsRef.current.some((r) => r.kind === 'page' && r.page.id === target && r.hasChildren && !r.open);
+      if (position === 'inside' && target && target !== d.id && closedParent) {
+        if (hover.current?.id !== target) {
+          if (hover.current) clearTimeout(hover.current.timer);
+          const id = target;
+          hover.current = { id, timer: setTimeout(() => setExpanded(id, true), 700) };
+        }
+      } else if (hover.current) {
+        clearTimeout(hover.current.timer);
+        hover.current = null;
+      }
       const next = { ...d, active: true, target, position, x: e.clientX, y: e.clientY };
       dragRef.current = next;
       setDrag(next);
     };
+    const stopHover = () => {
+      if (hover.current) clearTimeout(hover.current.timer);
+      hover.current = null;
+    };
     const onUp = () => {
+      stopHover();
       const d = dragRef.current;
       dragRef.current = null;
       setDrag(null);
@@ -155,6 +175,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
     };
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== 'Escape') return;
+      stopHover();
       dragRef.current = null;
       setDrag(null);
     };
@@ -162,6 +183,7 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
     window.addEventListener('pointerup', onUp);
     window.addEventListener('keydown', onKey, true);
     return () => {
+      stopHover();
       window.removeEventListener('pointermove', onMove);
       window.removeEventListener('pointerup', onUp);
       window.removeEventListener('keydown', onKey, true);
