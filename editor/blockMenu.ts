@@ -147,7 +147,7 @@ export async function copyBlockLink(ctx: EditorContext, target: BlockTarget): Pr
     await navigator.clipboard.writeText(host.blockLink(host.pageId, id));
     host.notify('Link copied');
   } catch {
-    host.notify('Couldn’t access the clipboard');
+    host.notify("Couldn't access the clipboard");
   }
 }
 
@@ -171,7 +171,7 @@ export async function moveTargetToPage(ctx: EditorContext, target: BlockTarget, 
   try {
     await host.moveBlocksToPage(pageId, blocks);
   } catch (error) {
-    host.notify(`Couldn’t move: ${error instanceof Error ? error.message : String(error)}`);
+    host.notify(`Couldn't move: ${error instanceof Error ? error.message : String(error)}`);
     return false;
   }
   // The document may have changed while the other page was written; find the blocks again.
