@@ -2,7 +2,6 @@ import type { Database, FilterGroup, FilterItem, FilterRule, Property, Row } fro
 import { valueText } from '../values/compare';
 import { addDays, dateSpan, parseStoredDate } from '../values/dates';
 import { readDecimal } from '../values/numbers';
-import { optionById, statusGroupOf } from '../values/options';
 import { idList } from '../values/stored';
 import { isDateTyped, type TypedValue } from '../values/typed';
 import type { ValueComputer } from './computerLike';
@@ -76,56 +75,60 @@ export function ruleMatches(database: Database, row: Row, rule: FilterRule, cont
   return ruleTest(database, rule, context)(row);
 }
 
-/** One rule as a test over rows. */
+/** One rule as a test over rows; the rule's own value is read once, not per row. */
 export function ruleTest(database: Database, rule: FilterRule, context: FilterContext): RowTest {
   const property = database.properties.find((p) => p.id === rule.propertyId);
   if (!property || !isActive(rule)) return PASS;
   const kind = filterKind(database, property);
   const { computer, me } = context;
-  return (row) => {
-    const v = computer.value(row, property);
-    if (rule.operator === 'is_empty') return kind === 'checkbox' ? v !== true : isEmptyValue(v);
-    if (rule.operator === 'is_not_empty') return kind === 'checkbox' ? v === true : !isEmptyValue(v);
-    switch (kind) {
-      case 'text':
-        return textMatches(rule, v);
-      case 'number':
-        return numberMatches(rule, v);
-      case 'select':
-      case 'status':
-        return optionMatches(property, row, rule);
-      case 'multi':
-        return multiMatches(property, row, rule, me);
-      case 'checkbox':
-        if (rule.operator === 'is_checked') return v === true;
-        if (rule.operator === 'is_not_checked') return v !== true;
-        return true;
-      case 'date':
-        return dateMatches(rule, v, computer.now);
-      default:
-        return true;
-    }
-  };
+  const value = (row: Row) => computer.value(row, property);
+  if (rule.operator === 'is_empty') {
+    return kind === 'checkbox' ? (row) => value(row) !== true : (row) => isEmptyValue(value(row));
+  }
+  if (rule.operator === 'is_not_empty') {
+    return kind === 'checkbox' ? (row) => value(row) === true : (row) => !isEmptyValue(value(row));
+  }
+  switch (kind) {
+    case 'text':
+      return textTest(rule, value);
+    case 'number':
+      return numberTest(rule, value);
+    case 'select':
+    case 'status':
+      return optionTest(property, rule);
+    case 'multi':
+      return multiTest(property, rule, me);
+    case 'checkbox':
+      if (rule.operator === 'is_checked') return (row) => value(row) === true;
+      if (rule.operator === 'is_not_checked') return (row) => value(row) !== true;
+      return PASS;
+    case 'date':
+      return dateTest(rule, value, computer.now);
+    default:
+      return PASS;
+  }
 }
 
-function textMatches(rule: FilterRule, v: TypedValue): boolean {
-  const a = valueText(v).toLowerCase();
+type Read = (row: Row) => TypedValue;
+
+function textTest(rule: FilterRule, value: Read): RowTest {
   const b = (typeof rule.value === 'string' ? rule.value : valueText(rule.value as TypedValue)).toLowerCase();
+  const text = (row: Row) => valueText(value(row)).toLowerCase();
   switch (rule.operator) {
     case 'is':
-      return a === b;
+      return (row) => text(row) === b;
     case 'is_not':
-      return a !== b;
+      return (row) => text(row) !== b;
     case 'contains':
-      return a.includes(b);
+      return (row) => text(row).includes(b);
     case 'does_not_contain':
-      return !a.includes(b);
+      return (row) => !text(row).includes(b);
     case 'starts_with':
-      return a.startsWith(b);
+      return (row) => text(row).startsWith(b);
     case 'ends_with':
-      return a.endsWith(b);
+      return (row) => text(row).endsWith(b);
     default:
-      return true;
+      return PASS;
   }
 }
 
@@ -136,36 +139,49 @@ export function ruleNumber(value: unknown): number | null {
   return null;
 }
 
-function numberMatches(rule: FilterRule, v: TypedValue): boolean {
+const NUMBER_TESTS: Readonly<Record<string, (v: number, b: number) => boolean>> = {
+  eq: (v, b) => v === b,
+  neq: (v, b) => v !== b,
+  gt: (v, b) => v > b,
+  lt: (v, b) => v < b,
+  gte: (v, b) => v >= b,
+  lte: (v, b) => v <= b,
+};
+
+function numberTest(rule: FilterRule, value: Read): RowTest {
   const b = ruleNumber(rule.value);
-  if (b === null) return true;
-  if (typeof v !== 'number') return rule.operator === 'neq';
-  switch (rule.operator) {
-    case 'eq':
-      return v === b;
-    case 'neq':
-      return v !== b;
-    case 'gt':
-      return v > b;
-    case 'lt':
-      return v < b;
-    case 'gte':
-      return v >= b;
-    case 'lte':
-      return v <= b;
-    default:
-      return true;
-  }
+  const compare = Object.hasOwn(NUMBER_TESTS, rule.operator) ? NUMBER_TESTS[rule.operator] : undefined;
+  if (b === null || !compare) return PASS;
+  const neq = rule.operator === 'neq';
+  return (row) => {
+    const v = value(row);
+    return typeof v === 'number' ? compare(v, b) : neq;
+  };
 }
 
-function optionMatches(property: Property, row: Row, rule: FilterRule): boolean {
-  const stored = row.values[property.id];
-  const s = typeof stored === 'string' ? stored : null;
-  if (rule.operator === 'status_group_is') return s !== null && statusGroupOf(property, s)?.id === rule.value;
-  const chosen = s !== null && optionById(property, s) !== null && ruleIds(rule.value).includes(s);
+function optionTest(property: Property, rule: FilterRule): RowTest {
+  const stored = (row: Row): string | null => {
+    const s = row.values[property.id];
+    return typeof s === 'string' ? s : null;
+  };
+  if (rule.operator === 'status_group_is') {
+    // An option's group is the first group holding it.
+    const groupOf = new Map<string, string>();
+    for (const g of property.statusGroups ?? []) for (const id of g.optionIds) if (!groupOf.has(id)) groupOf.set(id, g.id);
+    return (row) => {
+      const s = stored(row);
+      return s !== null && groupOf.get(s) === rule.value;
+    };
+  }
+  const existing = new Set((property.options ?? []).map((o) => o.id));
+  const wanted = new Set(ruleIds(rule.value).filter((id) => existing.has(id)));
+  const chosen = (row: Row) => {
+    const s = stored(row);
+    return s !== null && wanted.has(s);
+  };
   if (rule.operator === 'is') return chosen;
-  if (rule.operator === 'is_not') return !chosen;
-  return true;
+  if (rule.operator === 'is_not') return (row) => !chosen(row);
+  return PASS;
 }
 
 function rowIds(property: Property, row: Row): string[] {
@@ -174,37 +190,51 @@ function rowIds(property: Property, row: Row): string[] {
   return idList(row.values[property.id]);
 }
 
-function multiMatches(property: Property, row: Row, rule: FilterRule, me: string | undefined): boolean {
-  const have = new Set(rowIds(property, row));
+function multiTest(property: Property, rule: FilterRule, me: string | undefined): RowTest {
   const wanted = ruleIds(rule.value).map((id) => (id === 'me' && me ? me : id));
-  const some = wanted.some((id) => have.has(id));
+  const some = (row: Row) => {
+    const have = rowIds(property, row);
+    return wanted.some((id) => have.includes(id));
+  };
   if (rule.operator === 'contains') return some;
-  if (rule.operator === 'does_not_contain') return !some;
-  return true;
+  if (rule.operator === 'does_not_contain') return (row) => !some(row);
+  return PASS;
 }
 
-function dateMatches(rule: FilterRule, v: TypedValue, now: number): boolean {
-  if (!isDateTyped(v)) return false;
-  const [s, e] = dateSpan(v);
+function dateTest(rule: FilterRule, value: Read, now: number): RowTest {
+  const span = (row: Row): [number, number] | null => {
+    const v = value(row);
+    return isDateTyped(v) ? dateSpan(v) : null;
+  };
   if (rule.operator === 'is_within') {
     const range = typeof rule.value === 'string' ? withinRange(rule.value, now) : null;
-    return range === null || (e >= range[0] && s <= range[1]);
+    return (row) => {
+      const se = span(row);
+      if (!se) return false;
+      return range === null || (se[1] >= range[0] && se[0] <= range[1]);
+    };
   }
   const d = ruleDay(rule.value, now);
-  if (d === null) return true;
-  const dEnd = addDays(d, 1) - 1;
-  switch (rule.operator) {
-    case 'is':
-      return s <= dEnd && e >= d;
-    case 'is_before':
-      return s < d;
-    case 'is_after':
-      return s > dEnd;
-    case 'is_on_or_before':
-      return s <= dEnd;
-    case 'is_on_or_after':
-      return e >= d;
-    default:
-      return true;
-  }
+  const dEnd = d === null ? 0 : addDays(d, 1) - 1;
+  const test = (s: number, e: number): boolean => {
+    if (d === null) return true;
+    switch (rule.operator) {
+      case 'is':
+        return s <= dEnd && e >= d;
+      case 'is_before':
+        return s < d;
+      case 'is_after':
+        return s > dEnd;
+      case 'is_on_or_before':
+        return s <= dEnd;
+      case 'is_on_or_after':
+        return e >= d;
+      default:
+        return true;
+    }
+  };
+  return (row) => {
+    const se = span(row);
+    return se !== null && test(se[0], se[1]);
+  };
 }

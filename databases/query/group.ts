@@ -81,31 +81,43 @@ function valueKeys(v: TypedValue, spec: GroupSpec, now: number): GroupKey[] {
 
 /** The groups a row falls into for a grouping property ("__none__" when it has no value). */
 export function groupKeysOf(_database: Database, row: Row, property: Property, spec: GroupSpec, computer: ValueComputer): GroupKey[] {
-  const none = (): GroupKey[] => [key(NONE_KEY, `No ${property.name}`)];
+  return [...groupKeyer(property, spec, computer)(row)];
+}
+
+/** The keys of each row for one grouping, with option keys made once rather than per row. */
+function groupKeyer(property: Property, spec: GroupSpec, computer: ValueComputer): (row: Row) => readonly GroupKey[] {
+  const none: readonly GroupKey[] = [key(NONE_KEY, `No ${property.name}`)];
+  const optionKeys = new Map<string, GroupKey>();
+  // The first option of an id wins, as everywhere else.
+  for (const o of property.options ?? []) if (!optionKeys.has(o.id)) optionKeys.set(o.id, key(o.id, o.name, o.color));
   switch (property.type) {
     case 'select':
     case 'status': {
-      const option = optionById(property, row.values[property.id]);
-      return option ? [key(option.id, option.name, option.color)] : none();
+      const single = new Map([...optionKeys].map(([id, k]) => [id, [k] as readonly GroupKey[]]));
+      return (row) => {
+        const id = row.values[property.id];
+        return (typeof id === 'string' && single.get(id)) || none;
+      };
     }
-    case 'multi_select': {
-      const keys: GroupKey[] = [];
-      const seen = new Set<string>();
-      for (const id of idList(row.values[property.id])) {
-        const option = optionById(property, id);
-        if (option && !seen.has(id)) {
-          seen.add(id);
-          keys.push(key(option.id, option.name, option.color));
+    case 'multi_select':
+      return (row) => {
+        const keys: GroupKey[] = [];
+        for (const id of idList(row.values[property.id])) {
+          const k = optionKeys.get(id);
+          if (k && !keys.includes(k)) keys.push(k);
         }
-      }
-      return keys.length > 0 ? keys : none();
+        return keys.length > 0 ? keys : none;
+      };
+    case 'checkbox': {
+      const checked: readonly GroupKey[] = [key('true', 'Checked')];
+      const unchecked: readonly GroupKey[] = [key('false', 'Unchecked')];
+      return (row) => (computer.value(row, property) === true ? checked : unchecked);
     }
-    case 'checkbox':
-      return [computer.value(row, property) === true ? key('true', 'Checked') : key('false', 'Unchecked')];
-    default: {
-      const keys = valueKeys(computer.value(row, property), spec, computer.now);
-      return keys.length > 0 ? keys : none();
-    }
+    default:
+      return (row) => {
+        const keys = valueKeys(computer.value(row, property), spec, computer.now);
+        return keys.length > 0 ? keys : none;
+      };
   }
 }
 
@@ -181,7 +193,8 @@ export function groupRows(database: Database, rows: readonly Row[], spec: GroupS
   };
   add(key(NONE_KEY, `No ${property.name}`));
   for (const k of known) add(k);
-  for (const row of rows) for (const k of groupKeysOf(database, row, property, spec, computer)) add(k).rows.push(row);
+  const keysOf = groupKeyer(property, spec, computer);
+  for (const row of rows) for (const k of keysOf(row)) add(k).rows.push(row);
 
   let groups = order;
   const sorted = spec.sort === 'asc' || spec.sort === 'desc';

@@ -50,20 +50,53 @@ export function compareKeys(a: SortKey, b: SortKey, descending: boolean): number
   return descending ? -order : order;
 }
 
+type Compare = (a: SortKey, b: SortKey) => number;
+
+const byNumber: Compare = (a, b) => (a as number) - (b as number);
+const byBoolean: Compare = (a, b) => Number(a) - Number(b);
+const byText: Compare = (a, b) => compareText(a as string, b as string);
+const byAnything: Compare = (a, b) => compareValues(a, b) ?? compareText(valueText(a), valueText(b));
+
+/** The cheapest comparison that gives the same order for this column of keys. */
+function comparisonFor(keys: readonly SortKey[]): Compare {
+  let kind: string | null = null;
+  for (const k of keys) {
+    if (isEmptyKey(k)) continue;
+    const t = typeof k === 'number' ? (Number.isNaN(k) ? 'other' : 'number') : typeof k === 'string' || typeof k === 'boolean' ? typeof k : 'other';
+    if (kind === null) kind = t;
+    else if (kind !== t) return byAnything;
+  }
+  if (kind === 'number') return byNumber;
+  if (kind === 'boolean') return byBoolean;
+  if (kind === 'string') return byText;
+  return byAnything;
+}
+
 /** Rows in the order of the sort rules; ties keep the incoming order. */
 export function sortRows(database: Database, rows: readonly Row[], sorts: readonly SortRule[], computer: ValueComputer): Row[] {
   const entries = sorts
     .map((s) => ({ property: database.properties.find((p) => p.id === s.propertyId), descending: s.direction === 'desc' }))
     .filter((e): e is { property: Property; descending: boolean } => e.property !== undefined);
   if (entries.length === 0) return [...rows];
-  const makers = entries.map((e) => keyMaker(e.property, computer));
-  const decorated = rows.map((row, index) => ({ row, index, keys: makers.map((make) => make(row)) }));
-  decorated.sort((x, y) => {
+  // Every key is computed once per row, before sorting.
+  const columns = entries.map((e) => {
+    const make = keyMaker(e.property, computer);
+    return rows.map(make);
+  });
+  const compares = columns.map(comparisonFor);
+  const order = rows.map((_, i) => i);
+  order.sort((x, y) => {
     for (let i = 0; i < entries.length; i++) {
-      const c = compareKeys(x.keys[i], y.keys[i], entries[i].descending);
+      const a = columns[i][x];
+      const b = columns[i][y];
+      const ea = isEmptyKey(a);
+      const eb = isEmptyKey(b);
+      let c: number;
+      if (ea || eb) c = ea && eb ? 0 : ea ? 1 : -1;
+      else c = entries[i].descending ? -compares[i](a, b) : compares[i](a, b);
       if (c !== 0) return c;
     }
-    return x.index - y.index;
+    return x - y;
   });
-  return decorated.map((d) => d.row);
+  return order.map((i) => rows[i]);
 }
