@@ -479,3 +479,22 @@ test('pasting an address over selected text links it; Ctrl+K without a selection
   await page.keyboard.press('Control+k');
   await expect(page.getByRole('dialog')).toBeVisible();
 });
+
+test('dragging a block by its grip moves it and keeps it saved', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  for (const word of ['one', 'two', 'three']) {
+    await page.keyboard.type(word);
+    await page.keyboard.press('Enter');
+  }
+  const first = body(page).locator('p', { hasText: 'one' });
+  await first.hover();
+  const grip = page.getByRole('button', { name: 'Drag to move · Click to open menu' });
+  const target = body(page).locator('p', { hasText: 'three' });
+  const box = await target.boundingBox();
+  await grip.dragTo(body(page), { targetPosition: { x: 40, y: box!.y - (await body(page).boundingBox())!.y + box!.height - 2 } });
+  await expect(body(page).locator('p').first()).toHaveText('two');
+  await expect(body(page).locator('p', { hasText: 'one' })).toHaveCount(1);
+  await reloadPage(page);
+  await expect(body(page).locator('p').first()).toHaveText('two');
+});
