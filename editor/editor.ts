@@ -18,6 +18,7 @@ import { behaviourPlugin } from './plugins/behaviour';
 import { blockIdsPlugin, fillAllIds } from './plugins/blockIds';
 import { blockRangePlugin } from './plugins/blockRange';
 import { autolinkPlugin } from './plugins/autolink';
+import { presencePlugins } from './plugins/presence';
 import { linkClicks } from './plugins/links';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
@@ -83,7 +84,7 @@ export class BlockEditor implements EditorContext {
       } else {
         plugins.push(ySyncPlugin(fragment));
       }
-      plugins.push(yUndoPlugin());
+      plugins.push(yUndoPlugin(), ...presencePlugins(this.host, this.depth, true));
     } else {
       doc = PmNode.fromJSON(schema, { type: 'doc', content: options.content?.length ? options.content : [{ type: 'paragraph' }] });
       plugins.push(history());
