@@ -62,6 +62,15 @@ export function EditorSurface(props: EditorSurfaceProps) {
     editor?.setEditable(!readOnly);
   }, [editor, readOnly]);
 
+  // A new block to show on the same page (a block link followed while the page is open).
+  const focusBlockId = props.focusBlockId;
+  const shownBlock = useRef(focusBlockId);
+  useEffect(() => {
+    if (!editor || !focusBlockId || shownBlock.current === focusBlockId) return;
+    shownBlock.current = focusBlockId;
+    editor.flashBlock(focusBlockId);
+  }, [editor, focusBlockId]);
+
   // Focus changes do not pass through transactions; menus still need to hear of them.
   useEffect(() => {
     if (!editor) return;

@@ -7,6 +7,9 @@ import { below } from './geometry';
 import { useEditorVersion } from './useEditorVersion';
 import { SlashIcon } from './icons';
 
+// Matches the menu's max-height in the style sheet.
+const MENU_HEIGHT = 360;
+
 interface Props {
   editor: BlockEditor;
   container: RefObject<HTMLElement | null>;
@@ -59,13 +62,13 @@ export function SlashMenu({ editor, container }: Props) {
   }, [index, open]);
 
   if (!open || !focused) return null;
-  const at = below(editor.view, s.from, container.current);
+  const at = below(editor.view, s.from, container.current, MENU_HEIGHT);
   if (!at) return null;
   let n = -1;
   return (
     <div
       className="editor-popup slash-menu"
-      style={{ left: at.left, top: at.top }}
+      style={{ left: at.left, top: at.top, transform: at.above ? 'translateY(-100%)' : undefined }}
       ref={listRef}
       role="listbox"
       aria-label="Insert block"

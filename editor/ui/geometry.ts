@@ -3,14 +3,23 @@ import type { EditorView } from 'prosemirror-view';
 export interface Point {
   left: number;
   top: number;
+  /** The popup sits above `top` instead of below it. */
+  above?: boolean;
 }
 
-/** Where a popup goes below a document position, relative to the positioned container. */
-export function below(view: EditorView, pos: number, container: HTMLElement | null): Point | null {
+/**
+ * Where a popup goes below a document position, relative to the positioned
+ * container; above it when the window has no room below for `height`.
+ */
+export function below(view: EditorView, pos: number, container: HTMLElement | null, height = 0): Point | null {
   if (!container) return null;
   try {
     const coords = view.coordsAtPos(Math.min(pos, view.state.doc.content.size));
     const box = container.getBoundingClientRect();
+    const room = typeof window === 'undefined' ? Infinity : window.innerHeight - coords.bottom;
+    if (height > 0 && room < height + 8 && coords.top > height + 8) {
+      return { left: coords.left - box.left, top: coords.top - box.top - 4, above: true };
+    }
     return { left: coords.left - box.left, top: coords.bottom - box.top + 4 };
   } catch {
     return null;
