@@ -202,7 +202,8 @@ for (const n of [10_000, 100_000]) {
       const c = new FormulaComputer(r);
       for (const row of rows) for (const p of formulas) c.value(row, p);
     }, reps);
-    const footerMs = time(() => footerAggregates(f.main, f.view, f.rows, warmComputer), reps);
+    // A copy of the row list defeats the per-version memory: this is the first draw's cost.
+    const footerMs = time(() => footerAggregates(f.main, f.view, [...f.rows], warmComputer), reps);
 
     console.info(
       [
@@ -213,7 +214,7 @@ for (const n of [10_000, 100_000]) {
         `  filter+sort+group again   ${ms(rerunMs)}   ${x(rerunMs, coldMs)} of cold (no memory, values cached)`,
         `  runView after one edit    ${ms(editMs)}   ${x(editMs, coldMs)} of cold (target well under 1×)`,
         `  every formula cell (×5)   ${ms(cellsMs)}   ${x(cellsMs, floorMs)} the floor`,
-        `  footer aggregates (warm)  ${ms(footerMs)}`,
+        `  footer, 5 calcs (values cached) ${ms(footerMs)}   ${x(footerMs, floorMs)} the floor`,
       ].join('\n'),
     );
   });

@@ -88,11 +88,6 @@ function numbersIn(values: readonly TypedValue[]): number[] {
   return out;
 }
 
-function uniqueKey(v: TypedValue): string {
-  if (isPageTyped(v) || isPersonTyped(v)) return `${v.kind}:${v.id}`;
-  return `t:${valueText(v)}`;
-}
-
 function total(ns: readonly number[]): number {
   let sum = 0;
   for (const n of ns) sum += n;
@@ -147,9 +142,16 @@ export function aggregateValue(id: AggregationId | RollupFn | string, values: re
     case 'count_values':
       return countWhere(opened(values), (v) => !isEmptyForAggregation(v));
     case 'count_unique': {
-      const seen = new Set<string>();
-      for (const v of opened(values)) if (!isEmptyForAggregation(v)) seen.add(uniqueKey(v));
-      return seen.size;
+      // Pages and people count by id, everything else by its text.
+      const texts = new Set<string>();
+      const ids = new Set<string>();
+      for (const v of opened(values)) {
+        if (isEmptyForAggregation(v)) continue;
+        if (typeof v === 'string') texts.add(v);
+        else if (isPageTyped(v) || isPersonTyped(v)) ids.add(`${v.kind}:${v.id}`);
+        else texts.add(valueText(v));
+      }
+      return texts.size + ids.size;
     }
     case 'count_empty':
       return countWhere(values, isEmptyForAggregation);

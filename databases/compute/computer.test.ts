@@ -21,7 +21,9 @@ describe('formulas through the computer', () => {
     const c = computerOf([db], [r]);
     expect(c.value(r, prop(db, 'Total'))).toBe(10);
     expect(c.error(r, prop(db, 'Total'))).toBeNull();
-    expect(c.value({ ...r, values: { n: 100, q: 100 } }, prop(db, 'Total'))).toBe(10);
+    // Cells are remembered per row record: a record of other values is computed from what it holds.
+    expect(c.value({ ...r, values: { n: 100, q: 1 } }, prop(db, 'Total'))).toBe(100);
+    expect(c.value(r, prop(db, 'Total'))).toBe(10);
   });
 
   it('reports a formula with no expression as empty', () => {

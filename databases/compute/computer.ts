@@ -67,9 +67,10 @@ const COMPUTING: unique symbol = Symbol('computing');
  */
 export class FormulaComputer implements RowComputer {
   readonly now: number;
-  // Property id, then row id: row ids are unique across databases.
-  private readonly stored = new Map<string, Map<string, TypedValue>>();
-  private readonly computed = new Map<string, Map<string, Entry | typeof COMPUTING>>();
+  // Property id, then the row record: within one version each row is one object,
+  // and identity lookups are cheaper than hashing ids.
+  private readonly stored = new Map<string, Map<Row, TypedValue>>();
+  private readonly computed = new Map<string, Map<Row, Entry | typeof COMPUTING>>();
   private depth = 0;
   // A cell found on the path keeps its error until its own computation ends.
   private readonly pendingPathErrors = new Map<string, PathError>();
@@ -225,10 +226,10 @@ export class FormulaComputer implements RowComputer {
       column = new Map();
       this.stored.set(property.id, column);
     }
-    const cached = column.get(row.id);
-    if (cached !== undefined || column.has(row.id)) return cached as TypedValue;
+    const cached = column.get(row);
+    if (cached !== undefined || column.has(row)) return cached as TypedValue;
     const v = typedValue(row, property, this.cachedReader);
-    column.set(row.id, v);
+    column.set(row, v);
     return v;
   }
 
@@ -302,7 +303,7 @@ export class FormulaComputer implements RowComputer {
     return property;
   }
 
-  private column(property: Property): Map<string, Entry | typeof COMPUTING> {
+  private column(property: Property): Map<Row, Entry | typeof COMPUTING> {
     let column = this.computed.get(property.id);
     if (!column) {
       column = new Map();
@@ -313,12 +314,12 @@ export class FormulaComputer implements RowComputer {
 
   private entry(row: Row, property: Property): Entry {
     const column = this.column(property);
-    const cached = column.get(row.id);
+    const cached = column.get(row);
     if (cached === COMPUTING) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
     if (cached) return cached;
     const carried = this.carriedOver(row, property);
     if (carried) {
-      column.set(row.id, carried);
+      column.set(row, carried);
       return carried;
     }
     if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, row, property, CHAIN_MESSAGE);
@@ -326,21 +327,21 @@ export class FormulaComputer implements RowComputer {
   }
 
   /** Records a path error for the cell and hands it back to be raised. */
-  private pathFailure(column: Map<string, Entry | typeof COMPUTING>, row: Row, property: Property, message: string): PathError {
+  private pathFailure(column: Map<Row, Entry | typeof COMPUTING>, row: Row, property: Property, message: string): PathError {
     const error = new PathError(message, NOWHERE);
-    if (column.get(row.id) !== COMPUTING) {
-      column.set(row.id, { row, property, database: null, value: null, error, deps: null });
+    if (column.get(row) !== COMPUTING) {
+      column.set(row, { row, property, database: null, value: null, error, deps: null });
     } else {
       this.pendingPathErrors.set(`${row.id}\u0000${property.id}`, error);
     }
     return error;
   }
 
-  private computeEntry(column: Map<string, Entry | typeof COMPUTING>, row: Row, property: Property): Entry {
+  private computeEntry(column: Map<Row, Entry | typeof COMPUTING>, row: Row, property: Property): Entry {
     const outer = this.frame;
     const database = this.lookUpDatabase(row.databaseId);
     const frame = { row, database, deps: null as Deps | null };
-    column.set(row.id, COMPUTING);
+    column.set(row, COMPUTING);
     this.frame = frame;
     this.depth++;
     let value: TypedValue = null;
@@ -353,7 +354,7 @@ export class FormulaComputer implements RowComputer {
       const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
       const failure = overflow ? new PathError(CHAIN_MESSAGE, NOWHERE) : thrown;
       if (!(failure instanceof FormulaError)) {
-        column.delete(row.id);
+        column.delete(row);
         throw failure;
       }
       error = failure;
@@ -371,7 +372,7 @@ export class FormulaComputer implements RowComputer {
       }
     }
     const entry: Entry = { row, property, database, value: error ? null : value, error, deps: frame.deps };
-    column.set(row.id, entry);
+    column.set(row, entry);
     if (rethrow) throw error;
     return entry;
   }
@@ -380,7 +381,7 @@ export class FormulaComputer implements RowComputer {
   private carriedOver(row: Row, property: Property): Entry | null {
     const previous = this.previous;
     if (!previous) return null;
-    const old = previous.computed.get(property.id)?.get(row.id);
+    const old = previous.computed.get(property.id)?.get(row);
     if (!old || old === COMPUTING || old.row !== row || old.property !== property) return null;
     if (old.error instanceof PathError) return null;
     if (this.lookUpDatabase(row.databaseId) !== old.database) return null;
