@@ -84,10 +84,6 @@ export function indentCode(direction: 1 | -1): Command {
     const text = $from.parent.textContent;
     const fromOff = $from.parentOffset;
     const toOff = $to.parentOffset;
-    if (direction > 0 && state.selection.empty) {
-      dispatch?.(state.tr.insertText(INDENT));
-      return true;
-    }
     // Line starts touched by the selection.
     const lineStarts: number[] = [];
     let lineStart = text.lastIndexOf('\n', fromOff - 1) + 1;

@@ -290,6 +290,12 @@ describe('code block keys', () => {
     expect(next.doc.firstChild!.textContent).toBe(expected);
   });
 
+  it('Tab with a cursor indents the line holding it, keeping the cursor by its text', () => {
+    const next = apply(stateOf(doc(code('a\nb|c'))), indentCode(1))!;
+    expect(next.doc.firstChild!.textContent).toBe('a\n    bc');
+    expect(cursorText(next)).toBe('a\n    b');
+  });
+
   it('Backspace in an empty code block turns it into a paragraph', () => {
     const start = stateOf(doc(p('x'), code('')));
     const inCode = start.apply(start.tr.setSelection(TextSelection.create(start.doc, 4)));
