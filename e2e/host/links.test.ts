@@ -118,6 +118,24 @@ describe('links', () => {
     expect((await driver.getAllWindowHandles()).length).toBe(1);
   });
 
+  it.each(['about:blank', 'data:text/html,<p>elsewhere</p>', 'tesk://other/index.html', 'file:///etc/hostname'])(
+    'the window comes back to the app after script sends it to %s',
+    async (address) => {
+      const { driver } = run;
+      await driver.executeScript('setTimeout(() => { location.href = arguments[0]; }, 10);', address);
+      await driver.sleep(1000);
+      const state = await eventually(
+        () =>
+          driver.executeScript<{ origin: string; app: boolean }>(
+            'return { origin: location.origin, app: document.querySelector(\'nav[aria-label="Sidebar"]\') !== null }',
+          ),
+        (s) => s.origin === 'tesk://app' && s.app,
+        20_000,
+      );
+      expect(state).toEqual({ origin: 'tesk://app', app: true });
+    },
+  );
+
   it('a click the app already handled is left alone', async () => {
     const { driver } = run;
     const before = openedAddresses(folders).length;

@@ -85,6 +85,7 @@ class WebWindow::Impl {
   static void onInitializeNotifications(WebKitWebContext* context, gpointer);
   static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
+  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer);
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self);
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer self) {
@@ -224,6 +225,7 @@ bool WebWindow::Impl::create(std::string& error) {
   signals_.connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   signals_.connect(view, "context-menu", G_CALLBACK(onContextMenu), this);
   signals_.connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+  signals_.connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
   // WebKit asks to close the view (a driver ending its session); page script cannot,
   // as WebKit only lets it close windows it opened itself.
   signals_.connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
@@ -369,6 +371,18 @@ gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gc
     static_cast<Impl*>(self)->openOutside(address);
   }
   return TRUE;
+}
+
+// The last guard for the main frame: about: addresses have no response to stop,
+// so when the main frame commits anything but the app, the app is opened again.
+// Its data is in the web view's storage, so nothing is lost.
+void WebWindow::Impl::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string address = uri != nullptr ? uri : "";
+  if (event == WEBKIT_LOAD_COMMITTED && !policy::isAppAddress(address)) {
+    std::fprintf(stderr, "[host] the window left the app; opening it again\n");
+    webkit_web_view_load_uri(view, std::string(policy::kStartAddress).c_str());
+  }
 }
 
 GtkWidget* WebWindow::Impl::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
