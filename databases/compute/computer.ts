@@ -40,19 +40,24 @@ const CHEAP = new Set<Property['type']>([
   'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
 ]);
 
-/** A computed cell with what it read, so a later version can tell whether it still holds. */
-interface Entry {
-  readonly row: Row;
-  readonly property: Property;
-  readonly database: Database | null;
-  readonly value: TypedValue;
-  readonly error: FormulaError | null;
+/**
+ * A computed cell with what it read, so a later version can tell whether it
+ * still holds. While it is being computed it is also the frame that collects
+ * what it reads, and `computing` marks it (a second visit is a cycle).
+ */
+class Entry {
+  value: TypedValue = null;
+  error: FormulaError | null = null;
   /** null when the cell read nothing beyond its own row and database. */
-  readonly deps: Deps | null;
-}
+  deps: Deps | null = null;
+  computing = true;
 
-/** Marks a cell being computed right now (a second visit is a cycle). */
-const COMPUTING: unique symbol = Symbol('computing');
+  constructor(
+    readonly row: Row,
+    readonly property: Property,
+    readonly database: Database | null,
+  ) {}
+}
 
 /**
  * Computes the typed value of any property of any row, for one workspace version:
@@ -70,11 +75,9 @@ export class FormulaComputer implements RowComputer {
   // Property id, then the row record: within one version each row is one object,
   // and identity lookups are cheaper than hashing ids.
   private readonly stored = new Map<string, Map<Row, TypedValue>>();
-  private readonly computed = new Map<string, Map<Row, Entry | typeof COMPUTING>>();
+  private readonly computed = new Map<string, Map<Row, Entry>>();
   private depth = 0;
-  // A cell found on the path keeps its error until its own computation ends.
-  private readonly pendingPathErrors = new Map<string, PathError>();
-  private frame: { row: Row; database: Database | null; deps: Deps | null } | null = null;
+  private frame: Entry | null = null;
   private readonly compiled = new Map<Database, Map<Property, CompiledFormula>>();
   private readonly propsByName = new WeakMap<Database, Map<string, Property | null>>();
   private previous: FormulaComputer | null;
@@ -303,7 +306,7 @@ export class FormulaComputer implements RowComputer {
     return property;
   }
 
-  private column(property: Property): Map<Row, Entry | typeof COMPUTING> {
+  private column(property: Property): Map<Row, Entry> {
     let column = this.computed.get(property.id);
     if (!column) {
       column = new Map();
@@ -315,7 +318,7 @@ export class FormulaComputer implements RowComputer {
   private entry(row: Row, property: Property): Entry {
     const column = this.column(property);
     const cached = column.get(row);
-    if (cached === COMPUTING) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
+    if (cached?.computing) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
     if (cached) return cached;
     const carried = this.carriedOver(row, property);
     if (carried) {
@@ -327,28 +330,31 @@ export class FormulaComputer implements RowComputer {
   }
 
   /** Records a path error for the cell and hands it back to be raised. */
-  private pathFailure(column: Map<Row, Entry | typeof COMPUTING>, row: Row, property: Property, message: string): PathError {
+  private pathFailure(column: Map<Row, Entry>, row: Row, property: Property, message: string): PathError {
     const error = new PathError(message, NOWHERE);
-    if (column.get(row) !== COMPUTING) {
-      column.set(row, { row, property, database: null, value: null, error, deps: null });
+    const current = column.get(row);
+    if (current?.computing) {
+      // The cell found on the path keeps the error once its own computation ends.
+      current.error ??= error;
     } else {
-      this.pendingPathErrors.set(`${row.id}\u0000${property.id}`, error);
+      const failed = new Entry(row, property, null);
+      failed.error = error;
+      failed.computing = false;
+      column.set(row, failed);
     }
     return error;
   }
 
-  private computeEntry(column: Map<Row, Entry | typeof COMPUTING>, row: Row, property: Property): Entry {
+  private computeEntry(column: Map<Row, Entry>, row: Row, property: Property): Entry {
     const outer = this.frame;
-    const database = this.lookUpDatabase(row.databaseId);
-    const frame = { row, database, deps: null as Deps | null };
-    column.set(row, COMPUTING);
-    this.frame = frame;
+    const entry = new Entry(row, property, this.lookUpDatabase(row.databaseId));
+    column.set(row, entry);
+    this.frame = entry;
     this.depth++;
     let value: TypedValue = null;
-    let error: FormulaError | null = null;
     let rethrow = false;
     try {
-      value = this.compute(row, property, database);
+      value = this.compute(row, property, entry.database);
     } catch (thrown) {
       // A stack overflow deep in a chain is the same failure as a chain too long.
       const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
@@ -357,23 +363,15 @@ export class FormulaComputer implements RowComputer {
         column.delete(row);
         throw failure;
       }
-      error = failure;
+      entry.error ??= failure;
       rethrow = failure instanceof PathError && this.depth > 1;
     } finally {
       this.frame = outer;
       this.depth--;
+      entry.computing = false;
     }
-    if (this.pendingPathErrors.size > 0) {
-      const key = `${row.id}\u0000${property.id}`;
-      const pending = this.pendingPathErrors.get(key);
-      if (pending) {
-        this.pendingPathErrors.delete(key);
-        error ??= pending;
-      }
-    }
-    const entry: Entry = { row, property, database, value: error ? null : value, error, deps: frame.deps };
-    column.set(row, entry);
-    if (rethrow) throw error;
+    if (entry.error === null) entry.value = value;
+    if (rethrow) throw entry.error;
     return entry;
   }
 
@@ -382,7 +380,7 @@ export class FormulaComputer implements RowComputer {
     const previous = this.previous;
     if (!previous) return null;
     const old = previous.computed.get(property.id)?.get(row);
-    if (!old || old === COMPUTING || old.row !== row || old.property !== property) return null;
+    if (!old || old.computing || old.row !== row || old.property !== property) return null;
     if (old.error instanceof PathError) return null;
     if (this.lookUpDatabase(row.databaseId) !== old.database) return null;
     return old.deps === null || isStillValid(old.deps, this.cachedReader) ? old : null;
