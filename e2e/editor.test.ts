@@ -498,3 +498,24 @@ test('dragging a block by its grip moves it and keeps it saved', async ({ page }
   await reloadPage(page);
   await expect(body(page).locator('p').first()).toHaveText('two');
 });
+
+test('list, quote and code toggles by keyboard', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('Gamma');
+  await page.keyboard.press('Control+Shift+8');
+  await expect(editor.locator('ul li', { hasText: 'Gamma' })).toBeVisible();
+  await page.keyboard.press('Control+Shift+8');
+  await expect(editor.locator('ul')).toHaveCount(0);
+  await page.keyboard.press('Control+Shift+7');
+  await expect(editor.locator('ol li', { hasText: 'Gamma' })).toBeVisible();
+  await page.keyboard.press('Control+Shift+9');
+  await expect(editor.locator('li[data-type="taskItem"]', { hasText: 'Gamma' })).toBeVisible();
+  await page.keyboard.press('Control+Shift+b');
+  await expect(editor.locator('blockquote', { hasText: 'Gamma' })).toBeVisible();
+  await page.keyboard.press('Control+Alt+c');
+  await expect(editor.locator('pre', { hasText: 'Gamma' })).toBeVisible();
+  await page.keyboard.press('Control+d');
+  await expect(editor.locator('pre', { hasText: 'Gamma' })).toHaveCount(2);
+});
