@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Row, SortRule } from '../model/types';
 import { sortRows } from './sort';
+import { database, formula } from '../compute/records';
 import { computerFor, DB, makeRow } from './testDatabase';
 
 const ids = (rows: readonly Row[]) => rows.map((r) => r.id);
@@ -31,6 +32,20 @@ describe('sortRows', () => {
     ['deleted properties are dropped', [by('gone')], ['none1', 'low', 'high', 'none2', 'med']],
   ])('%s', (_name, sorts, expected) => {
     expect(sort(...sorts)).toEqual(expected);
+  });
+
+  it('orders mixed values by value where comparable and by text otherwise', () => {
+    const mixed = [
+      makeRow('t', { notes: 'b' }),
+      makeRow('n10', { score: 10 }),
+      makeRow('n9', { score: 9 }),
+      makeRow('ta', { notes: 'a' }),
+      makeRow('e'),
+    ];
+    const db = database('db', [...DB.properties, formula('mix', 'Mix', 'if(empty(prop("Notes")), prop("Score"), prop("Notes"))')]);
+    const c = computerFor(mixed, db);
+    expect(ids(sortRows(db, mixed, [by('mix')], c))).toEqual(['n9', 'n10', 'ta', 't', 'e']);
+    expect(ids(sortRows(db, mixed, [by('mix', 'desc')], c))).toEqual(['t', 'ta', 'n10', 'n9', 'e']);
   });
 
   it('computes each key once per row', () => {
