@@ -519,3 +519,22 @@ test('list, quote and code toggles by keyboard', async ({ page }) => {
   await page.keyboard.press('Control+d');
   await expect(editor.locator('pre', { hasText: 'Gamma' })).toHaveCount(2);
 });
+
+test('a block equation opens its field, renders what is typed, and reopens on click', async ({ page }) => {
+  await newPage(page);
+  await slash(page, 'block equation');
+  const field = page.getByRole('textbox', { name: 'Equation' });
+  await expect(field).toBeFocused();
+  await page.keyboard.type('x^2 + y^2');
+  await page.keyboard.press('Enter');
+  await expect(field).toBeHidden();
+  const math = body(page).locator('.block-math');
+  await expect(math.locator('.katex')).toBeVisible();
+  await math.click();
+  await expect(field).toHaveValue('x^2 + y^2');
+  await field.fill('\\frac{');
+  await page.keyboard.press('Enter');
+  await expect(body(page).locator('.block-math-error')).toHaveText('\\frac{');
+  await reloadPage(page);
+  await expect(body(page).locator('.block-math-error')).toHaveText('\\frac{');
+});

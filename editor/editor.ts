@@ -20,6 +20,7 @@ import { blockRangePlugin } from './plugins/blockRange';
 import { autolinkPlugin } from './plugins/autolink';
 import { presencePlugins } from './plugins/presence';
 import { linkClicks } from './plugins/links';
+import { mathClicks } from './plugins/mathClicks';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
 import { schema } from './schema/schema';
@@ -100,6 +101,7 @@ export class BlockEditor implements EditorContext {
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
+      mathClicks(() => this),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),

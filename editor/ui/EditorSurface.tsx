@@ -10,6 +10,7 @@ import { BlockMenu } from './BlockMenu';
 import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
 import { BlockHandle } from './BlockHandle';
+import { MathField } from './MathField';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -95,6 +96,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
           <TableToolbar editor={editor} container={boxRef} />
           <BlockMenu editor={editor} container={boxRef} />
           <PagePicker editor={editor} />
+          <MathField editor={editor} container={boxRef} />
         </>
       )}
     </div>
