@@ -163,8 +163,8 @@ describe('desktop host', () => {
     xTool(run, 'xdotool', ['windowsize', id, '400', '300']);
     const shrunk = await eventually(
       () => xTool(run, 'xwininfo', ['-id', id]),
-      (text) => /Width: (\d+)/.exec(text)?.[1] !== '1280',
-      3000,
+      (text) => /Width: (\d+)/.exec(text)?.[1] === '720' && /Height: (\d+)/.exec(text)?.[1] === '480',
+      5000,
     );
     expect(Number(/Width: (\d+)/.exec(shrunk)?.[1])).toBe(720);
     expect(Number(/Height: (\d+)/.exec(shrunk)?.[1])).toBe(480);
