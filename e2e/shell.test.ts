@@ -503,3 +503,20 @@ test('resting on a closed page while dragging opens it, so a page can go deeper'
   await page.mouse.up();
   await expect(row(page, 'Loose')).toHaveAttribute('aria-level', '3');
 });
+
+test('home says when there are no pages, and lists favourites when there are', async ({ page }) => {
+  await openApp(page, '/?debug#/home');
+  const recent = page.getByRole('region', { name: 'Recently edited' });
+  await expect(recent.getByRole('button')).toHaveCount(2);
+  await expect(page.getByRole('region', { name: 'Favorites' })).toHaveCount(0);
+  await row(page, 'Getting started').hover();
+  await row(page, 'Getting started').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Add to Favorites' }).click();
+  const favorites = page.getByRole('main').getByRole('region', { name: 'Favorites' });
+  await expect(favorites.getByRole('button', { name: /Getting started/ })).toBeVisible();
+  await row(page, 'Getting started').hover();
+  await row(page, 'Getting started').getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Move to Trash' }).click();
+  await expect(recent).toContainText('No pages yet.');
+  await expect(favorites).toHaveCount(0);
+});
