@@ -136,6 +136,37 @@ describe('links', () => {
     },
   );
 
+  it.each([
+    { attributes: { href: 'https://example.com/s1', target: '_blank' }, init: {}, cancelled: true },
+    { attributes: { href: 'https://example.com/s2' }, init: { ctrlKey: true }, cancelled: true },
+    { attributes: { href: 'tel:+15550100' }, init: { shiftKey: true }, cancelled: true },
+    { attributes: { href: 'https://example.com/s3', target: '_blank' }, init: { metaKey: true }, cancelled: false },
+    { attributes: { href: 'https://example.com/s4', target: '_blank' }, init: { altKey: true }, cancelled: false },
+    { attributes: { href: 'https://example.com/s5', target: '_blank' }, init: { button: 1 }, cancelled: false },
+    { attributes: { href: 'ftp://example.com/s6', target: '_blank' }, init: {}, cancelled: false },
+    { attributes: { href: '#/home', target: '_blank' }, init: {}, cancelled: false },
+    { attributes: { target: '_blank' }, init: {}, cancelled: false },
+  ])('the link script cancels only the clicks it hands out: $attributes.href $init', async ({ attributes, init, cancelled }) => {
+    const { driver } = run;
+    await placeAnchor(driver, attributes);
+    // The page cannot see the link script; whether it cancelled the click shows in the event.
+    const prevented = await driver.executeScript<boolean>(
+      `const a = document.getElementById('host-test-link');
+       const inner = document.createElement('span');
+       inner.textContent = 'inner';
+       a.appendChild(inner);
+       const event = new MouseEvent('click', { bubbles: true, cancelable: true, composed: true, ...arguments[0] });
+       // Stop the browser's own follow-up so only the script's decision shows.
+       const stop = (e) => { window.__seen = e.defaultPrevented; e.preventDefault(); };
+       window.addEventListener('click', stop);
+       inner.dispatchEvent(event);
+       window.removeEventListener('click', stop);
+       return window.__seen;`,
+      init,
+    );
+    expect(prevented).toBe(cancelled);
+  });
+
   it('a click the app already handled is left alone', async () => {
     const { driver } = run;
     const before = openedAddresses(folders).length;
