@@ -136,7 +136,7 @@ describe('links', () => {
     },
   );
 
-  it.each([
+  const scriptCases: { attributes: Record<string, string>; init: Record<string, unknown>; cancelled: boolean }[] = [
     { attributes: { href: 'https://example.com/s1', target: '_blank' }, init: {}, cancelled: true },
     { attributes: { href: 'https://example.com/s2' }, init: { ctrlKey: true }, cancelled: true },
     { attributes: { href: 'tel:+15550100' }, init: { shiftKey: true }, cancelled: true },
@@ -146,7 +146,8 @@ describe('links', () => {
     { attributes: { href: 'ftp://example.com/s6', target: '_blank' }, init: {}, cancelled: false },
     { attributes: { href: '#/home', target: '_blank' }, init: {}, cancelled: false },
     { attributes: { target: '_blank' }, init: {}, cancelled: false },
-  ])('the link script cancels only the clicks it hands out: $attributes.href $init', async ({ attributes, init, cancelled }) => {
+  ];
+  it.each(scriptCases)('the link script cancels only the clicks it hands out: $attributes.href $init', async ({ attributes, init, cancelled }) => {
     const { driver } = run;
     await placeAnchor(driver, attributes);
     // The page cannot see the link script; whether it cancelled the click shows in the event.
