@@ -38,12 +38,15 @@ export function above(view: EditorView, from: number, container: HTMLElement | n
   }
 }
 
-/** Where a menu goes beside a block's DOM node (to the left, aligned with its top). */
+/**
+ * Where a block's menu goes: starting at the block handle, left of the block,
+ * just below the block's first line, so it stays inside the page column.
+ */
 export function besideBlock(view: EditorView, pos: number, container: HTMLElement | null): Point | null {
   if (!container) return null;
   const dom = view.nodeDOM(pos);
   if (!(dom instanceof HTMLElement)) return below(view, pos, container);
   const rect = dom.getBoundingClientRect();
   const box = container.getBoundingClientRect();
-  return { left: Math.max(0, rect.left - box.left - 8), top: rect.top - box.top };
+  return { left: rect.left - box.left - 50, top: rect.top - box.top + 28 };
 }
