@@ -403,8 +403,10 @@ void WebWindow::Impl::onLinkMessage(WebKitUserContentManager*, WebKitJavascriptR
 gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   const char* uri = webkit_web_view_get_uri(view);
   const bool fromApp = uri != nullptr && policy::isAppAddress(uri);
-  // Reminders need notifications and paste needs the clipboard; nothing else is granted.
-  if (fromApp && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))) {
+  // Reminders need notifications; nothing else is granted. Reading the clipboard from
+  // script is refused: the request does not say which frame asks, so an embedded
+  // page could read it, and the editor's own paste needs no permission.
+  if (fromApp && WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);
