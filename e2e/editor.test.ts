@@ -538,3 +538,28 @@ test('a block equation opens its field, renders what is typed, and reopens on cl
   await reloadPage(page);
   await expect(body(page).locator('.block-math-error')).toHaveText('\\frac{');
 });
+
+test('a locked page is read-only: no typing, and any click on a link opens it', async ({ page }) => {
+  await page.addInitScript(() => {
+    const w = window as unknown as { opened: unknown[][] };
+    w.opened = [];
+    window.open = (...args: unknown[]) => {
+      w.opened.push(args);
+      return null;
+    };
+  });
+  const id = await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('read example.com here');
+  await page.evaluate((pageId) => {
+    (window as unknown as { __app: { store: { updatePage(id: string, patch: object): void } } }).__app.store.updatePage(pageId, { locked: true });
+  }, id);
+  await expect(body(page)).toHaveAttribute('contenteditable', 'false');
+  await body(page).locator('a', { hasText: 'example.com' }).click();
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { opened: unknown[][] }).opened))
+    .toEqual([['https://example.com', '_blank', 'noopener,noreferrer']]);
+  await page.keyboard.type('zzz');
+  await expect(body(page)).not.toContainText('zzz');
+  await expect(page.getByRole('button', { name: 'Add block below (Alt-click to add above)' })).toHaveCount(0);
+});

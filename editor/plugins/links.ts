@@ -41,7 +41,10 @@ export function linkClicks(ctx: () => EditorContext): Plugin {
         click: (view, event) => {
           const target = event.target as HTMLElement | null;
           const anchor = target?.closest?.('a');
-          if (!anchor || !view.dom.contains(anchor) || anchor.closest('[contenteditable="false"]')) return false;
+          if (!anchor || !view.dom.contains(anchor)) return false;
+          // Links drawn by block views handle their own clicks; a read-only editor is itself not editable.
+          const atom = anchor.closest('[contenteditable="false"]');
+          if (atom && atom !== view.dom) return false;
           // Never let the browser (or the host) follow a link on its own from inside the editor.
           event.preventDefault();
           if (event.button !== 0) return false;
