@@ -563,3 +563,24 @@ test('a locked page is read-only: no typing, and any click on a link opens it', 
   await expect(body(page)).not.toContainText('zzz');
   await expect(page.getByRole('button', { name: 'Add block below (Alt-click to add above)' })).toHaveCount(0);
 });
+
+test('a toggle opens and closes, keeps its state, and Enter on an empty last line leaves it', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('> Details');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('hidden text');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('after the toggle');
+  const toggle = body(page).locator('.toggle');
+  await expect(toggle).not.toContainText('after the toggle');
+  await expect(body(page)).toContainText('after the toggle');
+  await toggle.getByRole('button', { name: 'Close toggle' }).click();
+  await expect(body(page).getByText('hidden text')).toBeHidden();
+  await reloadPage(page);
+  await expect(body(page).locator('.toggle')).toHaveAttribute('data-open', 'false');
+  await expect(body(page).getByText('hidden text')).toBeHidden();
+  await body(page).locator('.toggle').getByRole('button', { name: 'Open toggle' }).click();
+  await expect(body(page).getByText('hidden text')).toBeVisible();
+});

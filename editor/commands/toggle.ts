@@ -47,7 +47,10 @@ export const summaryEnter: Command = (state, dispatch) => {
   const tr = state.tr;
   if (details.attrs.open) {
     const contentStart = detailsPos + 1 + details.child(0).nodeSize + 1;
-    tr.insert(contentStart, paragraph);
+    const content = details.child(1);
+    // A fresh toggle already holds one empty line: go there rather than add a second.
+    const onlyEmpty = content.childCount === 1 && content.firstChild!.type.name === 'paragraph' && content.firstChild!.content.size === 0;
+    if (!onlyEmpty) tr.insert(contentStart, paragraph);
     tr.setSelection(TextSelection.create(tr.doc, contentStart + 1));
   } else {
     const after = detailsPos + details.nodeSize;

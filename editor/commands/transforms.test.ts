@@ -251,6 +251,9 @@ describe('toggle keys', () => {
   it('Enter in the summary adds a paragraph at the top of an open toggle, after a closed one', () => {
     const open = apply(stateOf(doc(toggle(true, 0, 'S|', p('a')))), summaryEnter)!;
     expect(shape(open.doc)).toEqual(shape(doc(toggle(true, 0, 'S', p(), p('a')))));
+    const fresh = apply(stateOf(doc(toggle(true, 0, 'S|', p()))), summaryEnter)!;
+    expect(shape(fresh.doc)).toEqual(shape(doc(toggle(true, 0, 'S', p()))));
+    expect(fresh.selection.$from.parent.type.name).toBe('paragraph');
     const closed = apply(stateOf(doc(toggle(false, 0, 'S|', p('a')))), summaryEnter)!;
     expect(shape(closed.doc)).toEqual(shape(doc(toggle(false, 0, 'S', p('a')), p())));
   });
