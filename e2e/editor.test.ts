@@ -584,3 +584,32 @@ test('a toggle opens and closes, keeps its state, and Enter on an empty last lin
   await body(page).locator('.toggle').getByRole('button', { name: 'Open toggle' }).click();
   await expect(body(page).getByText('hidden text')).toBeVisible();
 });
+
+test('lists: Enter continues, Tab nests, an empty item leaves, a ticked to-do does not pass its tick on', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('1. first');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('second');
+  await expect(editor.locator('ol > li')).toHaveCount(2);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('nested');
+  await expect(editor.locator('ol ol li', { hasText: 'nested' })).toBeVisible();
+  await page.keyboard.press('Shift+Tab');
+  await expect(editor.locator('ol ol')).toHaveCount(0);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('plain again');
+  await expect(editor.locator('p', { hasText: 'plain again' })).toBeVisible();
+  await expect(editor.locator('li', { hasText: 'plain again' })).toHaveCount(0);
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('[x] done');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('next');
+  const boxes = editor.locator('li[data-type="taskItem"] input');
+  await expect(boxes).toHaveCount(2);
+  await expect(boxes.nth(0)).toBeChecked();
+  await expect(boxes.nth(1)).not.toBeChecked();
+});
