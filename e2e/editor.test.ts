@@ -613,3 +613,26 @@ test('lists: Enter continues, Tab nests, an empty item leaves, a ticked to-do do
   await expect(boxes.nth(0)).toBeChecked();
   await expect(boxes.nth(1)).not.toBeChecked();
 });
+
+test('code blocks: Tab indents, two empty lines and Enter leave, Backspace in an empty block turns it back', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('```js ');
+  await page.keyboard.type('if (x) {');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('go();');
+  await expect(editor.locator('pre code.language-js')).toHaveText('if (x) {\n    go();');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('prose');
+  await expect(editor.locator('pre')).toHaveText('if (x) {\n    go();');
+  await expect(editor.locator('p', { hasText: 'prose' })).toBeVisible();
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('``` ');
+  await expect(editor.locator('pre')).toHaveCount(2);
+  await page.keyboard.press('Backspace');
+  await expect(editor.locator('pre')).toHaveCount(1);
+});
