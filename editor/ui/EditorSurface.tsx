@@ -11,6 +11,7 @@ import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
 import { BlockHandle } from './BlockHandle';
 import { MathField } from './MathField';
+import { databaseBlockView } from '../views/DatabaseBlockView';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -39,6 +40,8 @@ export function EditorSurface(props: EditorSurfaceProps) {
     const mount = mountRef.current;
     if (!mount) return;
     const p = latest.current;
+    const readOnlyNow = () => latest.current.readOnly;
+    const databaseViews: Record<string, NodeViewConstructor> = host?.databases ? { database: databaseBlockView(host, readOnlyNow) } : {};
     const ed = new BlockEditor(mount, {
       host,
       doc,
@@ -48,7 +51,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
       depth: p.depth,
       placeholder: p.placeholder,
       focusBlockId: p.focusBlockId,
-      nodeViews: p.nodeViews,
+      nodeViews: { ...databaseViews, ...p.nodeViews },
     });
     setEditor(ed);
     p.onEditor?.(ed);
