@@ -636,3 +636,18 @@ test('code blocks: Tab indents, two empty lines and Enter leave, Backspace in an
   await page.keyboard.press('Backspace');
   await expect(editor.locator('pre')).toHaveCount(1);
 });
+
+test('Ctrl+Alt+9 makes a sub-page block and opens the new page', async ({ page }) => {
+  const parent = await newPage(page, 'Parent by key');
+  await toEnd(page);
+  await page.keyboard.press('Control+Alt+9');
+  await expect(page).not.toHaveURL(new RegExp(parent));
+  const child = await page.evaluate(() => window.location.hash.replace('#/page/', ''));
+  const parentOf = await page.evaluate(
+    (id) => (window as unknown as { __app: { store: { getPage(id: string): { parentId: string | null } } } }).__app.store.getPage(id).parentId,
+    child,
+  );
+  expect(parentOf).toBe(parent);
+  await page.goBack();
+  await expect(body(page).locator('.page-block[data-kind="child"]')).toHaveCount(1);
+});
