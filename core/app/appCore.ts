@@ -228,18 +228,11 @@ export class AppCore {
  * ones) and with a fresh id for every mention, so each copy keeps its own reminders.
  */
 export function copyBlocks(blocks: readonly BlockJson[]): BlockJson[] {
-  const stripped = stripIds(blocks);
-  const walk = (copies: BlockJson[], originals: readonly BlockJson[]): BlockJson[] =>
-    copies.map((copy, i) => {
-      const original = originals[i];
-      if (copy.type === 'mention') {
-        // A mention's "id" is what it points at (a page or a person), not a block id: keep it.
-        const attrs: Record<string, unknown> = { ...copy.attrs, mentionId: newId(ID_LENGTH.mention) };
-        if (original.attrs && 'id' in original.attrs) attrs.id = original.attrs.id;
-        copy.attrs = attrs;
-      }
-      if (copy.content && original.content) copy.content = walk(copy.content, original.content);
+  const fresh = (copies: BlockJson[]): BlockJson[] =>
+    copies.map((copy) => {
+      if (copy.type === 'mention') copy.attrs = { ...copy.attrs, mentionId: newId(ID_LENGTH.mention) };
+      if (copy.content) copy.content = fresh(copy.content);
       return copy;
     });
-  return walk(stripped, blocks);
+  return fresh(stripIds(blocks));
 }

@@ -212,6 +212,13 @@ describe('stripIds', () => {
     ]);
     expect(input[0].attrs!.id).toBe('list000000');
   });
+
+  it("keeps a mention's id, which names the page it points at", () => {
+    const input: BlockJson[] = [
+      { type: 'paragraph', attrs: { id: 'para000000' }, content: [{ type: 'mention', attrs: { kind: 'page', id: 'page00000001', mentionId: 'm000000000' } }] },
+    ];
+    expect(stripIds(input)[0].content![0].attrs).toEqual({ kind: 'page', id: 'page00000001', mentionId: 'm000000000' });
+  });
 });
 
 describe('scanContent', () => {

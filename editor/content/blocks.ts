@@ -9,6 +9,7 @@ import {
   type MarkJson,
 } from './types';
 import { schema } from '../schema/schema';
+import { ID_TYPES } from '../schema/attrs';
 import { repairNode } from '../schema/repair';
 
 // Conversions between block JSON and the stored form. They follow the
@@ -272,8 +273,13 @@ export function stripIds(blocks: readonly BlockJson[]): BlockJson[] {
   return blocks.map((block) => {
     const copy: BlockJson = { ...block };
     if (block.attrs) {
-      const { id: _id, ...rest } = block.attrs;
-      copy.attrs = copyValue(rest);
+      // Only block ids go: a mention's "id" is the page or person it points at.
+      if (ID_TYPES.includes(block.type)) {
+        const { id: _id, ...rest } = block.attrs;
+        copy.attrs = copyValue(rest);
+      } else {
+        copy.attrs = copyValue(block.attrs);
+      }
     }
     if (block.marks) copy.marks = copyValue(block.marks);
     if (block.content) copy.content = stripIds(block.content);
