@@ -1,0 +1,202 @@
+import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { resolve } from 'node:path';
+
+/** One Notify call as the fake service saw it. */
+export interface NotifyCall {
+  id: number;
+  app: string;
+  replaces: number;
+  icon: string;
+  summary: string;
+  body: string;
+  actions: string[];
+  hints: Record<string, unknown>;
+  timeout: number;
+  sender: string;
+}
+
+/** A desktop of our own: display, window manager, session bus and notification service. */
+export interface Desk {
+  display: string;
+  busAddress: string;
+  notifications: NotifyCall[];
+  closed: number[];
+  /** Emits ActionInvoked(id, action) from the service. */
+  invoke(id: number, action: string): void;
+  /** Runs an X tool on the desk's display and returns its output. */
+  x(tool: string, args: string[]): string;
+  /** Starts a plain GTK window titled `title` that takes the focus; resolves once it is shown. */
+  otherWindow(title: string): Promise<ChildProcess>;
+  stop(): Promise<void>;
+}
+
+const python = '/usr/bin/python3';
+const serviceScript = resolve('e2e/host/fake-notifications.py');
+
+function needTool(tool: string): void {
+  if (!existsSync(tool)) throw new Error(`${tool} is missing; run scripts/setup`);
+}
+
+async function ended(child: ChildProcess, ms: number): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  await Promise.race([new Promise((r) => child.once('exit', r)), new Promise((r) => setTimeout(r, ms))]);
+}
+
+async function stopChild(child: ChildProcess | undefined): Promise<void> {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  child.kill('SIGTERM');
+  await ended(child, 3000);
+  if (child.exitCode === null && child.signalCode === null) {
+    child.kill('SIGKILL');
+    await ended(child, 2000);
+  }
+}
+
+/** Resolves with the first stdout line `pick` accepts; fails when the child ends or time is up. */
+function firstLine<T>(child: ChildProcess, what: string, pick: (line: string) => T | undefined, ms = 10_000): Promise<T> {
+  return new Promise((done, fail) => {
+    const lines = createInterface({ input: child.stdout! });
+    const timer = setTimeout(() => fail(new Error(`${what} did not start within ${ms} ms`)), ms);
+    const onExit = (code: number | null) => fail(new Error(`${what} ended at start (code ${code})`));
+    child.once('exit', onExit);
+    let settled = false;
+    // Closing the reader would pause the stream for the other readers of it.
+    const settle = (finish: () => void) => {
+      settled = true;
+      clearTimeout(timer);
+      child.off('exit', onExit);
+      finish();
+    };
+    lines.on('line', (line) => {
+      if (settled) return;
+      let value: T | undefined;
+      try {
+        value = pick(line);
+      } catch (error) {
+        settle(() => fail(error as Error));
+        return;
+      }
+      if (value !== undefined) settle(() => done(value));
+    });
+  });
+}
+
+async function startDisplay(): Promise<{ display: string; server: ChildProcess }> {
+  // Its own display, so the window manager leaves the other journeys' windows alone.
+  for (let n = 150; n < 250; n++) {
+    if (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) continue;
+    const server = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    const deadline = Date.now() + 10_000;
+    while (!existsSync(`/tmp/.X11-unix/X${n}`) && server.exitCode === null && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    if (server.exitCode === null && existsSync(`/tmp/.X11-unix/X${n}`)) return { display: `:${n}`, server };
+    await stopChild(server); // taken meanwhile by another run; try the next number
+  }
+  throw new Error('no free X display between :150 and :249');
+}
+
+/** Starts everything; a missing piece throws, so the journey fails rather than skips. */
+export async function startDesk(): Promise<Desk> {
+  for (const tool of ['/usr/bin/Xvfb', '/usr/bin/dbus-daemon', '/usr/bin/openbox', '/usr/bin/xdotool', '/usr/bin/xprop', python]) {
+    needTool(tool);
+  }
+  const children: ChildProcess[] = [];
+  const stop = async () => {
+    for (const child of children.reverse()) await stopChild(child);
+  };
+  try {
+    const { display, server } = await startDisplay();
+    children.push(server);
+    // Its warnings (fd limits, activating the accessibility bus) are noise here.
+    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    children.push(bus);
+    const busAddress = await firstLine(bus, 'dbus-daemon', (line) => (line.trim() ? line.trim() : undefined));
+    const env = { ...process.env, DISPLAY: display, DBUS_SESSION_BUS_ADDRESS: busAddress };
+
+    const wm = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+    children.push(wm);
+    const wmDeadline = Date.now() + 10_000;
+    const x = (tool: string, args: string[]) => execFileSync(tool, args, { env, encoding: 'utf8', timeout: 10_000 });
+    // The manager is up once it names itself on the root window.
+    while (!/_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']))) {
+      if (wm.exitCode !== null) throw new Error(`openbox ended at start (code ${wm.exitCode})`);
+      if (Date.now() > wmDeadline) throw new Error('openbox did not start');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+
+    const service = spawn(python, [serviceScript], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+    children.push(service);
+    const notifications: NotifyCall[] = [];
+    const closed: number[] = [];
+    const ready = firstLine(service, 'the notification service', (line) => {
+      const event = JSON.parse(line) as { ready?: string; error?: string };
+      if (event.error) throw new Error(event.error);
+      return event.ready;
+    });
+    createInterface({ input: service.stdout! }).on('line', (line) => {
+      const event = JSON.parse(line) as { notify?: NotifyCall; closed?: number };
+      if (event.notify) notifications.push(event.notify);
+      if (event.closed !== undefined) closed.push(event.closed);
+    });
+    await ready;
+
+    const otherWindow = async (title: string) => {
+      const script = [
+        'import gi, sys',
+        "gi.require_version('Gtk', '3.0')",
+        'from gi.repository import Gtk, GLib',
+        'w = Gtk.Window(title=sys.argv[1])',
+        'w.set_default_size(900, 700)',
+        "w.connect('destroy', Gtk.main_quit)",
+        "w.connect('map-event', lambda *a: print('shown', flush=True))",
+        'w.show_all()',
+        'w.present()',
+        'Gtk.main()',
+      ].join('\n');
+      const child = spawn(python, ['-c', script, title], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+      children.push(child);
+      await firstLine(child, `the window "${title}"`, (line) => (line === 'shown' ? true : undefined));
+      return child;
+    };
+
+    return {
+      display,
+      busAddress,
+      notifications,
+      closed,
+      invoke: (id, action) => {
+        service.stdin!.write(`invoke ${id} ${action}\n`);
+      },
+      x,
+      otherWindow,
+      stop,
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+/** The window the manager calls active, as a decimal id, or null. */
+export function activeWindow(desk: Desk): number | null {
+  const match = /window id # (0x[0-9a-f]+)/.exec(desk.x('xprop', ['-root', '_NET_ACTIVE_WINDOW']));
+  return match ? Number(match[1]) : null;
+}
+
+/** The EWMH state atoms of a window (e.g. _NET_WM_STATE_HIDDEN). */
+export function windowState(desk: Desk, id: number): string[] {
+  const text = desk.x('xprop', ['-id', String(id), '_NET_WM_STATE']);
+  const list = text.split('=')[1] ?? '';
+  return list.split(',').map((s) => s.trim()).filter(Boolean);
+}
+
+/** Top-level client windows, bottom to top, as the manager stacks them. */
+export function stacking(desk: Desk): number[] {
+  const text = desk.x('xprop', ['-root', '_NET_CLIENT_LIST_STACKING']);
+  return [...text.matchAll(/0x[0-9a-f]+/g)].map((m) => Number(m[0]));
+}
