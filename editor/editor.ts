@@ -48,6 +48,7 @@ export interface BlockEditorOptions {
 
 const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
+const LONG_PAGE_BLOCKS = 300;
 
 /**
  * One block editor: a ProseMirror view over a page's content, bound to its
@@ -114,12 +115,14 @@ export class BlockEditor implements EditorContext {
     this.view = new EditorView(mount, {
       state,
       editable: () => this.editableNow,
-      attributes: {
+      attributes: (editorState) => ({
         class: 'block-editor',
         role: 'textbox',
         'aria-multiline': 'true',
         'aria-label': this.depth === 0 ? 'Page content' : 'Block content',
-      },
+        // Long pages let off-screen blocks skip layout and paint (see editor.css).
+        ...(editorState.doc.childCount >= LONG_PAGE_BLOCKS ? { 'data-long': 'true' } : {}),
+      }),
       nodeViews: {
         taskItem: taskItemView(readOnly),
         details: toggleView(readOnly),
