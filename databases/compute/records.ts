@@ -1,4 +1,5 @@
 import type { Database, Property, PropertyType, Row, View } from '../model/types';
+import { viewDefaults } from '../model/defaults';
 
 /** Builders of plain database records for tests and benchmarks. */
 
@@ -35,28 +36,5 @@ export function row(id: string, databaseId: string, values: Record<string, unkno
 }
 
 export function view(id: string, extra: Partial<View> = {}): View {
-  return {
-    id,
-    name: 'Table',
-    type: 'table',
-    set: 'main',
-    order: 'a0',
-    filter: null,
-    sorts: [],
-    groupBy: null,
-    subGroupBy: null,
-    visible: [],
-    widths: {},
-    calcs: {},
-    freezeFirst: false,
-    wrap: false,
-    cardPreview: 'none',
-    cardFilesProperty: null,
-    cardSize: 'medium',
-    showWeekends: true,
-    timelineScale: 'week',
-    showTable: false,
-    defaultTemplateId: null,
-    ...extra,
-  };
+  return { ...viewDefaults(id, 'table', 'main', 'a0'), ...extra };
 }

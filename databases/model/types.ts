@@ -1,6 +1,7 @@
 // Records of the database model. Properties, views and automations are stored as
 // whole JSON values under their ids in the database entry; rows are pages.
 import type { OrderKey } from '../../core/shared/orderKey';
+import { COLOUR_NAMES, type ColourName } from '../../core/shared/colours';
 
 /** The 22 property types. */
 export type PropertyType =
@@ -95,20 +96,9 @@ export const optionTypes: ReadonlySet<PropertyType> = new Set<PropertyType>(['se
 
 // ---- Colours and options ----
 
-export type OptionColour = 'default' | 'gray' | 'brown' | 'orange' | 'yellow' | 'green' | 'blue' | 'purple' | 'pink' | 'red';
+export type OptionColour = ColourName;
 
-export const optionColours: readonly OptionColour[] = Object.freeze([
-  'default',
-  'gray',
-  'brown',
-  'orange',
-  'yellow',
-  'green',
-  'blue',
-  'purple',
-  'pink',
-  'red',
-]);
+export const optionColours: readonly OptionColour[] = COLOUR_NAMES;
 
 export const optionColourLabels: Readonly<Record<OptionColour, string>> = Object.freeze({
   default: 'Default',

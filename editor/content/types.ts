@@ -1,3 +1,5 @@
+import { COLOUR_NAMES } from '../../core/shared/colours';
+
 /** A mark on a text node: its type name and, when it has any, its attributes. */
 export interface MarkJson {
   type: string;
@@ -96,18 +98,7 @@ export const MARK_TYPE_NAMES: readonly string[] = Object.freeze([
 ]);
 
 /** The colours shared by text, background and block colours, in menu order. */
-export const TEXT_COLOURS = Object.freeze([
-  'default',
-  'gray',
-  'brown',
-  'orange',
-  'yellow',
-  'green',
-  'blue',
-  'purple',
-  'pink',
-  'red',
-] as const);
+export const TEXT_COLOURS = COLOUR_NAMES;
 
 export type TextColour = (typeof TEXT_COLOURS)[number];
 

@@ -1,0 +1,15 @@
+/** The colour names shared by text, background, block and option colours, in menu order. */
+export const COLOUR_NAMES = Object.freeze([
+  'default',
+  'gray',
+  'brown',
+  'orange',
+  'yellow',
+  'green',
+  'blue',
+  'purple',
+  'pink',
+  'red',
+] as const);
+
+export type ColourName = (typeof COLOUR_NAMES)[number];
