@@ -13,3 +13,17 @@ export const COLOUR_NAMES = Object.freeze([
 ] as const);
 
 export type ColourName = (typeof COLOUR_NAMES)[number];
+
+/** What menus call each colour. */
+export const COLOUR_LABELS: Readonly<Record<ColourName, string>> = Object.freeze({
+  default: 'Default',
+  gray: 'Gray',
+  brown: 'Brown',
+  orange: 'Orange',
+  yellow: 'Yellow',
+  green: 'Green',
+  blue: 'Blue',
+  purple: 'Purple',
+  pink: 'Pink',
+  red: 'Red',
+});

@@ -1,7 +1,7 @@
 // Records of the database model. Properties, views and automations are stored as
 // whole JSON values under their ids in the database entry; rows are pages.
 import type { OrderKey } from '../../core/shared/orderKey';
-import { COLOUR_NAMES, type ColourName } from '../../core/shared/colours';
+import { COLOUR_LABELS, COLOUR_NAMES, type ColourName } from '../../core/shared/colours';
 
 /** The 22 property types. */
 export type PropertyType =
@@ -100,18 +100,7 @@ export type OptionColour = ColourName;
 
 export const optionColours: readonly OptionColour[] = COLOUR_NAMES;
 
-export const optionColourLabels: Readonly<Record<OptionColour, string>> = Object.freeze({
-  default: 'Default',
-  gray: 'Gray',
-  brown: 'Brown',
-  orange: 'Orange',
-  yellow: 'Yellow',
-  green: 'Green',
-  blue: 'Blue',
-  purple: 'Purple',
-  pink: 'Pink',
-  red: 'Red',
-});
+export const optionColourLabels: Readonly<Record<OptionColour, string>> = COLOUR_LABELS;
 
 /** The (|n| mod 9)-th colour without "default": 0 gives gray, 8 red, 9 gray again. */
 export function autoColour(n: number): OptionColour {

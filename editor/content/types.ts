@@ -1,4 +1,4 @@
-import { COLOUR_NAMES } from '../../core/shared/colours';
+import { COLOUR_LABELS, COLOUR_NAMES } from '../../core/shared/colours';
 
 /** A mark on a text node: its type name and, when it has any, its attributes. */
 export interface MarkJson {
@@ -103,15 +103,4 @@ export const TEXT_COLOURS = COLOUR_NAMES;
 export type TextColour = (typeof TEXT_COLOURS)[number];
 
 /** Display labels of `TEXT_COLOURS`, same order. */
-export const TEXT_COLOUR_LABELS: Readonly<Record<TextColour, string>> = Object.freeze({
-  default: 'Default',
-  gray: 'Gray',
-  brown: 'Brown',
-  orange: 'Orange',
-  yellow: 'Yellow',
-  green: 'Green',
-  blue: 'Blue',
-  purple: 'Purple',
-  pink: 'Pink',
-  red: 'Red',
-});
+export const TEXT_COLOUR_LABELS: Readonly<Record<TextColour, string>> = COLOUR_LABELS;
