@@ -190,6 +190,29 @@ test('every Markdown shortcut of the shortcut sheet', async ({ page }) => {
   await expect(body(page).locator('.toggle summary', { hasText: 'fold' })).toBeVisible();
 });
 
+test('Backspace right after a shortcut takes it back and keeps the typed characters', async ({ page }) => {
+  await newPage(page);
+  const editor = body(page);
+  await toEnd(page);
+  await page.keyboard.type('# ');
+  await expect(editor.locator('h1')).toHaveCount(1);
+  await page.keyboard.press('Backspace');
+  await expect(editor.locator('h1')).toHaveCount(0);
+  await page.keyboard.type('x');
+  await expect(editor.locator('p').filter({ hasText: /^# x$/ })).toHaveCount(1);
+  await toEnd(page);
+  await page.keyboard.type('- ');
+  await expect(editor.locator('ul li')).toHaveCount(1);
+  await page.keyboard.press('Backspace');
+  await expect(editor.locator('ul')).toHaveCount(0);
+  await page.keyboard.type('y');
+  await expect(editor.locator('p').filter({ hasText: /^- y$/ })).toHaveCount(1);
+  // A second Backspace deletes as usual.
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await expect(editor.locator('p').filter({ hasText: /^-$/ })).toHaveCount(1);
+});
+
 test('turn into with the keyboard, and moving a block with the keyboard', async ({ page }) => {
   await newPage(page);
   const editor = body(page);

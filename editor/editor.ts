@@ -17,6 +17,7 @@ import { editorKeymaps } from './keymap';
 import { behaviourPlugin } from './plugins/behaviour';
 import { blockIdsPlugin, fillAllIds } from './plugins/blockIds';
 import { blockRangePlugin } from './plugins/blockRange';
+import { inputRuleUndoPlugin } from './plugins/inputRuleUndo';
 import { autolinkPlugin } from './plugins/autolink';
 import { presencePlugins } from './plugins/presence';
 import { linkClicks } from './plugins/links';
@@ -97,6 +98,7 @@ export class BlockEditor implements EditorContext {
       autolinkPlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
+      inputRuleUndoPlugin(),
       blockIdsPlugin(),
       trailingParagraphPlugin(),
       behaviourPlugin(),

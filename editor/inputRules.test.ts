@@ -140,6 +140,84 @@ describe('Markdown shortcuts while typing', () => {
   });
 });
 
+function backspace(view: EditorView): void {
+  const handled = view.someProp('handleKeyDown', (f) => f(view, new KeyboardEvent('keydown', { key: 'Backspace' })));
+  // Within text the browser deletes the character itself.
+  const { from } = view.state.selection;
+  if (!handled) view.dispatch(view.state.tr.delete(from - 1, from));
+}
+
+describe('Backspace right after a shortcut', () => {
+  const typedText = (t: string) => ({ type: 'paragraph', content: [{ type: 'text', text: t }] });
+
+  it.each([
+    ['# ', typedText('# ')],
+    ['## ', typedText('## ')],
+    ['- ', typedText('- ')],
+    ['1. ', typedText('1. ')],
+    ['[] ', typedText('[] ')],
+    ['``` ', typedText('``` ')],
+    ['a **bold**', typedText('a **bold**')],
+  ] as const)('takes back %j and keeps the typed characters', (typed, expected) => {
+    const { editor, doc } = fresh();
+    type(editor.view, typed);
+    backspace(editor.view);
+    expect(firstBlock(doc)).toEqual(expected);
+    expect(editor.view.state.selection.from).toBe(1 + typed.length);
+    // The block keeps an id and the page its trailing paragraph.
+    const blocks = readBlocks(contentFragment(doc));
+    expect(blocks[0].attrs?.id).toBeTruthy();
+    expect(blocks.at(-1)).toMatchObject({ type: 'paragraph' });
+    expect(blocks.at(-1)!.content).toBeUndefined();
+  });
+
+  it('keeps the block id the paragraph had before the shortcut', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, 'x');
+    const id = readBlocks(contentFragment(doc))[0].attrs?.id;
+    editor.view.dispatch(editor.view.state.tr.delete(1, 2));
+    type(editor.view, '# ');
+    backspace(editor.view);
+    expect(readBlocks(contentFragment(doc))[0].attrs?.id).toBe(id);
+  });
+
+  it('deletes as usual once something else was typed', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, '# a');
+    backspace(editor.view);
+    expect(firstBlock(doc)).toEqual({ type: 'heading', attrs: { level: 1 } });
+  });
+
+  it('deletes as usual once the cursor moved', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, '- ');
+    const { view } = editor;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, view.state.doc.content.size - 1)));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    backspace(view);
+    expect(firstBlock(doc)).toEqual({ type: 'paragraph' });
+  });
+
+  it('works the same in an editor over block JSON', () => {
+    const mount = document.createElement('div');
+    document.body.append(mount);
+    let saved: BlockJson[] = [];
+    const editor = new BlockEditor(mount, { host: null, content: [], editable: true, onChange: (b) => (saved = b) });
+    editors.push(editor);
+    type(editor.view, '- ');
+    backspace(editor.view);
+    expect(strip(saved)[0]).toEqual(typedText('- '));
+  });
+
+  it('only takes back the shortcut once', () => {
+    const { editor, doc } = fresh();
+    type(editor.view, '# ');
+    backspace(editor.view);
+    backspace(editor.view);
+    expect(firstBlock(doc)).toEqual(typedText('#'));
+  });
+});
+
 describe('the slash trigger', () => {
   it.each([
     ['at the start of a block', '/', true, ''],

@@ -13,6 +13,7 @@ import { codeArrowDown, codeArrowUp, codeBackspace, codeEnter, exitCode, indentC
 import { applyLastColour } from './commands/marks';
 import { flipNearest, leaveToggle, summaryBackspace, summaryEnter } from './commands/toggle';
 import { currentKind, turnInto, type BlockKind } from './commands/turnInto';
+import { undoMarkdownShortcut } from './plugins/inputRuleUndo';
 
 /** One keyboard command: its keys and what it does. Menus show the same labels. */
 export interface KeyCommand {
@@ -155,7 +156,7 @@ export function editorCommands(runSlash: SlashRunner, bound: boolean): KeyComman
       id: 'backspace',
       label: 'Delete backward',
       keys: ['Backspace'],
-      run: () => chainCommands(leaveToggle('Backspace'), summaryBackspace, codeBackspace, liftItemAtStart),
+      run: () => chainCommands(undoMarkdownShortcut, leaveToggle('Backspace'), summaryBackspace, codeBackspace, liftItemAtStart),
     },
     { id: 'bold', label: 'Bold', keys: ['Mod-b'], run: () => toggleMark(marks.bold) },
     { id: 'italic', label: 'Italic', keys: ['Mod-i'], run: () => toggleMark(marks.italic) },
