@@ -164,7 +164,9 @@ export class FormulaComputer implements RowComputer {
       for (const id of ids) {
         if (typeof id !== 'string') continue;
         const linked = this.readRow(id);
-        if (linked) values.push(this.value(linked, target));
+        if (!linked) continue;
+        // readRow has noted the row, so a plain stored value is read off it directly.
+        values.push(CHEAP.has(target.type) ? typedValue(linked, target, this.source) : this.value(linked, target));
       }
     }
     if (config.fn === 'show_original' || config.fn === 'show_unique') {

@@ -49,8 +49,17 @@ export function filterTest(database: Database, group: FilterGroup | null | undef
   const tests = group.items.map((item: FilterItem) =>
     item.kind === 'group' ? filterTest(database, item, context) : ruleTest(database, item, context),
   );
-  if (group.op === 'or') return (row) => tests.some((t) => t(row));
-  return (row) => tests.every((t) => t(row));
+  // Plain loops: no closure made per row.
+  if (group.op === 'or') {
+    return (row) => {
+      for (let i = 0; i < tests.length; i++) if (tests[i](row)) return true;
+      return false;
+    };
+  }
+  return (row) => {
+    for (let i = 0; i < tests.length; i++) if (!tests[i](row)) return false;
+    return true;
+  };
 }
 
 /** The rule's value as a list of ids (a single id is accepted). */

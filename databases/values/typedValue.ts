@@ -32,11 +32,13 @@ function personOf(source: ValueSource, id: string): PersonTyped {
 
 /** The date typed value of a stored date, or null when its start is unreadable. */
 export function storedDateTyped(value: unknown): DateTyped | null {
-  const v = readDateValue(value);
-  if (!v) return null;
-  const start = parseStoredDate(v.start) as number;
-  const end = typeof v.end === 'string' ? parseStoredDate(v.end) : null;
-  return dateTyped(start, end, hasTime(v.start));
+  // The checks of readDateValue, parsing each string once.
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const v = value as { start?: unknown; end?: unknown };
+  const start = parseStoredDate(v.start);
+  if (start === null) return null;
+  const end = parseStoredDate(v.end);
+  return dateTyped(start, end, hasTime(v.start as string));
 }
 
 /**
@@ -60,10 +62,19 @@ export function typedValue(row: Row, property: Property, source: ValueSource): T
     case 'select':
     case 'status':
       return optionById(property, raw)?.name ?? null;
-    case 'multi_select':
-      return idList(raw)
-        .map((id) => optionById(property, id)?.name)
-        .filter((n): n is string => n !== undefined);
+    case 'multi_select': {
+      const names: string[] = [];
+      if (Array.isArray(raw)) {
+        for (const id of raw) {
+          const name = typeof id === 'string' && id !== '' ? optionById(property, id)?.name : undefined;
+          if (name !== undefined) names.push(name);
+        }
+      } else if (typeof raw === 'string' && raw !== '') {
+        const name = optionById(property, raw)?.name;
+        if (name !== undefined) names.push(name);
+      }
+      return names;
+    }
     case 'date':
       return storedDateTyped(raw);
     case 'files':
