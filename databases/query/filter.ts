@@ -46,9 +46,15 @@ const PASS: RowTest = () => true;
  */
 export function filterTest(database: Database, group: FilterGroup | null | undefined, context: FilterContext): RowTest {
   if (!group || group.items.length === 0) return PASS;
-  const tests = group.items.map((item: FilterItem) =>
-    item.kind === 'group' ? filterTest(database, item, context) : ruleTest(database, item, context),
-  );
+  // Tests are pure, so order does not change the answer: rules reading only
+  // stored values run first and spare formula work on rows they reject.
+  const cheap: RowTest[] = [];
+  const costly: RowTest[] = [];
+  for (const item of group.items as readonly FilterItem[]) {
+    const test = item.kind === 'group' ? filterTest(database, item, context) : ruleTest(database, item, context);
+    (readsStoredOnly(database, item) ? cheap : costly).push(test);
+  }
+  const tests = [...cheap, ...costly];
   // Plain loops: no closure made per row.
   if (group.op === 'or') {
     return (row) => {
@@ -60,6 +66,16 @@ export function filterTest(database: Database, group: FilterGroup | null | undef
     for (let i = 0; i < tests.length; i++) if (!tests[i](row)) return false;
     return true;
   };
+}
+
+/** Whether a filter item's test reads row records only, never the computer. */
+function readsStoredOnly(database: Database, item: FilterItem): boolean {
+  if (item.kind === 'group') return item.items.every((i) => readsStoredOnly(database, i));
+  const property = database.properties.find((p) => p.id === item.propertyId);
+  if (!property || !isActive(item)) return true;
+  if (item.operator === 'is_empty' || item.operator === 'is_not_empty') return false;
+  const kind = filterKind(database, property);
+  return kind === 'select' || kind === 'status' || kind === 'multi';
 }
 
 /** The rule's value as a list of ids (a single id is accepted). */
