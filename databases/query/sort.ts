@@ -72,6 +72,21 @@ function comparisonFor(keys: readonly SortKey[]): Compare {
   return byAnything;
 }
 
+/**
+ * Text keys as their ranks in text order (equal texts share one): the collator
+ * then runs only over distinct texts, and the sort compares numbers.
+ */
+function textRanks(keys: readonly SortKey[]): SortKey[] {
+  const distinct = [...new Set(keys.filter((k): k is string => typeof k === 'string' && k !== ''))].sort(compareText);
+  const rank = new Map<string, number>();
+  let r = 0;
+  for (let j = 0; j < distinct.length; j++) {
+    if (j > 0 && compareText(distinct[j - 1], distinct[j]) !== 0) r++;
+    rank.set(distinct[j], r);
+  }
+  return keys.map((k) => (typeof k === 'string' && k !== '' ? (rank.get(k) as number) : k));
+}
+
 /** Rows in the order of the sort rules; ties keep the incoming order. */
 export function sortRows(database: Database, rows: readonly Row[], sorts: readonly SortRule[], computer: ValueComputer): Row[] {
   const entries = sorts
@@ -84,6 +99,12 @@ export function sortRows(database: Database, rows: readonly Row[], sorts: readon
     return rows.map(make);
   });
   const compares = columns.map(comparisonFor);
+  for (let i = 0; i < columns.length; i++) {
+    if (compares[i] === byText) {
+      columns[i] = textRanks(columns[i]);
+      compares[i] = byNumber;
+    }
+  }
   const order = rows.map((_, i) => i);
   order.sort((x, y) => {
     for (let i = 0; i < entries.length; i++) {
