@@ -78,14 +78,23 @@ function opened(values: readonly TypedValue[]): TypedValue[] {
 
 function numbersIn(values: readonly TypedValue[]): number[] {
   const out: number[] = [];
-  const take = (v: TypedValue) => {
-    if (typeof v === 'number' && !Number.isNaN(v)) out.push(v);
-  };
   for (const v of values) {
-    if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) take(el);
-    else take(v);
+    if (Array.isArray(v)) {
+      for (const el of v as readonly TypedValue[]) if (typeof el === 'number' && !Number.isNaN(el)) out.push(el);
+    } else if (typeof v === 'number' && !Number.isNaN(v)) out.push(v);
   }
   return out;
+}
+
+/** total(numbersIn(values)) without the list: rollups sum once per row. */
+function sumOf(values: readonly TypedValue[]): number {
+  let sum = 0;
+  for (const v of values) {
+    if (Array.isArray(v)) {
+      for (const el of v as readonly TypedValue[]) if (typeof el === 'number' && !Number.isNaN(el)) sum += el;
+    } else if (typeof v === 'number' && !Number.isNaN(v)) sum += v;
+  }
+  return sum;
 }
 
 function total(ns: readonly number[]): number {
@@ -162,7 +171,7 @@ export function aggregateValue(id: AggregationId | RollupFn | string, values: re
     case 'percent_not_empty':
       return share(all - countWhere(values, isEmptyForAggregation), all);
     case 'sum':
-      return total(numbersIn(values));
+      return sumOf(values);
     case 'average': {
       const ns = numbersIn(values);
       return ns.length === 0 ? null : total(ns) / ns.length;
