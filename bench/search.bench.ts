@@ -9,6 +9,7 @@ import { WorkspaceStore } from '../core/workspace/store';
 import { INDEX_OPTIONS, type IndexedDoc } from '../search/options';
 import { SearchIndex } from '../search/searchIndex';
 import { TextStore } from '../search/textStore';
+import { seededRandom as rng } from '../core/shared/seededRandom';
 
 // Full-text index figures: start-up build from stored texts and per-keystroke query latency, beside bare
 // MiniSearch with the same options and FlexSearch on the same corpus.
@@ -19,16 +20,6 @@ const WORDS_PER_PAGE = 300;
 setFlagsFromString('--expose-gc');
 const gc = runInNewContext('gc') as () => void;
 
-function rng(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const BASE = `the of and to in is for on with as at by from that this be are was it or an have not but all can we
 will your more about one which their there when up out so what if into time has some them than other its then

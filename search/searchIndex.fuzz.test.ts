@@ -3,19 +3,10 @@ import * as Y from 'yjs';
 import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import { SearchIndex } from './searchIndex';
+import { seededRandom as rng } from '../core/shared/seededRandom';
 
 // An index kept up to date by many small changes must answer like one built from the final state.
 
-function rng(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const WORDS = ['apple', 'apricot', 'banana', 'band', 'bandit', 'cherry', 'chess', 'delta', 'deltoid', 'echo', 'eclipse', 'fig', '心脏', '衰竭', 'c++', 'naïve'];
 const QUERIES = ['ap', 'apple', 'band', 'ban che', 'delta echo', 'fig', 'eclipse apple', '衰竭', 'c++', 'naive', 'chess x', ''];

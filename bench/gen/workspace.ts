@@ -1,21 +1,11 @@
 import * as Y from 'yjs';
 import { ID_ALPHABET } from '../../core/shared/newId';
 import { keysAfter } from '../../core/shared/orderKey';
+import { seededRandom } from '../../core/shared/seededRandom';
+export { seededRandom };
 
 // A seeded workspace for benchmarks: a page tree of any size, up to a given
 // depth, with titles made of real words. The same seed gives the same workspace.
-
-/** A small, fast, seeded random source (mulberry32). */
-export function seededRandom(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 export const TITLE_WORDS: readonly string[] = `
 project meeting notes budget review plan design team client launch report draft schedule research summary
