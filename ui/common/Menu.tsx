@@ -1,6 +1,7 @@
 import { Check } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { useAnchoredPanel } from './useAnchoredPanel';
 
 /** One entry of a menu; entries are data so menus, keys and tests share them. */
 export type MenuEntry =
@@ -39,35 +40,11 @@ interface MenuProps {
 
 /** A popup menu under its anchor: arrow keys move, Enter runs, Escape and a click outside close. */
 export function Menu({ label, entries, anchor, onClose, align = 'start', className }: MenuProps) {
-  const ref = useRef<HTMLDivElement>(null);
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
-
-  useLayoutEffect(() => {
-    const box = ref.current;
-    if (!box) return;
-    const a = anchor?.getBoundingClientRect() ?? { left: 0, right: 0, bottom: 0, top: 0 };
-    const w = box.offsetWidth;
-    const h = box.offsetHeight;
-    let left = align === 'end' ? a.right - w : a.left;
-    let top = a.bottom + 4;
-    if (top + h > window.innerHeight - 8) top = Math.max(8, a.top - h - 4);
-    left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
-    // Placed straight on the element, so it is visible (and focusable) before any effect runs.
-    box.style.top = `${top}px`;
-    box.style.left = `${left}px`;
-    box.style.visibility = 'visible';
-  }, [anchor, align]);
+  const { ref, closeRef } = useAnchoredPanel(anchor, onClose, align);
 
   useEffect(() => {
     ref.current?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])')?.focus();
-    const onDown = (e: MouseEvent) => {
-      if (ref.current?.contains(e.target as Node) || anchor?.contains(e.target as Node)) return;
-      closeRef.current();
-    };
-    document.addEventListener('mousedown', onDown, true);
-    return () => document.removeEventListener('mousedown', onDown, true);
-  }, [anchor]);
+  }, [anchor, ref]);
 
   const close = () => {
     closeRef.current();

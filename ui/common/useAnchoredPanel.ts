@@ -1,0 +1,46 @@
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+
+export type PanelAlign = 'start' | 'end' | 'center';
+
+/**
+ * Places a floating panel under its anchor (above it when there is no room below),
+ * kept inside the window, and closes it on a mouse press outside panel and anchor.
+ * Placement is written straight on the element so it is visible, and focusable,
+ * before any effect runs.
+ */
+export function useAnchoredPanel(
+  anchor: HTMLElement | null,
+  onClose: () => void,
+  align: PanelAlign = 'start',
+  gap = 4,
+): { ref: RefObject<HTMLDivElement | null>; closeRef: RefObject<() => void> } {
+  const ref = useRef<HTMLDivElement>(null);
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+
+  useLayoutEffect(() => {
+    const box = ref.current;
+    if (!box) return;
+    const a = anchor?.getBoundingClientRect() ?? { left: 0, right: 0, bottom: 0, top: 0, width: 0 };
+    const w = box.offsetWidth;
+    const h = box.offsetHeight;
+    let left = align === 'end' ? a.right - w : align === 'center' ? a.left + a.width / 2 - w / 2 : a.left;
+    let top = a.bottom + gap;
+    if (top + h > window.innerHeight - 8) top = Math.max(8, Math.min(a.top - h - gap, window.innerHeight - h - 8));
+    left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
+    box.style.top = `${top}px`;
+    box.style.left = `${left}px`;
+    box.style.visibility = 'visible';
+  }, [anchor, align, gap]);
+
+  useEffect(() => {
+    const onDown = (e: MouseEvent) => {
+      if (ref.current?.contains(e.target as Node) || anchor?.contains(e.target as Node)) return;
+      closeRef.current();
+    };
+    document.addEventListener('mousedown', onDown, true);
+    return () => document.removeEventListener('mousedown', onDown, true);
+  }, [anchor]);
+
+  return { ref, closeRef };
+}
