@@ -199,6 +199,42 @@ describe('IndexedDB update log', () => {
     expect(onDamage).toHaveBeenCalledWith('page:z', 1);
   });
 
+  it('skips a record whose bytes changed after writing, and loads records written without a checksum', async () => {
+    const dbName = freshName();
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    await registry.with('page:c', (doc) => typeInto(doc, 'ab'));
+    await registry.destroyAll();
+    const db = await openDB(dbName, 1);
+    const [first, second] = await db.getAllKeys('updates');
+    const rotted = (await db.get('updates', second)) as { doc: string; update: Uint8Array; crc: number };
+    expect(typeof rotted.crc).toBe('number');
+    // A flipped bit deep in a string keeps the update decodable: only the checksum can tell.
+    const bytes = rotted.update.slice();
+    bytes[bytes.lastIndexOf(98)] = 99; // the typed 'b' reads as 'c'
+    await db.put('updates', { ...rotted, update: bytes }, second);
+    const legacy = (await db.get('updates', first)) as { doc: string; update: Uint8Array };
+    await db.put('updates', { doc: legacy.doc, update: legacy.update }, first);
+    db.close();
+    expect(() => Y.decodeUpdate(bytes)).not.toThrow();
+
+    const onDamage = vi.fn();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const fresh = new DocRegistry(createUpdateLog(dbName, { onDamage }));
+    expect(await fresh.with('page:c', (doc) => doc.getText('t').toString())).toBe('a');
+    expect(onDamage).toHaveBeenCalledWith('page:c', 1);
+  });
+
+  it('keeps appending after the load, and writes nothing of the load itself', async () => {
+    const dbName = freshName();
+    await addRaw(dbName, 'page:d', Y.encodeStateAsUpdate(((d) => (typeInto(d, 'old'), d))(new Y.Doc())));
+    const registry = new DocRegistry(createUpdateLog(dbName));
+    await registry.with('page:d', (doc) => typeInto(doc, '!'));
+    await registry.flushAll();
+    expect((await records(dbName)).length).toBe(2);
+    await registry.destroyAll();
+    expect(await reload(dbName, 'page:d')).toBe('old!');
+  });
+
   it('lists each stored document once and clears and replaces them', async () => {
     const dbName = freshName();
     const log = createUpdateLog(dbName);

@@ -1,6 +1,7 @@
 import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
+import { crc32 } from './checksum';
 
 /** The database name of the workspace that lives on this device. */
 export const LOCAL_DB_NAME = 'workspace';
@@ -18,6 +19,29 @@ const INDEX = 'doc';
 interface UpdateRecord {
   doc: string;
   update: Uint8Array;
+  /** CRC-32 of `update` as written; records from before it was kept have none. */
+  crc?: number;
+}
+
+function record(doc: string, update: Uint8Array): UpdateRecord {
+  return { doc, update, crc: crc32(update) };
+}
+
+/**
+ * The update of a stored record when it can be applied whole, else null. Bytes
+ * that still match their checksum are exactly what Yjs produced; a record
+ * without one is decoded first, so garbage cannot half-apply inside the load.
+ */
+function storedUpdate(stored: Partial<UpdateRecord> | undefined): Uint8Array | null {
+  const update = stored?.update;
+  if (!(update instanceof Uint8Array)) return null;
+  if (typeof stored?.crc === 'number') return crc32(update) === stored.crc ? update : null;
+  try {
+    Y.decodeUpdate(update);
+    return update;
+  } catch {
+    return null;
+  }
 }
 
 interface LogSchema extends DBSchema {
@@ -129,7 +153,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
           const keys = await tx.store.index(INDEX).getAllKeys(name);
           for (const key of keys) quiet(tx.store.delete(key));
           // Encoded now, inside the transaction, so it holds every update appended before it.
-          quiet(tx.store.add({ doc: name, update: Y.encodeStateAsUpdate(doc) }));
+          quiet(tx.store.add(record(name, Y.encodeStateAsUpdate(doc))));
           await tx.done;
           records = 1;
           behind = false;
@@ -154,7 +178,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         try {
           const database = await db();
           tx = database.transaction(STORE, 'readwrite');
-          quiet(tx.store.add({ doc: name, update }));
+          quiet(tx.store.add(record(name, update)));
           await tx.done;
           wrote(write);
         } catch (error) {
@@ -180,31 +204,31 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       const stored = await database.getAllFromIndex(STORE, INDEX, name);
       let skipped = 0;
       const valid: Uint8Array[] = [];
-      for (const record of stored) {
-        const update = record?.update;
-        try {
-          if (!(update instanceof Uint8Array)) throw new Error('not an update');
-          // Decoding first keeps garbage from half-applying inside the transaction.
-          Y.decodeUpdate(update);
-          valid.push(update);
-        } catch {
-          skipped++;
-        }
+      for (const entry of stored) {
+        const update = storedUpdate(entry);
+        if (update) valid.push(update);
+        else skipped++;
       }
-      Y.transact(
-        doc,
-        () => {
-          for (const update of valid) {
-            try {
-              Y.applyUpdate(doc, update, loadOrigin);
-            } catch {
-              skipped++;
+      // Nothing of the load is written back, so spare Yjs encoding the whole state as one update event.
+      doc.off('update', onUpdate);
+      try {
+        Y.transact(
+          doc,
+          () => {
+            for (const update of valid) {
+              try {
+                Y.applyUpdate(doc, update, loadOrigin);
+              } catch {
+                skipped++;
+              }
             }
-          }
-        },
-        loadOrigin,
-        false,
-      );
+          },
+          loadOrigin,
+          false,
+        );
+      } finally {
+        if (!destroyed) doc.on('update', onUpdate);
+      }
       records += stored.length;
       if (skipped > 0) {
         console.warn(`[storage] skipped ${skipped} damaged update(s) in "${name}"`);
@@ -262,7 +286,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     const database = await db();
     const tx = database.transaction(STORE, 'readwrite');
     quiet(tx.store.clear());
-    for (const [name, update] of pairs) quiet(tx.store.add({ doc: name, update }));
+    for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
     await tx.done;
   };
 
