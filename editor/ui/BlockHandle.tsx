@@ -68,7 +68,9 @@ export function BlockHandle({ editor, container }: Props) {
   }, [editor, container]);
 
   if (!hover || !editor.editable) return null;
-  const node = editor.view.state.doc.nodeAt(hover.pos);
+  // The pointer last rested on a block of an older document: an edit may since have made it shorter.
+  const { doc } = editor.view.state;
+  const node = hover.pos < doc.content.size ? doc.nodeAt(hover.pos) : null;
   if (!node) return null;
 
   const add = (above: boolean) => {
