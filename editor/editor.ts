@@ -22,6 +22,7 @@ import { autolinkPlugin } from './plugins/autolink';
 import { presencePlugins } from './plugins/presence';
 import { linkClicks } from './plugins/links';
 import { mathClicks } from './plugins/mathClicks';
+import { longPagePlugin, revealPosition } from './plugins/longPage';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
 import { schema } from './schema/schema';
@@ -49,7 +50,6 @@ export interface BlockEditorOptions {
 
 const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
-const LONG_PAGE_BLOCKS = 300;
 
 /**
  * One block editor: a ProseMirror view over a page's content, bound to its
@@ -109,6 +109,7 @@ export class BlockEditor implements EditorContext {
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),
       tableEditing(),
+      ...(this.depth === 0 ? [longPagePlugin()] : []),
     );
     const state = EditorState.create({ schema, doc, plugins });
     const readOnly = () => !this.editableNow;
@@ -117,13 +118,11 @@ export class BlockEditor implements EditorContext {
     this.view = new EditorView(mount, {
       state,
       editable: () => this.editableNow,
-      attributes: (editorState) => ({
+      attributes: () => ({
         class: 'block-editor',
         role: 'textbox',
         'aria-multiline': 'true',
         'aria-label': this.depth === 0 ? 'Page content' : 'Block content',
-        // Long pages let off-screen blocks skip layout and paint (see editor.css).
-        ...(editorState.doc.childCount >= LONG_PAGE_BLOCKS ? { 'data-long': 'true' } : {}),
       }),
       nodeViews: {
         taskItem: taskItemView(readOnly),
@@ -181,6 +180,7 @@ export class BlockEditor implements EditorContext {
       return undefined;
     });
     if (found < 0) return false;
+    revealPosition(this.view, found);
     const dom = this.view.nodeDOM(found);
     if (!(dom instanceof HTMLElement)) return false;
     dom.scrollIntoView?.({ block: 'center' });

@@ -1,0 +1,108 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page } from '@playwright/test';
+
+// A page of hundreds of blocks draws only those near the viewport: typing,
+// jumping to either end, scrolling and selecting everything must still behave
+// as on a short page, and everything must be saved.
+
+const LINES = 800;
+
+async function longPage(page: Page): Promise<string> {
+  await openApp(page);
+  const id = await page.evaluate(() => {
+    const app = (window as unknown as { __app: { createPage(parent: null, title: string): string } }).__app;
+    const pageId = app.createPage(null, 'Long');
+    window.location.hash = `#/page/${pageId}`;
+    return pageId;
+  });
+  const editor = page.getByRole('textbox', { name: 'Page content' });
+  await editor.focus();
+  await page.evaluate((lines) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', Array.from({ length: lines }, (_, i) => `Line ${i + 1} of the long page`).join('\n'));
+    const target = document.querySelector('.block-editor')!;
+    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, LINES);
+  await expect(page.locator('.block-editor[data-long]')).toHaveCount(1);
+  return id;
+}
+
+/** How many blocks are drawn, and the text of the first one inside the viewport. */
+function drawn(page: Page): Promise<{ shown: number; total: number; firstVisible: string }> {
+  return page.evaluate(() => {
+    const blocks = [...document.querySelector('.block-editor')!.children].filter((el) => !el.classList.contains('ProseMirror-widget'));
+    const shown = blocks.filter((el) => getComputedStyle(el).display !== 'none');
+    const first = shown.find((el) => {
+      const r = el.getBoundingClientRect();
+      return r.bottom > 60 && r.top < window.innerHeight;
+    });
+    return { shown: shown.length, total: blocks.length, firstVisible: first?.textContent ?? '' };
+  });
+}
+
+/** The element that scrolls the page body. */
+async function scrollTo(page: Page, fraction: number): Promise<void> {
+  await page.evaluate((f) => {
+    let el: HTMLElement | null = document.querySelector('.block-editor');
+    while (el && !['auto', 'scroll'].includes(getComputedStyle(el).overflowY)) el = el.parentElement;
+    const scroller = el ?? document.scrollingElement!;
+    scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * f;
+  }, fraction);
+}
+
+test('a long page draws a window of blocks, jumps to its ends and keeps what is typed anywhere', async ({ page }) => {
+  await longPage(page);
+  const editor = page.getByRole('textbox', { name: 'Page content' });
+  let state = await drawn(page);
+  expect(state.total).toBeGreaterThanOrEqual(LINES);
+  expect(state.shown).toBeLessThan(LINES / 2);
+
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.type('START ');
+  await expect(editor.locator('p').first()).toHaveText('START Line 1 of the long page');
+  await expect(editor.locator('p').first()).toBeInViewport();
+
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('THE END');
+  const end = editor.locator('p', { hasText: 'THE END' });
+  await expect(end).toBeInViewport();
+
+  // Halfway down: blocks from the middle show, and stay put once drawn.
+  await scrollTo(page, 0.5);
+  await expect.poll(async () => Number(/Line (\d+)/.exec((await drawn(page)).firstVisible)?.[1] ?? 0)).toBeGreaterThan(LINES * 0.3);
+  const middle = (await drawn(page)).firstVisible;
+  expect(middle).toMatch(/^Line \d+ of the long page$/);
+  await page.waitForTimeout(300);
+  expect((await drawn(page)).firstVisible).toBe(middle);
+  const line = editor.locator('p', { hasText: middle }).first();
+  await line.click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' MID');
+  await expect(editor.locator('p', { hasText: `${middle} MID` })).toBeInViewport();
+  state = await drawn(page);
+  expect(state.shown).toBeLessThan(LINES / 2);
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(editor).toContainText('THE END');
+  const text = await editor.evaluate((el) => el.textContent ?? '');
+  expect(text).toContain('START Line 1 of the long page');
+  expect(text).toContain(`${middle} MID`);
+  expect(text).toContain(`Line ${LINES - 1} of the long page`);
+  // Ctrl+End went to the real end, not to the last block that happened to be drawn.
+  expect(text).toContain(`Line ${LINES} of the long pageTHE END`);
+});
+
+test('selecting everything on a long page and typing replaces it all', async ({ page }) => {
+  await longPage(page);
+  const editor = page.getByRole('textbox', { name: 'Page content' });
+  await scrollTo(page, 0.7);
+  await expect.poll(async () => Number(/Line (\d+)/.exec((await drawn(page)).firstVisible)?.[1] ?? 0)).toBeGreaterThan(LINES * 0.5);
+  await editor.locator('p', { hasText: (await drawn(page)).firstVisible }).first().click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type('Short again');
+  await expect(page.locator('.block-editor[data-long]')).toHaveCount(0);
+  await expect(editor.locator('p').first()).toHaveText('Short again');
+  expect(await editor.evaluate((el) => el.textContent)).not.toContain('long page');
+});
