@@ -280,7 +280,11 @@ async function keystrokes(id: string): Promise<KeySample[]> {
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), 'tesk-bench-'));
-  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn'], { cwd: ROOT });
+  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn'], {
+    cwd: ROOT,
+    // Vitest sets NODE_ENV=test, which would build React's development bundle: measure what ships.
+    env: { ...process.env, NODE_ENV: 'production' },
+  });
   const port = await freePort();
   server = spawn('npx', ['vite', 'preview', '--outDir', outDir, '--host', '127.0.0.1', '--port', String(port), '--strictPort', '--bypass-lock'], {
     // --bypass-lock: other engineers' previews of this project may be running.
