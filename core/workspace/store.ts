@@ -259,7 +259,8 @@ export class WorkspaceStore {
       entry.set('props', props);
     }
     this.transact(() => this.pages.set(id, entry));
-    this.writeThrough(id);
+    // Inside a caller's transaction the observer has not run yet; the record is wanted now.
+    if (!this.cache.has(id)) this.writeThrough(id);
     return this.cache.get(id)!;
   }
 
@@ -461,7 +462,7 @@ export class WorkspaceStore {
     for (const event of events) {
       if (event.target === this.pages) {
         structural = true;
-        for (const key of event.changes.keys.keys()) ids.add(key);
+        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) ids.add(key);
       } else if (typeof event.path[0] === 'string') {
         ids.add(event.path[0]);
         if (event.path.length === 1 && event instanceof Y.YMapEvent) {
