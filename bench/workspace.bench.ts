@@ -71,47 +71,69 @@ it('opens a 10,000-page workspace from its update log', async () => {
 
 for (const size of [1_000, 10_000]) {
   it(`creates and moves pages in a ${size.toLocaleString('en-US')}-page workspace`, () => {
-    const OPS = 500;
+    // Rounds alternate between the store and the bare document, so both meet the same JIT and GC weather.
+    const ROUNDS = 20;
+    const PER = 50;
     const { doc, ids } = generateWorkspace({ pages: size, seed: 11 });
     const store = new WorkspaceStore(doc);
     store.children(null); // the sibling lists are built once, as any view does on start
-    const random = seededRandom(3);
-
-    let t0 = performance.now();
-    for (let i = 0; i < OPS; i++) store.createPage({ title: `New ${i}`, parentId: random() < 0.3 ? null : ids[Math.floor(random() * ids.length)] });
-    const create = (performance.now() - t0) / OPS;
-
-    let moved = 0;
-    t0 = performance.now();
-    for (let i = 0; moved < OPS && i < OPS * 4; i++) {
-      const page = ids[Math.floor(random() * ids.length)];
-      const target = random() < 0.2 ? null : ids[Math.floor(random() * ids.length)];
-      if (store.movePage(page, target)) moved++;
-    }
-    const move = (performance.now() - t0) / moved;
-
     const bare = generateWorkspace({ pages: size, seed: 11 }).doc;
     const pages = bare.getMap<Y.Map<unknown>>('pages');
-    t0 = performance.now();
-    for (let i = 0; i < OPS; i++) {
-      bare.transact(() => {
-        const entry = new Y.Map<unknown>();
-        for (const [k, v] of Object.entries({ id: `bare${i}`, title: `New ${i}`, icon: null, parentId: null, order: 'a0', createdAt: 0, updatedAt: 0, createdBy: 'me', editedBy: 'me' })) entry.set(k, v);
-        pages.set(`bare${i}`, entry);
-      });
+    const random = seededRandom(3);
+    const perOp = (run: () => number) => {
+      const t0 = performance.now();
+      const ops = run();
+      return (performance.now() - t0) / ops;
+    };
+    const times = { create: [] as number[], bareCreate: [] as number[], move: [] as number[], bareMove: [] as number[] };
+    let made = 0;
+    for (let round = 0; round < ROUNDS; round++) {
+      times.bareCreate.push(
+        perOp(() => {
+          for (let i = 0; i < PER; i++, made++) {
+            bare.transact(() => {
+              const entry = new Y.Map<unknown>();
+              for (const [k, v] of Object.entries({ id: `bare${made}`, title: `New ${made}`, icon: null, parentId: null, order: 'a0', createdAt: 0, updatedAt: 0, createdBy: 'me', editedBy: 'me' })) entry.set(k, v);
+              pages.set(`bare${made}`, entry);
+            });
+          }
+          return PER;
+        }),
+      );
+      times.create.push(
+        perOp(() => {
+          for (let i = 0; i < PER; i++) store.createPage({ title: `New ${i}`, parentId: random() < 0.3 ? null : ids[Math.floor(random() * ids.length)] });
+          return PER;
+        }),
+      );
+      times.bareMove.push(
+        perOp(() => {
+          for (let i = 0; i < PER; i++) {
+            const entry = pages.get(ids[Math.floor(random() * ids.length)])!;
+            bare.transact(() => {
+              entry.set('parentId', ids[i % ids.length]);
+              entry.set('order', `a${i}`);
+            });
+          }
+          return PER;
+        }),
+      );
+      times.move.push(
+        perOp(() => {
+          let moved = 0;
+          for (let i = 0; moved < PER && i < PER * 4; i++) {
+            const page = ids[Math.floor(random() * ids.length)];
+            const target = random() < 0.2 ? null : ids[Math.floor(random() * ids.length)];
+            if (store.movePage(page, target)) moved++;
+          }
+          return moved;
+        }),
+      );
     }
-    const bareCreate = (performance.now() - t0) / OPS;
-    t0 = performance.now();
-    for (let i = 0; i < OPS; i++) {
-      const entry = pages.get(ids[Math.floor(random() * ids.length)])!;
-      bare.transact(() => {
-        entry.set('parentId', ids[i % ids.length]);
-        entry.set('order', `a${i}`);
-      });
-    }
-    const bareMove = (performance.now() - t0) / OPS;
+    const mid = (values: number[]) => [...values].sort((x, y) => x - y)[values.length >> 1];
+    const [create, bareCreate, move, bareMove] = [times.create, times.bareCreate, times.move, times.bareMove].map(mid);
     console.info(
-      `[workspace] ${size.toLocaleString('en-US')} pages: createPage ${ms(create)}/op beside a bare Y.Map write ${ms(bareCreate)}/op (${ratio(create, bareCreate)}); ` +
+      `[workspace] ${size.toLocaleString('en-US')} pages (median of ${ROUNDS} alternating rounds): createPage ${ms(create)}/op beside a bare Y.Map write ${ms(bareCreate)}/op (${ratio(create, bareCreate)}); ` +
         `movePage ${ms(move)}/op beside a bare two-key write ${ms(bareMove)}/op (${ratio(move, bareMove)})`,
     );
   });
