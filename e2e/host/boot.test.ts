@@ -148,8 +148,16 @@ describe('desktop host', () => {
 
   it('opens the window as the record says, with its icons, and stops at the minimum size', async () => {
     const run = await start();
-    const id = appWindowId(run);
-    const geometry = xTool(run, 'xwininfo', ['-id', id]);
+    // The window may be found a moment before the window manager gives it its size.
+    const found = await eventually(
+      () => {
+        const windowId = appWindowId(run);
+        return { windowId, info: xTool(run, 'xwininfo', ['-id', windowId]) };
+      },
+      ({ info }) => /Width: 1280\b/.test(info),
+    );
+    const id = found.windowId;
+    const geometry = found.info;
     expect(Number(/Width: (\d+)/.exec(geometry)?.[1])).toBe(1280);
     expect(Number(/Height: (\d+)/.exec(geometry)?.[1])).toBe(820);
     const hints = xTool(run, 'xprop', ['-id', id, 'WM_NORMAL_HINTS', 'WM_NAME']);
