@@ -1,5 +1,5 @@
 import type { Node as PmNode } from 'prosemirror-model';
-import type { EditorView, NodeView, NodeViewConstructor } from 'prosemirror-view';
+import type { NodeView, NodeViewConstructor } from 'prosemirror-view';
 import katex from 'katex';
 import type { EditorHost } from '../host';
 
@@ -21,6 +21,24 @@ function setShared(el: HTMLElement, node: PmNode): void {
   else el.removeAttribute('data-block-color');
 }
 
+/**
+ * A view drawn from its node: draws it now and, given a node of the same type,
+ * takes it in place and draws again. `node()` is the latest one.
+ */
+function drawnFrom(node: PmNode, render: (n: PmNode) => void): { node: () => PmNode; update: (n: PmNode) => boolean } {
+  let current = node;
+  render(node);
+  return {
+    node: () => current,
+    update: (n) => {
+      if (n.type !== current.type) return false;
+      current = n;
+      render(n);
+      return true;
+    },
+  };
+}
+
 /** A to-do item: a checkbox that ticks the item, and its content. */
 export function taskItemView(readOnly: () => boolean): NodeViewConstructor {
   return (node, view, getPos): NodeView => {
@@ -30,7 +48,6 @@ export function taskItemView(readOnly: () => boolean): NodeViewConstructor {
     label.append(box);
     const contentDOM = h('div', { class: 'task-content' });
     dom.append(label, contentDOM);
-    let current = node;
     const render = (n: PmNode) => {
       box.checked = n.attrs.checked === true;
       box.disabled = readOnly();
@@ -41,21 +58,16 @@ export function taskItemView(readOnly: () => boolean): NodeViewConstructor {
     box.addEventListener('change', () => {
       const pos = getPos();
       if (pos === undefined || readOnly()) {
-        box.checked = current.attrs.checked === true;
+        box.checked = drawn.node().attrs.checked === true;
         return;
       }
       view.dispatch(view.state.tr.setNodeAttribute(pos, 'checked', box.checked));
     });
-    render(node);
+    const drawn = drawnFrom(node, render);
     return {
       dom,
       contentDOM,
-      update: (n) => {
-        if (n.type !== current.type) return false;
-        current = n;
-        render(n);
-        return true;
-      },
+      update: drawn.update,
       ignoreMutation: (m) => m.type === 'attributes' || label.contains(m.target),
       stopEvent: (e) => label.contains(e.target as Node),
     };
@@ -69,7 +81,6 @@ export function toggleView(readOnly: () => boolean): NodeViewConstructor {
     const button = h('button', { type: 'button', contenteditable: 'false', class: 'toggle-button' });
     const contentDOM = h('div', { class: 'toggle-body' });
     dom.append(button, contentDOM);
-    let current = node;
     const render = (n: PmNode) => {
       const open = n.attrs.open === true;
       dom.setAttribute('data-open', String(open));
@@ -87,18 +98,13 @@ export function toggleView(readOnly: () => boolean): NodeViewConstructor {
         dom.setAttribute('data-open', String(dom.getAttribute('data-open') !== 'true'));
         return;
       }
-      view.dispatch(view.state.tr.setNodeAttribute(pos, 'open', !current.attrs.open));
+      view.dispatch(view.state.tr.setNodeAttribute(pos, 'open', !drawn.node().attrs.open));
     });
-    render(node);
+    const drawn = drawnFrom(node, render);
     return {
       dom,
       contentDOM,
-      update: (n) => {
-        if (n.type !== current.type) return false;
-        current = n;
-        render(n);
-        return true;
-      },
+      update: drawn.update,
       ignoreMutation: (m) => m.type === 'attributes' || m.target === button,
       stopEvent: (e) => e.target === button,
     };
@@ -111,22 +117,15 @@ export const calloutView: NodeViewConstructor = (node): NodeView => {
   const icon = h('span', { class: 'callout-icon', contenteditable: 'false', 'aria-hidden': 'true' });
   const contentDOM = h('div', { class: 'callout-body' });
   dom.append(icon, contentDOM);
-  let current = node;
   const render = (n: PmNode) => {
     icon.textContent = String(n.attrs.icon ?? '💡');
     setShared(dom, n);
     dom.setAttribute('data-shown-color', (n.attrs.blockColor as string | null) ?? 'gray_background');
   };
-  render(node);
   return {
     dom,
     contentDOM,
-    update: (n) => {
-      if (n.type !== current.type) return false;
-      current = n;
-      render(n);
-      return true;
-    },
+    update: drawnFrom(node, render).update,
     ignoreMutation: (m) => m.type === 'attributes' || icon.contains(m.target),
   };
 };
@@ -187,20 +186,13 @@ const PLACEHOLDER_NAMES: Record<string, (node: PmNode) => string> = {
 export function placeholderView(typeName: string): NodeViewConstructor {
   return (node): NodeView => {
     const dom = h('div', { 'data-type': typeName, class: 'block-placeholder', contenteditable: 'false' });
-    let current = node;
     const render = (n: PmNode) => {
       dom.textContent = (PLACEHOLDER_NAMES[typeName] ?? (() => typeName))(n);
       setShared(dom, n);
     };
-    render(node);
     return {
       dom,
-      update: (n) => {
-        if (n.type !== current.type) return false;
-        current = n;
-        render(n);
-        return true;
-      },
+      update: drawnFrom(node, render).update,
       ignoreMutation: () => true,
     };
   };
@@ -208,26 +200,26 @@ export function placeholderView(typeName: string): NodeViewConstructor {
 
 /** A page block: the page's icon and title, opening the page on click. */
 export function pageBlockView(host: EditorHost | null): NodeViewConstructor {
-  return (node, view: EditorView): NodeView => {
+  return (node): NodeView => {
     const dom = h('div', { 'data-type': 'pageBlock', class: 'page-block', contenteditable: 'false' });
     const link = h('a', { class: 'page-block-link', role: 'link', tabindex: '0' });
     const icon = h('span', { class: 'page-block-icon', 'aria-hidden': 'true' });
     const title = h('span', { class: 'page-block-title' });
     link.append(icon, title);
     dom.append(link);
-    let current = node;
-    const render = () => {
-      const pageId = current.attrs.pageId as string | null;
+    const render = (n: PmNode) => {
+      const pageId = n.attrs.pageId as string | null;
       const page = pageId && host ? host.getPage(pageId) : null;
       icon.textContent = page?.icon || (page?.isDatabase ? '▦' : '📄');
       title.textContent = page ? page.title || 'Untitled' : pageId ? 'Page not found' : 'Untitled';
-      dom.setAttribute('data-kind', String(current.attrs.kind ?? 'child'));
+      dom.setAttribute('data-kind', String(n.attrs.kind ?? 'child'));
       dom.classList.toggle('page-block-missing', !!pageId && !page);
-      setShared(dom, current);
+      setShared(dom, n);
     };
+    const drawn = drawnFrom(node, render);
     const open = (e: Event) => {
       e.preventDefault();
-      const pageId = current.attrs.pageId as string | null;
+      const pageId = drawn.node().attrs.pageId as string | null;
       if (!pageId || !host) return;
       if (!host.getPage(pageId)) {
         host.notify('Page not found');
@@ -239,17 +231,10 @@ export function pageBlockView(host: EditorHost | null): NodeViewConstructor {
     link.addEventListener('keydown', (e) => {
       if (e.key === 'Enter') open(e);
     });
-    const unsubscribe = host?.subscribe(render);
-    render();
-    void view;
+    const unsubscribe = host?.subscribe(() => render(drawn.node()));
     return {
       dom,
-      update: (n) => {
-        if (n.type !== current.type) return false;
-        current = n;
-        render();
-        return true;
-      },
+      update: drawn.update,
       ignoreMutation: () => true,
       stopEvent: (e) => e.type === 'click' || e.type === 'keydown',
       destroy: () => unsubscribe?.(),
