@@ -3,6 +3,7 @@ import { createPortal } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
 import { relativeTime } from '../core/shared/relativeTime';
 import { toast } from '../core/shared/toast';
+import { wrapTab } from '../core/shared/wrapTab';
 import type { Page } from '../core/workspace/page';
 import { hasNarrowingFilters, type SearchFilters, type SearchSort } from './filters';
 import type { SearchHit } from './searchIndex';
@@ -166,17 +167,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
       return;
     }
     if (e.key !== 'Tab' || boxRef.current === null) return;
-    const items = [...boxRef.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
-    if (items.length === 0) return;
-    const first = items[0];
-    const last = items[items.length - 1];
-    if (e.shiftKey && document.activeElement === first) {
-      e.preventDefault();
-      last.focus();
-    } else if (!e.shiftKey && document.activeElement === last) {
-      e.preventDefault();
-      first.focus();
-    }
+    wrapTab(e, [...boxRef.current.querySelectorAll<HTMLElement>(FOCUSABLE)]);
   };
 
   const label = dialogLabel(mode);
