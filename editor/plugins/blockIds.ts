@@ -109,8 +109,8 @@ function changedRanges(trs: readonly Transaction[]): { ranges: Range[]; mapping:
   return { ranges, mapping };
 }
 
-function idsIn(doc: PmNode, ranges: readonly Range[]): Map<string, number> {
-  const counts = new Map<string, number>();
+/** Calls `f` once for each node touching the ranges, which are clamped to the document. */
+function eachNodeIn(doc: PmNode, ranges: readonly Range[], f: (node: PmNode, pos: number) => void): void {
   const visited = new Set<number>();
   for (const { from, to } of ranges) {
     const a = Math.max(0, Math.min(from, doc.content.size));
@@ -118,9 +118,16 @@ function idsIn(doc: PmNode, ranges: readonly Range[]): Map<string, number> {
     doc.nodesBetween(a, b, (node, pos) => {
       if (visited.has(pos)) return;
       visited.add(pos);
-      if (carriesId(node) && node.attrs.id) counts.set(node.attrs.id as string, (counts.get(node.attrs.id as string) ?? 0) + 1);
+      f(node, pos);
     });
   }
+}
+
+function idsIn(doc: PmNode, ranges: readonly Range[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  eachNodeIn(doc, ranges, (node) => {
+    if (carriesId(node) && node.attrs.id) counts.set(node.attrs.id as string, (counts.get(node.attrs.id as string) ?? 0) + 1);
+  });
   return counts;
 }
 
@@ -147,19 +154,12 @@ function repairIds(trs: readonly Transaction[], oldState: EditorState, newState:
   let changed = false;
 
   // Null ids inside the touched ranges.
-  const visited = new Set<number>();
-  for (const { from, to } of ranges) {
-    const a = Math.max(0, Math.min(from, doc.content.size));
-    const b = Math.max(a, Math.min(to, doc.content.size));
-    doc.nodesBetween(a, b, (node, pos) => {
-      if (visited.has(pos)) return;
-      visited.add(pos);
-      if (carriesId(node) && !node.attrs.id) {
-        tr.setNodeAttribute(pos, 'id', newBlockId());
-        changed = true;
-      }
-    });
-  }
+  eachNodeIn(doc, ranges, (node, pos) => {
+    if (carriesId(node) && !node.attrs.id) {
+      tr.setNodeAttribute(pos, 'id', newBlockId());
+      changed = true;
+    }
+  });
 
   // Ids that now appear more often around the change than they did before it.
   const inverse = mapping.invert();
