@@ -1,4 +1,4 @@
-import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction } from 'idb';
+import { openDB, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
@@ -49,6 +49,7 @@ interface LogSchema extends DBSchema {
 }
 
 type LogDb = IDBPDatabase<LogSchema>;
+type LogStore = IDBPObjectStore<LogSchema, ['updates'], 'updates', 'readwrite'>;
 
 // A request's own failure also fails its transaction, which is where it is handled.
 function quiet(request: Promise<unknown>): void {
@@ -141,28 +142,45 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       return work;
     }
 
+    /**
+     * One read-write transaction filled by `fill`. A failure aborts it, marks
+     * the document as behind its storage and is reported; resolves whether it
+     * committed.
+     */
+    async function write(fill: (store: LogStore) => Promise<void> | void): Promise<boolean> {
+      const started = startWrite();
+      let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
+      try {
+        const database = await db();
+        tx = database.transaction(STORE, 'readwrite');
+        await fill(tx.store);
+        await tx.done;
+        wrote(started);
+        return true;
+      } catch (error) {
+        // An aborted compaction keeps the old records: nothing stored is lost.
+        abort(tx);
+        behind = true;
+        writeFailed(name, error);
+        return false;
+      }
+    }
+
     function compact(): Promise<void> {
       if (compacting) return Promise.resolve();
       compacting = true;
       const work = (async () => {
-        const write = startWrite();
-        let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
         try {
-          const database = await db();
-          tx = database.transaction(STORE, 'readwrite');
-          const keys = await tx.store.index(INDEX).getAllKeys(name);
-          for (const key of keys) quiet(tx.store.delete(key));
-          // Encoded now, inside the transaction, so it holds every update appended before it.
-          quiet(tx.store.add(record(name, Y.encodeStateAsUpdate(doc))));
-          await tx.done;
-          records = 1;
-          behind = false;
-          wrote(write);
-        } catch (error) {
-          // The old records must stay when the new one could not be written.
-          abort(tx);
-          behind = true;
-          writeFailed(name, error);
+          const done = await write(async (store) => {
+            const keys = await store.index(INDEX).getAllKeys(name);
+            for (const key of keys) quiet(store.delete(key));
+            // Encoded now, inside the transaction, so it holds every update appended before it.
+            quiet(store.add(record(name, Y.encodeStateAsUpdate(doc))));
+          });
+          if (done) {
+            records = 1;
+            behind = false;
+          }
         } finally {
           compacting = false;
         }
@@ -173,20 +191,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     function append(update: Uint8Array): void {
       records++;
       const work = (async () => {
-        const write = startWrite();
-        let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
-        try {
-          const database = await db();
-          tx = database.transaction(STORE, 'readwrite');
-          quiet(tx.store.add(record(name, update)));
-          await tx.done;
-          wrote(write);
-        } catch (error) {
-          abort(tx);
-          behind = true;
-          writeFailed(name, error);
-          return;
-        }
+        if (!(await write((store) => quiet(store.add(record(name, update)))))) return;
         if (records > compactAfter && !compacting && !destroyed) void compact();
       })();
       void track(work);
