@@ -6,6 +6,7 @@ import { BlockEditor } from './editor';
 import { appendBlocks, contentFragment, readBlocks } from './content/blocks';
 import type { BlockJson } from './content/types';
 import { EVERY_BLOCK } from './testing/everyBlock';
+import { withoutNulls } from './testing/withoutNulls';
 import { schema } from './schema/schema';
 
 const editors: BlockEditor[] = [];
@@ -20,18 +21,6 @@ function open(doc: Y.Doc, editable = true): BlockEditor {
   const editor = new BlockEditor(mount, { host: null, doc, editable });
   editors.push(editor);
   return editor;
-}
-
-function withoutNulls(json: BlockJson): BlockJson {
-  const out: BlockJson = { type: json.type };
-  if (json.attrs) {
-    const attrs = Object.fromEntries(Object.entries(json.attrs).filter(([, v]) => v !== null));
-    if (Object.keys(attrs).length) out.attrs = attrs;
-  }
-  if (json.text !== undefined) out.text = json.text;
-  if (json.marks) out.marks = json.marks;
-  if (json.content) out.content = json.content.map(withoutNulls);
-  return out;
 }
 
 function collectIds(blocks: BlockJson[], out: string[] = []): string[] {

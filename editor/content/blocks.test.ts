@@ -4,6 +4,7 @@ import { Node } from 'prosemirror-model';
 import { prosemirrorJSONToYXmlFragment, yXmlFragmentToProseMirrorRootNode } from 'y-prosemirror';
 import { schema } from '../schema/schema';
 import { EVERY_BLOCK } from '../testing/everyBlock';
+import { withoutNulls } from '../testing/withoutNulls';
 import { appendBlocks, blockTexts, pageText, readBlocks, replaceBlocks, scanContent, stripIds } from './blocks';
 import type { BlockJson } from './types';
 import { MARK_TYPE_NAMES, NODE_TYPE_NAMES } from './types';
@@ -18,18 +19,6 @@ function written(blocks: BlockJson[]): Y.XmlFragment {
   return f;
 }
 
-// What the binding stores: node JSON without null attributes (nulls are not written).
-function withoutNulls(json: BlockJson): BlockJson {
-  const out: BlockJson = { type: json.type };
-  if (json.attrs) {
-    const attrs = Object.fromEntries(Object.entries(json.attrs).filter(([, v]) => v !== null));
-    if (Object.keys(attrs).length) out.attrs = attrs;
-  }
-  if (json.text !== undefined) out.text = json.text;
-  if (json.marks) out.marks = json.marks;
-  if (json.content) out.content = json.content.map(withoutNulls);
-  return out;
-}
 
 function typesIn(blocks: BlockJson[], into = new Set<string>(), marks = new Set<string>()): [Set<string>, Set<string>] {
   for (const b of blocks) {
