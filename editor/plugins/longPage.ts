@@ -48,6 +48,9 @@ function sameRanges(a: readonly BlockRange[], b: readonly BlockRange[]): boolean
 
 const clampIndex = (i: number, count: number) => Math.max(0, Math.min(count - 1, i));
 
+/** A first window around a block, before anything near it has been measured; clamped later. */
+const windowAround = (i: number): BlockRange => [i - FIRST_WINDOW / 4, i + (FIRST_WINDOW * 3) / 4];
+
 /** The top-level index of the block holding a position (the next block at a boundary, the last at the end). */
 function blockIndexAt(state: EditorState, pos: number): number {
   return clampIndex(state.doc.resolve(pos).index(0), state.doc.childCount);
@@ -153,6 +156,13 @@ export function pickWindow(tops: Float64Array, count: number, visibleTop: number
 
 const models = new WeakMap<EditorView, HeightModel>();
 
+/** The view's height model; the first spacers are drawn before the view's plugin exists. */
+function modelOf(view: EditorView): HeightModel {
+  let model = models.get(view);
+  if (!model) models.set(view, (model = new HeightModel()));
+  return model;
+}
+
 function gapWidget(pos: number, from: number, to: number): Decoration {
   return Decoration.widget(
     pos,
@@ -162,19 +172,11 @@ function gapWidget(pos: number, from: number, to: number): Decoration {
       gap.setAttribute('aria-hidden', 'true');
       gap.dataset.from = String(from);
       gap.dataset.to = String(to);
-      const model = models.get(view);
-      const doc = view.state.doc;
-      gap.style.height = `${model ? model.span(doc, from, to) : estimateSpan(doc, from, to)}px`;
+      gap.style.height = `${modelOf(view).span(view.state.doc, from, to)}px`;
       return gap;
     },
     { side: -1, key: `gap:${from}-${to}`, ignoreSelection: true },
   );
-}
-
-function estimateSpan(doc: PmNode, from: number, to: number): number {
-  let sum = 0;
-  for (let i = from; i <= to && i < doc.childCount; i++) sum += estimateHeight(doc.child(i));
-  return sum;
 }
 
 /**
@@ -223,10 +225,10 @@ export function rangeRules(id: string, ranges: readonly BlockRange[], count: num
   return selectors.length ? `${selectors.join(',\n')} { display: none; }` : '';
 }
 
-function nextState(state: EditorState, window: BlockRange, previous: LongPageState | null, docChanged: boolean): LongPageState {
+function nextState(state: EditorState, wanted: BlockRange, previous: LongPageState | null, docChanged: boolean): LongPageState {
   const count = state.doc.childCount;
-  const from = clampIndex(window[0], count);
-  const to = clampIndex(Math.max(window[1], from), count);
+  const from = clampIndex(wanted[0], count);
+  const to = clampIndex(Math.max(wanted[1], from), count);
   const { selection } = state;
   const ranges = mergeRanges([[from, to], ...[selection.anchor, selection.head].map((p): BlockRange => {
     const i = blockIndexAt(state, p);
@@ -246,7 +248,7 @@ export function revealPosition(view: EditorView, pos: number): void {
   if (!current) return;
   const i = blockIndexAt(view.state, pos);
   if (i >= current.window[0] && i <= current.window[1]) return;
-  view.dispatch(view.state.tr.setMeta(longPageKey, [i - 20, i + 60] as BlockRange).setMeta('addToHistory', false));
+  view.dispatch(view.state.tr.setMeta(longPageKey, windowAround(i)).setMeta('addToHistory', false));
 }
 
 /** The element that scrolls the editor: its nearest scrolling ancestor, else the page. */
@@ -275,7 +277,7 @@ function* drawnBlocks(view: EditorView, ranges: readonly BlockRange[]): Generato
 let editorCount = 0;
 
 class LongPageView {
-  private readonly model = new HeightModel();
+  private readonly model: HeightModel;
   private frame = 0;
   private width = 0;
   private scroller: HTMLElement | null = null;
@@ -290,7 +292,7 @@ class LongPageView {
     private readonly view: EditorView,
     private readonly id: string,
   ) {
-    models.set(view, this.model);
+    this.model = modelOf(view);
     document.head.append(this.sheet);
     document.addEventListener('scroll', this.onScroll, { capture: true, passive: true });
     window.addEventListener('resize', this.onResize);
@@ -349,12 +351,12 @@ class LongPageView {
       this.model.record(prev.node, bottom - prev.top);
     };
     for (const block of drawnBlocks(view, state.ranges)) {
-      const top = block.dom.getBoundingClientRect().top;
-      if (prev && prev.index === block.index - 1) this.model.record(prev.node, top - prev.top);
+      const rect = block.dom.getBoundingClientRect();
+      if (prev && prev.index === block.index - 1) this.model.record(prev.node, rect.top - prev.top);
       else close(prev?.dom.nextElementSibling ?? null);
-      prev = { ...block, top };
-      if (block.index === state.window[0]) windowTop = top;
-      if (block.index === state.window[1]) windowBottom = block.dom.getBoundingClientRect().bottom;
+      prev = { ...block, top: rect.top };
+      if (block.index === state.window[0]) windowTop = rect.top;
+      if (block.index === state.window[1]) windowBottom = rect.bottom;
     }
     close(prev?.dom.nextElementSibling ?? null);
     if (Number.isNaN(windowTop) || Number.isNaN(windowBottom)) return;
@@ -430,12 +432,8 @@ export function longPagePlugin(): Plugin<LongPageState | null> {
         if (state.doc.childCount < LONG_PAGE_BLOCKS) return null;
         const meta = tr.getMeta(longPageKey) as BlockRange | undefined;
         if (!meta && previous && !tr.docChanged && !tr.selectionSet) return previous;
-        let window = meta ?? previous?.window;
-        if (!window) {
-          const i = blockIndexAt(state, state.selection.head);
-          window = [i - FIRST_WINDOW / 2, i + FIRST_WINDOW / 2];
-        }
-        return nextState(state, window, previous, tr.docChanged);
+        const wanted = meta ?? previous?.window ?? windowAround(blockIndexAt(state, state.selection.head));
+        return nextState(state, wanted, previous, tr.docChanged);
       },
     },
     view: (view) => new LongPageView(view, id),
