@@ -340,7 +340,7 @@ it('opens a 5,000-block page beside a 50-block page, and types in each (target a
   const os = open.get(s)!;
   const ol = open.get(l)!;
   console.info(
-    `[editor-browser] open from storage until the last block shows: 50 blocks ${fmt(os.first)}, 5,000 blocks ${fmt(ol.first)}, ratio ${(ol.first / os.first).toFixed(1)}x for 100x the blocks`,
+    `[editor-browser] open from storage until the editor holds the last block (drawn or, on a long page, hidden): 50 blocks ${fmt(os.first)}, 5,000 blocks ${fmt(ol.first)}, ratio ${(ol.first / os.first).toFixed(1)}x for 100x the blocks`,
   );
   console.info(
     `[editor-browser] reopen while loaded (median of ${REOPENS}): 50 blocks ${fmt(os.again)}, 5,000 blocks ${fmt(ol.again)}, ratio ${(ol.again / os.again).toFixed(1)}x`,
