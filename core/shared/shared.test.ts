@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { ID_ALPHABET, newId } from './newId';
+import { discardIdPool, ID_ALPHABET, newId } from './newId';
 import { compareOrder, keyBetween, FIRST_KEY } from './orderKey';
 import { relativeTime, shortDate } from './relativeTime';
 import { roundHalfUp } from './round';
@@ -7,13 +7,47 @@ import { ToastStack } from './toast';
 
 describe('newId', () => {
   it('draws from the alphabet with the asked length', () => {
-    for (const n of [8, 10, 12, 16]) expect(newId(n)).toMatch(new RegExp(`^[${ID_ALPHABET.replace('-', '\\-')}]{${n}}$`));
+    for (const n of [8, 10, 12, 16, 2000]) expect(newId(n)).toMatch(new RegExp(`^[${ID_ALPHABET.replace('-', '\\-')}]{${n}}$`));
   });
   it('reads bytes from the last to the first, like nanoid', () => {
     const bytes = new Uint8Array([0, 1, 2, 63, 64, 255]);
+    discardIdPool();
     const spy = vi.spyOn(crypto, 'getRandomValues').mockImplementation(((a: Uint8Array) => { a.set(bytes); return a; }) as never);
-    expect(newId(6)).toBe('tutesu');
-    spy.mockRestore();
+    try {
+      expect(newId(6)).toBe('tutesu');
+    } finally {
+      spy.mockRestore();
+      discardIdPool();
+    }
+  });
+  it('draws bytes in batches, refills when they run out, and never reuses one', () => {
+    discardIdPool();
+    let draws = 0;
+    let next = 0;
+    // A counter source: every byte ever handed out is distinct (mod 64 per position), so reuse would show.
+    const spy = vi.spyOn(crypto, 'getRandomValues').mockImplementation(((a: Uint8Array) => {
+      draws++;
+      for (let i = 0; i < a.length; i++) a[i] = next++ & 255;
+      return a;
+    }) as never);
+    try {
+      const ids = Array.from({ length: 300 }, () => newId(10));
+      // 128 ids a draw: three draws for 300, each id the next ten bytes, last byte first.
+      expect(draws).toBe(3);
+      const expected = ids.map((_, k) => {
+        const start = Math.floor(k / 128) * 1280 + (k % 128) * 10;
+        let want = '';
+        for (let i = start + 9; i >= start; i--) want += ID_ALPHABET[i & 63];
+        return want;
+      });
+      expect(ids).toEqual(expected);
+      // A longer id than the pool was sized for still gets fresh bytes of its own length.
+      expect(newId(2000)).toHaveLength(2000);
+      expect(draws).toBe(4);
+    } finally {
+      spy.mockRestore();
+      discardIdPool();
+    }
   });
 });
 

@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import { WorkspaceStore } from './store';
+import { readPage } from './page';
 import { seededRandom as prng } from '../shared/seededRandom';
+import { discardIdPool } from '../shared/newId';
 
 
 interface Replica {
@@ -22,6 +24,8 @@ function snapshot(store: WorkspaceStore) {
 let soundChecks = 0;
 function expectIndexSound(store: WorkspaceStore): void {
   const current = store.debugCurrentIndex();
+  // Records patched key by key must equal records read afresh from their entries.
+  for (const page of store.everyPage()) expect(page).toEqual(readPage(page.id, store.pages.get(page.id)));
   if (current === null) return;
   soundChecks++;
   const ids = (entries: [unknown, readonly { id: string }[]][]) =>
@@ -34,6 +38,7 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
   const random = prng(seed);
   const pick = <T,>(items: readonly T[]): T | undefined => (items.length ? items[Math.floor(random() * items.length)] : undefined);
   // Ids and Yjs client ids come from the seed too, so a failing seed replays exactly.
+  discardIdPool();
   vi.spyOn(crypto, 'getRandomValues').mockImplementation(((bytes: Uint8Array) => {
     for (let i = 0; i < bytes.length; i++) bytes[i] = Math.floor(random() * 256);
     return bytes;
@@ -81,8 +86,10 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
       store.restorePages([some()!]);
     } else if (roll < 0.83) {
       store.purgePages([some()!]);
-    } else if (roll < 0.93) {
+    } else if (roll < 0.88) {
       store.updatePage(some()!, { title: `t${step}`, favorite: random() < 0.5 });
+    } else if (roll < 0.93) {
+      store.setProp(some()!, `p${step % 3}`, random() < 0.3 ? null : { n: step });
     } else {
       store.setLinks(some()!, [some()!, some()!]);
     }
@@ -108,7 +115,11 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
   }
 }
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  // Seeded bytes must not feed ids made after the stub is gone.
+  discardIdPool();
+});
 
 describe('replicas under random operations and deliveries', () => {
   it.each([1, 2, 3, 4, 5, 6, 7, 8, 42, 1234])('converge with a sound sibling index (seed %i)', (seed) => {
