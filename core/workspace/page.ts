@@ -87,6 +87,40 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
+// How each field reads its stored key; every field but "id" has a key of its own name.
+const FIELDS: { readonly [K in Exclude<keyof Page, 'id'>]: (v: unknown) => Page[K] } = {
+  title: (v) => str(v, ''),
+  icon: strOrNull,
+  cover: strOrNull,
+  coverPosition: (v) => Math.min(100, Math.max(0, Math.round(num(v, 50)))),
+  parentId: idOrNull,
+  order: (v) => str(v, FIRST_KEY) || FIRST_KEY,
+  createdAt: (v) => num(v, 0),
+  updatedAt: (v) => num(v, 0),
+  favorite: bool,
+  font: (v) => (FONTS.includes(v as string) ? v : 'default') as PageFont,
+  smallText: bool,
+  fullWidth: bool,
+  links: (v) => (Array.isArray(v) ? v.filter((l): l is string => typeof l === 'string') : []),
+  databaseId: idOrNull,
+  rowOf: idOrNull,
+  templateOf: idOrNull,
+  props: (v) => (v instanceof Y.Map ? (v.toJSON() as Record<string, unknown>) : {}),
+  createdBy: strOrNull,
+  editedBy: strOrNull,
+  deletedAt: numOrNull,
+  locked: bool,
+  kind: (v) => (v === 'neuralMap' ? 'neuralMap' : null),
+};
+const FIELD_KEYS = Object.keys(FIELDS) as (keyof typeof FIELDS)[];
+
+function freezePage(page: Page): Page {
+  // Only links and props hold objects; the rest are primitives.
+  Object.freeze(page.links);
+  deepFreeze(page.props);
+  return Object.freeze(page);
+}
+
 /**
  * The record of a page entry, or null when the entry is not a page (not a map,
  * or without an "id" equal to its key, as a peer's half-arrived entry can be).
@@ -95,52 +129,96 @@ export function readPage(key: string, entry: unknown): Page | null {
   if (!(entry instanceof Y.Map)) return null;
   const m = entry as Y.Map<unknown>;
   if (m.get('id') !== key) return null;
-  const links = m.get('links');
-  const props = m.get('props');
-  const page: Page = {
+  // Written out field by field, as copyOf is, so every record has one shape.
+  return freezePage({
     id: key,
-    title: str(m.get('title'), ''),
-    icon: strOrNull(m.get('icon')),
-    cover: strOrNull(m.get('cover')),
-    coverPosition: Math.min(100, Math.max(0, Math.round(num(m.get('coverPosition'), 50)))),
-    parentId: idOrNull(m.get('parentId')),
-    order: str(m.get('order'), FIRST_KEY) || FIRST_KEY,
-    createdAt: num(m.get('createdAt'), 0),
-    updatedAt: num(m.get('updatedAt'), 0),
-    favorite: bool(m.get('favorite')),
-    font: (FONTS.includes(m.get('font') as string) ? m.get('font') : 'default') as PageFont,
-    smallText: bool(m.get('smallText')),
-    fullWidth: bool(m.get('fullWidth')),
-    links: Array.isArray(links) ? links.filter((l): l is string => typeof l === 'string') : [],
-    databaseId: idOrNull(m.get('databaseId')),
-    rowOf: idOrNull(m.get('rowOf')),
-    templateOf: idOrNull(m.get('templateOf')),
-    props: props instanceof Y.Map ? (props.toJSON() as Record<string, unknown>) : {},
-    createdBy: strOrNull(m.get('createdBy')),
-    editedBy: strOrNull(m.get('editedBy')),
-    deletedAt: numOrNull(m.get('deletedAt')),
-    locked: bool(m.get('locked')),
-    kind: m.get('kind') === 'neuralMap' ? 'neuralMap' : null,
+    title: FIELDS.title(m.get('title')),
+    icon: FIELDS.icon(m.get('icon')),
+    cover: FIELDS.cover(m.get('cover')),
+    coverPosition: FIELDS.coverPosition(m.get('coverPosition')),
+    parentId: FIELDS.parentId(m.get('parentId')),
+    order: FIELDS.order(m.get('order')),
+    createdAt: FIELDS.createdAt(m.get('createdAt')),
+    updatedAt: FIELDS.updatedAt(m.get('updatedAt')),
+    favorite: FIELDS.favorite(m.get('favorite')),
+    font: FIELDS.font(m.get('font')),
+    smallText: FIELDS.smallText(m.get('smallText')),
+    fullWidth: FIELDS.fullWidth(m.get('fullWidth')),
+    links: FIELDS.links(m.get('links')),
+    databaseId: FIELDS.databaseId(m.get('databaseId')),
+    rowOf: FIELDS.rowOf(m.get('rowOf')),
+    templateOf: FIELDS.templateOf(m.get('templateOf')),
+    props: FIELDS.props(m.get('props')),
+    createdBy: FIELDS.createdBy(m.get('createdBy')),
+    editedBy: FIELDS.editedBy(m.get('editedBy')),
+    deletedAt: FIELDS.deletedAt(m.get('deletedAt')),
+    locked: FIELDS.locked(m.get('locked')),
+    kind: FIELDS.kind(m.get('kind')),
+  });
+}
+
+function copyOf(p: Page): { -readonly [K in keyof Page]: Page[K] } {
+  return {
+    id: p.id,
+    title: p.title,
+    icon: p.icon,
+    cover: p.cover,
+    coverPosition: p.coverPosition,
+    parentId: p.parentId,
+    order: p.order,
+    createdAt: p.createdAt,
+    updatedAt: p.updatedAt,
+    favorite: p.favorite,
+    font: p.font,
+    smallText: p.smallText,
+    fullWidth: p.fullWidth,
+    links: p.links,
+    databaseId: p.databaseId,
+    rowOf: p.rowOf,
+    templateOf: p.templateOf,
+    props: p.props,
+    createdBy: p.createdBy,
+    editedBy: p.editedBy,
+    deletedAt: p.deletedAt,
+    locked: p.locked,
+    kind: p.kind,
   };
-  return deepFreeze(page);
+}
+
+/**
+ * The record after a change to some of its entry's keys: `previous` itself
+ * when those fields read the same, else a copy with just them read again.
+ * Keys that are no field are passed over; a change of "id" decides whether
+ * the entry is a page at all and needs a full `readPage`.
+ */
+export function patchPage(previous: Page, entry: Y.Map<unknown>, keys: Iterable<string>): Page {
+  let next: Record<string, unknown> | null = null;
+  for (const key of keys) {
+    const read = FIELDS[key as keyof typeof FIELDS];
+    if (!read) continue;
+    const value = read(entry.get(key));
+    if (sameField(key as keyof Page, previous[key as keyof Page], value)) continue;
+    next ??= copyOf(previous) as Record<string, unknown>;
+    next[key] = value;
+  }
+  return next ? freezePage(next as unknown as Page) : previous;
+}
+
+function sameField(key: keyof Page, x: unknown, y: unknown): boolean {
+  if (x === y) return true;
+  if (key === 'links') {
+    const l = x as readonly string[];
+    const r = y as readonly string[];
+    return l.length === r.length && l.every((v, i) => v === r[i]);
+  }
+  if (key === 'props') return JSON.stringify(x) === JSON.stringify(y);
+  return false;
 }
 
 /** Whether two records hold the same values, so the older object can be kept. */
 export function samePage(a: Page, b: Page): boolean {
-  for (const key of Object.keys(a) as (keyof Page)[]) {
-    const x = a[key];
-    const y = b[key];
-    if (x === y) continue;
-    if (key === 'links') {
-      const l = x as readonly string[];
-      const r = y as readonly string[];
-      if (l.length !== r.length || l.some((v, i) => v !== r[i])) return false;
-    } else if (key === 'props') {
-      if (JSON.stringify(x) !== JSON.stringify(y)) return false;
-    } else {
-      return false;
-    }
-  }
+  if (a.id !== b.id) return false;
+  for (const key of FIELD_KEYS) if (!sameField(key, a[key], b[key])) return false;
   return true;
 }
 

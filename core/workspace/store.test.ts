@@ -300,6 +300,12 @@ describe('links and reading', () => {
     store.transact(() => store.pages.get(ids.A)!.set('parentId', ids.C));
     expect(titles(store.ancestors(ids.C))).toEqual(['A', 'B']);
     expect(titles(store.ancestors(ids.A))).toEqual(['B', 'C']);
+    // Inside the cycle every page is above every other; outside it the walk still ends.
+    expect([store.isDescendant(ids.A, ids.C), store.isDescendant(ids.C, ids.B), store.isDescendant(ids.B, 'elsewhere')]).toEqual([true, true, false]);
+    // A parent that is not (yet) a page ends the chain: nothing above it counts.
+    const orphan = store.createPage({ title: 'Orphan' });
+    store.transact(() => store.pages.get(orphan.id)!.set('parentId', 'not-here'));
+    expect([store.isDescendant(orphan.id, 'not-here'), store.ancestors(orphan.id)]).toEqual([false, []]);
   });
 
   it('answers recent, favorites and the name', () => {

@@ -4,6 +4,7 @@ import { compareOrder, keyBetween, type OrderKey } from '../shared/orderKey';
 import {
   isLive,
   listKey,
+  patchPage,
   readPage,
   samePage,
   TRASH_LIST,
@@ -160,7 +161,13 @@ export class WorkspaceStore {
 
   /** Whether `otherId` is among the ancestors of `id`. */
   isDescendant(id: string, otherId: string): boolean {
-    return this.ancestors(id).some((p) => p.id === otherId);
+    // Walks up without building the chain, as every move asks; a cycle ends within as many steps as pages.
+    let parent = this.getPage(this.cache.get(id)?.parentId);
+    for (let steps = this.cache.size; parent && steps > 0; steps--) {
+      if (parent.id === otherId) return true;
+      parent = this.getPage(parent.parentId);
+    }
+    return false;
   }
 
   /** Live pages other than this one that link to it, by title. */
@@ -269,7 +276,7 @@ export class WorkspaceStore {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
     const current = (this.cache.get(id) ?? {}) as Record<string, unknown>;
-    this.transact(() => {
+    this.write([id], () => {
       for (const [key, value] of Object.entries(patch)) {
         if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
         // An absent key reads as its default, so writing the default changes nothing.
@@ -278,22 +285,20 @@ export class WorkspaceStore {
       }
       if (options.touch !== false) this.stamp(entry);
     });
-    this.writeThrough(id);
   }
 
   /** Marks the page edited now; nothing for a missing page. */
   touch(id: string): void {
     const entry = this.entry(id);
     if (!entry) return;
-    this.transact(() => this.stamp(entry));
-    this.writeThrough(id);
+    this.write([id], () => this.stamp(entry));
   }
 
   /** Writes or (with null or undefined) clears one row property. */
   setProp(id: string, propertyId: string, value: unknown, options: TouchOptions = {}): void {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
-    this.transact(() => {
+    this.write([id], () => {
       let props = entry.get('props');
       if (!(props instanceof Y.Map)) {
         props = new Y.Map<unknown>();
@@ -307,7 +312,6 @@ export class WorkspaceStore {
       }
       if (options.touch !== false) this.stamp(entry);
     });
-    this.writeThrough(id);
   }
 
   /**
@@ -321,11 +325,10 @@ export class WorkspaceStore {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(parentId, afterId, beforeId, id);
-    this.transact(() => {
+    this.write([id], () => {
       if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
       if (entry.get('order') !== order) entry.set('order', order);
     });
-    this.writeThrough(id);
     return true;
   }
 
@@ -337,8 +340,7 @@ export class WorkspaceStore {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(listKey(page), afterId, beforeId, id);
-    this.transact(() => entry.set('order', order));
-    this.writeThrough(id);
+    this.write([id], () => entry.set('order', order));
     return true;
   }
 
@@ -346,25 +348,23 @@ export class WorkspaceStore {
   deletePages(ids: readonly string[]): string[] {
     const collected = collectForTrash(this, ids);
     const now = this.now();
-    this.transact(() => {
+    this.write(collected, () => {
       for (const id of collected) {
         const entry = this.entry(id);
         if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
       }
     });
-    for (const id of collected) this.writeThrough(id);
     return collected;
   }
 
   /** Takes exactly these pages out of Trash. */
   restorePages(ids: readonly string[]): void {
-    this.transact(() => {
+    this.write(ids, () => {
       for (const id of ids) {
         const entry = this.entry(id);
         if (entry?.has('deletedAt')) entry.delete('deletedAt');
       }
     });
-    for (const id of ids) this.writeThrough(id);
   }
 
   /** Removes the pages and all their descendants for good, with their reminders; returns the removed ids. */
@@ -372,7 +372,7 @@ export class WorkspaceStore {
     const collected = collectForPurge(this, ids);
     if (collected.length === 0) return [];
     const gone = new Set(collected);
-    this.transact(() => {
+    this.write(collected, () => {
       for (const id of collected) this.pages.delete(id);
       const doomed: string[] = [];
       this.reminders.forEach((value, key) => {
@@ -381,7 +381,6 @@ export class WorkspaceStore {
       });
       for (const key of doomed) this.reminders.delete(key);
     });
-    for (const id of collected) this.writeThrough(id);
     return collected;
   }
 
@@ -393,8 +392,7 @@ export class WorkspaceStore {
     const stored = entry.get('links');
     const same = Array.isArray(stored) && stored.length === links.length && stored.every((v, i) => v === links[i]);
     if (same) return;
-    this.transact(() => entry.set('links', links));
-    this.writeThrough(id);
+    this.write([id], () => entry.set('links', links));
   }
 
   /**
@@ -443,12 +441,34 @@ export class WorkspaceStore {
     if (entry.get('editedBy') !== this.actor) entry.set('editedBy', this.actor);
   }
 
-  /** Brings one page's record and its place in the sibling lists up to date with its entry. */
-  private writeThrough(id: string): void {
+  /**
+   * Runs a write as one transaction, then brings the records of `ids` up to
+   * date where the observer has not yet: inside a caller's transaction, or in
+   * a write made from an observer, it runs only when the outer one ends.
+   */
+  private write(ids: readonly string[], fn: () => void): void {
+    const before = ids.map((id) => this.cache.get(id));
+    this.transact(fn);
+    ids.forEach((id, i) => {
+      if (this.cache.get(id) === before[i]) this.writeThrough(id);
+    });
+  }
+
+  /**
+   * Brings one page's record and its place in the sibling lists up to date
+   * with its entry; given the keys that changed, reads just those again.
+   */
+  private writeThrough(id: string, keys?: ReadonlySet<string>): void {
     const previous = this.cache.get(id);
-    const read = readPage(id, this.pages.get(id));
-    // Same values keep the same object, so caches keyed by record stay valid.
-    const next = read && previous && samePage(previous, read) ? previous : read;
+    const entry = this.pages.get(id);
+    let next: Page | null;
+    if (keys && previous && entry instanceof Y.Map && !keys.has('id')) {
+      next = patchPage(previous, entry, keys);
+    } else {
+      const read = readPage(id, entry);
+      // Same values keep the same object, so caches keyed by record stay valid.
+      next = read && previous && samePage(previous, read) ? previous : read;
+    }
     if (next === previous) return;
     this.liveCache = null;
     if (next) this.cache.set(id, next);
@@ -457,22 +477,35 @@ export class WorkspaceStore {
   }
 
   private onPageEvents(events: Y.YEvent<Y.AbstractType<unknown>>[]): void {
-    const ids = new Set<string>();
+    // Per page, the keys of its entry that changed; null when the entry itself came, went or was replaced.
+    const changes = new Map<string, Set<string> | null>();
     let structural = false;
     for (const event of events) {
       if (event.target === this.pages) {
         structural = true;
-        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) ids.add(key);
-      } else if (typeof event.path[0] === 'string') {
-        ids.add(event.path[0]);
-        if (event.path.length === 1 && event instanceof Y.YMapEvent) {
-          for (const key of event.keysChanged) if (STRUCTURAL.includes(key)) structural = true;
+        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.set(key, null);
+        continue;
+      }
+      const id = event.path[0];
+      if (typeof id !== 'string') continue;
+      let keys = changes.get(id);
+      if (keys === null) continue;
+      if (keys === undefined) changes.set(id, (keys = new Set()));
+      if (event.path.length === 1 && event instanceof Y.YMapEvent) {
+        for (const key of event.keysChanged) {
+          keys.add(key);
+          if (STRUCTURAL.includes(key)) structural = true;
         }
+      } else if (typeof event.path[1] === 'string') {
+        // A change inside a nested value (the row properties): that whole key is read again.
+        keys.add(event.path[1]);
+      } else {
+        changes.set(id, null);
       }
     }
     // Patching is exact for any batch; a very large one is cheaper to rebuild.
-    if (structural && ids.size > BULK_CHANGES) this.childIndex = null;
-    for (const id of ids) this.writeThrough(id);
+    if (structural && changes.size > BULK_CHANGES) this.childIndex = null;
+    for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined);
     this.changed = true;
   }
 
