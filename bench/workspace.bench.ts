@@ -71,7 +71,9 @@ it('opens a 10,000-page workspace from its update log', async () => {
 
 for (const size of [1_000, 10_000]) {
   it(`creates and moves pages in a ${size.toLocaleString('en-US')}-page workspace`, () => {
-    // Rounds alternate between the store and the bare document, so both meet the same JIT and GC weather.
+    // Rounds alternate between the store and the bare document, so both meet the same JIT and GC weather;
+    // the first rounds warm both up and are not counted (whichever size ran first used to pay for it).
+    const WARMUP = 10;
     const ROUNDS = 20;
     const PER = 50;
     const { doc, ids } = generateWorkspace({ pages: size, seed: 11 });
@@ -87,7 +89,7 @@ for (const size of [1_000, 10_000]) {
     };
     const times = { create: [] as number[], bareCreate: [] as number[], move: [] as number[], bareMove: [] as number[] };
     let made = 0;
-    for (let round = 0; round < ROUNDS; round++) {
+    for (let round = 0; round < WARMUP + ROUNDS; round++) {
       times.bareCreate.push(
         perOp(() => {
           for (let i = 0; i < PER; i++, made++) {
@@ -130,10 +132,13 @@ for (const size of [1_000, 10_000]) {
         }),
       );
     }
-    const mid = (values: number[]) => [...values].sort((x, y) => x - y)[values.length >> 1];
+    const mid = (values: number[]) => {
+      const counted = values.slice(WARMUP).sort((x, y) => x - y);
+      return counted[counted.length >> 1];
+    };
     const [create, bareCreate, move, bareMove] = [times.create, times.bareCreate, times.move, times.bareMove].map(mid);
     console.info(
-      `[workspace] ${size.toLocaleString('en-US')} pages (median of ${ROUNDS} alternating rounds): createPage ${ms(create)}/op beside a bare Y.Map write ${ms(bareCreate)}/op (${ratio(create, bareCreate)}); ` +
+      `[workspace] ${size.toLocaleString('en-US')} pages (median of ${ROUNDS} alternating rounds after ${WARMUP} warm-up rounds): createPage ${ms(create)}/op beside a bare Y.Map write ${ms(bareCreate)}/op (${ratio(create, bareCreate)}); ` +
         `movePage ${ms(move)}/op beside a bare two-key write ${ms(bareMove)}/op (${ratio(move, bareMove)})`,
     );
   });
