@@ -372,6 +372,12 @@ test('the sidebar opens search, settings, the shortcut sheet and Trash in the on
   await expect(page.getByRole('dialog', { name: 'Trash' })).toBeVisible();
   await page.keyboard.press('Escape');
   await expect(page.getByRole('dialog')).toHaveCount(0);
+  // Entries whose dialog is not in this build say so rather than doing nothing.
+  await sidebar.getByRole('button', { name: 'Templates', exact: true }).click();
+  const templates = page.getByRole('dialog', { name: 'Templates' });
+  await expect(templates).toContainText('This isn’t available in this version yet.');
+  await templates.getByRole('button', { name: 'OK' }).click();
+  await expect(page.getByRole('dialog')).toHaveCount(0);
 
   // Rename the workspace from its menu.
   await sidebar.getByRole('button', { name: 'My workspace' }).click();

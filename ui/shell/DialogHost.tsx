@@ -8,6 +8,8 @@ import { useSnapshot } from '../common/useStore';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { TrashDialog } from '../dialogs/TrashDialog';
 import { MoveDialog } from '../dialogs/MoveDialog';
+import { Dialog } from '../common/Dialog';
+import { unavailableText } from './unavailable';
 
 const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
 const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
@@ -34,7 +36,7 @@ export function searchServices(app: AppCore, currentPageId: string | null): Sear
   };
 }
 
-/** The view of each request kind; kinds without a view in this build show nothing. */
+/** The view of each request kind; kinds without a view in this build say so instead of doing nothing. */
 function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialogServices) {
   switch (request.kind) {
     case 'search':
@@ -47,8 +49,19 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
       return <TrashDialog onClose={close} />;
     case 'move':
       return <MoveDialog pageIds={request.pageIds} onClose={close} />;
-    default:
-      return null;
+    default: {
+      const { title, text } = unavailableText(request.kind);
+      return (
+        <Dialog label={title} title={title} onClose={close} className="dialog-small">
+          <p className="muted">{text}</p>
+          <div className="dialog-actions">
+            <button type="button" className="btn btn-primary" onClick={close}>
+              OK
+            </button>
+          </div>
+        </Dialog>
+      );
+    }
   }
 }
 
