@@ -1,27 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { separate, type Point } from './separate';
 import type { MapSize } from './size';
+import { overlapping as overlaps } from './testing';
 
 const card = (w: number, h: number) => (): MapSize => ({ w, h });
 const at = (entries: Record<string, [number, number]>) =>
   new Map<string, Point>(Object.entries(entries).map(([id, [x, y]]) => [id, { x, y }]));
 const plain = (m: Map<string, Point>) => Object.fromEntries([...m].map(([id, p]) => [id, [p.x, p.y]]));
-
-/** Pairs of cards that still overlap (touching counts as apart). */
-function overlaps(positions: Map<string, Point>, size: (id: string) => MapSize): string[] {
-  const list = [...positions];
-  const out: string[] = [];
-  for (let i = 0; i < list.length; i++) {
-    for (let j = i + 1; j < list.length; j++) {
-      const [a, pa] = list[i];
-      const [b, pb] = list[j];
-      const ox = (size(a).w + size(b).w) / 2 - Math.abs(pa.x - pb.x);
-      const oy = (size(a).h + size(b).h) / 2 - Math.abs(pa.y - pb.y);
-      if (ox > 0 && oy > 0) out.push(`${a}/${b}`);
-    }
-  }
-  return out;
-}
 
 describe('separate', () => {
   it.each<[string, string | undefined, Record<string, [number, number]>]>([

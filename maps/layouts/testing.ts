@@ -1,5 +1,7 @@
 import { keysAfter } from '../../core/shared/orderKey';
 import { compareSiblings, type MapEdge, type MapNode, type MapSnapshot } from '../types';
+import type { Point } from './separate';
+import type { MapSize } from './size';
 
 // Builds snapshots for the layout tests from a compact list of ideas, deriving
 // the tree as the map store does (without its cycle breaking).
@@ -118,4 +120,20 @@ export function snapshotOf(ideas: readonly Idea[], options: SnapshotOptions = {}
 /** A star: a central idea "c" with children "k0".."k{n-1}". */
 export function star(n: number, central: Partial<Idea> = {}): MapSnapshot {
   return snapshotOf([{ id: 'c', ...central }, ...Array.from({ length: n }, (_, i) => ({ id: `k${i}`, parent: 'c' }))]);
+}
+
+/** Pairs of cards that still overlap (touching counts as apart), as "a/b". */
+export function overlapping(positions: ReadonlyMap<string, Point>, size: (id: string) => MapSize): string[] {
+  const list = [...positions];
+  const out: string[] = [];
+  for (let i = 0; i < list.length; i++) {
+    for (let j = i + 1; j < list.length; j++) {
+      const [a, pa] = list[i];
+      const [b, pb] = list[j];
+      const ox = (size(a).w + size(b).w) / 2 - Math.abs(pa.x - pb.x);
+      const oy = (size(a).h + size(b).h) / 2 - Math.abs(pa.y - pb.y);
+      if (ox > 0 && oy > 0) out.push(`${a}/${b}`);
+    }
+  }
+  return out;
 }
