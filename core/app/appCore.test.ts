@@ -267,6 +267,71 @@ describe('page watcher', () => {
   });
 });
 
+describe('reminders', () => {
+  const dateMention = (mentionId: string, reminderAt: number, label = 'Remind: Tomorrow') => ({
+    type: 'paragraph',
+    content: [{ type: 'mention', attrs: { kind: 'date', mentionId, date: '2030-01-02', label, reminderAt } }],
+  });
+
+  it('stores a page\'s date mentions with reminders when its watcher scans, and a copy gets reminders of its own', async () => {
+    const app = await openApp();
+    const id = app.createPage(null, 'Plans');
+    const handle = app.registry.acquire(`page:${id}`);
+    const doc = await handle.ready;
+    const stop = app.watchPage(id, doc);
+    appendBlocks(contentFragment(doc), [dateMention('mention001', 5_000), dateMention('mention002', 0)]);
+    stop();
+    expect(app.store.allReminders()).toEqual([{ id: 'mention001', at: 5_000, label: 'Remind: Tomorrow', pageId: id, firedAt: null }]);
+
+    const copy = app.createPage(null, 'Copy');
+    await app.copyContent(id, copy);
+    const copied = app.store.allReminders().filter((r) => r.pageId === copy);
+    expect(copied).toHaveLength(1);
+    expect(copied[0].id).not.toBe('mention001');
+    handle.release();
+
+    // Removing the mention removes its reminder at the next scan.
+    const again = app.registry.acquire(`page:${id}`);
+    const reopened = await again.ready;
+    const stopAgain = app.watchPage(id, reopened);
+    reopened.transact(() => contentFragment(reopened).delete(0, contentFragment(reopened).length));
+    stopAgain();
+    expect(app.store.allReminders().map((r) => r.pageId)).toEqual([copy]);
+    again.release();
+  });
+
+  it('fires a due reminder into the inbox with a toast when the check starts', async () => {
+    const app = await openApp();
+    const id = app.createPage(null, 'Dentist');
+    app.store.syncReminders(id, [{ id: 'r1', at: Date.now() - 1000, label: 'Remind: Today' }]);
+    const stop = app.startReminders();
+    stop();
+    expect(toasts.list().map((t) => [t.message, t.duration])).toContainEqual(['⏰ Today · Dentist', 6000]);
+    expect(app.store.inboxItems().map((i) => [i.kind, i.title, i.pageId])).toEqual([['reminder', 'Remind: Today', id]]);
+  });
+
+  it('picks the shared reminders this device has not fired, under a week overdue, on live pages', async () => {
+    const app = await openApp();
+    const live = app.createPage(null, 'Live');
+    const trashed = app.createPage(null, 'Trashed');
+    const now = 10 * 86_400_000;
+    app.store.syncReminders(live, [
+      { id: 'fresh', at: now - 1000, label: 'A' },
+      { id: 'old', at: now - 7 * 86_400_000, label: 'B' },
+      { id: 'future', at: now + 1, label: 'C' },
+      { id: 'done', at: now - 2000, label: 'D' },
+      { id: 'moved', at: now - 3000, label: 'E' },
+    ]);
+    app.store.syncReminders(trashed, [{ id: 'trash', at: now - 1000, label: 'F' }]);
+    app.store.deletePages([trashed]);
+    app.deviceInbox.fire('ws', 'done', now - 2000, live, 'D');
+    app.deviceInbox.fire('ws', 'moved', now - 9999, live, 'E');
+    // Fired in the shared document by another device: that does not count here.
+    app.store.fireReminder('fresh');
+    expect(app.dueSharedReminders('ws', now).map((r) => r.id)).toEqual(['moved', 'fresh']);
+  });
+});
+
 describe('databases', () => {
   it('detaches an inline database whose block left the page, unless the page holds a synced block', async () => {
     const app = await openApp();

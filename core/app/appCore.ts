@@ -10,13 +10,17 @@ import { viewTypes, type ViewType } from '../../databases/model/types';
 import type { DatabaseBlockProps, EditorHost } from '../editorHost';
 import { setUploadWorkspace } from '../files/files';
 import { prefs } from '../prefs/prefs';
+import { DeviceInbox } from '../reminders/deviceInbox';
+import { browserNotifier, startReminderCheck } from '../reminders/reminderCheck';
+import { navigate, pageAddress } from '../prefs/routes';
 import { newId, ID_LENGTH } from '../shared/newId';
 import { toast } from '../shared/toast';
 import type { StorageProvider } from '../storage/provider';
 import { DocRegistry, GRACE_MS } from '../storage/registry';
 import { createUpdateLog, LOCAL_DB_NAME, sharedDbName } from '../storage/updateLog';
 import type { Page, PageFont } from '../workspace/page';
-import { WorkspaceStore } from '../workspace/store';
+import type { Reminder } from '../workspace/reminders';
+import { DAY_MS, WorkspaceStore } from '../workspace/store';
 import { editorHostFor } from './editorHostFor';
 import { storeEffects } from './effects';
 import { startPageWatcher } from './pageWatcher';
@@ -26,6 +30,8 @@ import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
 export const WORKSPACE_DOC = 'workspace';
 export const DAMAGE_TOAST_MS = 8000;
 export const BACKFILL_DELAY_MS = 1500;
+/** A device that was away does not fire reminders of a shared workspace older than this. */
+export const SHARED_OVERDUE_MS = 7 * DAY_MS;
 export const WRITE_ERROR_MESSAGE =
   "Couldn't save your latest changes on this device. They stay open here; free some disk space and keep working.";
 
@@ -71,6 +77,8 @@ export class AppCore {
   readonly today: MidnightClock;
   /** Page id to the stop function of its watcher. */
   readonly watched = new Map<string, () => void>();
+  /** Which reminders of a shared workspace fired on this device, and their items. */
+  readonly deviceInbox = new DeviceInbox();
   /** The view of an inline database block in editors; the shell sets it, since it draws. */
   databaseBlock: ComponentType<DatabaseBlockProps> | null = null;
   private readonly titles: TitleSearch;
@@ -156,7 +164,11 @@ export class AppCore {
     await this.registry.with(`page:${targetId}`, (doc) => {
       const fragment = contentFragment(doc);
       appendBlocks(fragment, copies);
-      this.store.setLinks(targetId, scanContent(fragment).links);
+      const refs = scanContent(fragment);
+      this.store.transact(() => {
+        this.store.setLinks(targetId, refs.links);
+        this.store.syncReminders(targetId, refs.reminders);
+      });
     });
   }
 
@@ -183,6 +195,35 @@ export class AppCore {
     };
     this.watched.set(pageId, stop);
     return stop;
+  }
+
+  /** Starts the reminder check: due reminders fire into the inbox with a toast and a desktop notification. */
+  startReminders(): () => void {
+    const { store } = this;
+    return startReminderCheck({
+      due: () => store.dueReminders(),
+      fire: (reminder) => store.fireReminder(reminder.id),
+      pageTitle: (id) => store.getPage(id)?.title ?? '',
+      toast: (message, duration) => toast(message, { duration }),
+      notifyDesktop: browserNotifier((id) => navigate(pageAddress(id))),
+    });
+  }
+
+  /**
+   * The reminders of a shared workspace this device should fire: due, on a
+   * live page, not fired here for that same time, and under 7 days overdue.
+   */
+  dueSharedReminders(workspaceId: string, now: number = this.store.now()): Reminder[] {
+    return this.store
+      .allReminders()
+      .filter(
+        (r) =>
+          r.at <= now &&
+          now - r.at < SHARED_OVERDUE_MS &&
+          this.store.getPage(r.pageId)?.deletedAt === null &&
+          !this.deviceInbox.fired(workspaceId, r.id, r.at),
+      )
+      .sort((a, b) => a.at - b.at || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
   }
 
   /** Starts the background timers; returns the function that cancels them. */

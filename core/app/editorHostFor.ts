@@ -43,7 +43,11 @@ export async function moveBlocksToPage(services: Pick<HostServices, 'store' | 'r
   await registry.with(`page:${pageId}`, (doc) => {
     const fragment = contentFragment(doc);
     appendBlocks(fragment, blocks);
-    store.setLinks(pageId, scanContent(fragment).links);
+    const refs = scanContent(fragment);
+    store.transact(() => {
+      store.setLinks(pageId, refs.links);
+      store.syncReminders(pageId, refs.reminders);
+    });
   });
   store.touch(pageId);
 }

@@ -31,9 +31,10 @@ export function startPageWatcher(targets: WatcherTargets, pageId: string, doc: Y
       const fragment = contentFragment(doc);
       targets.setText?.(pageId, pageText(fragment));
       const refs = scanContent(fragment);
-      // One transaction, so peers see links and database presence change together.
+      // One transaction, so peers see links, reminders and database presence change together.
       store.transact(() => {
         store.setLinks(pageId, refs.links);
+        store.syncReminders(pageId, refs.reminders);
         // A synced block's databases live in its own document; absence here proves nothing.
         if (refs.syncedIds.length === 0) targets.syncInlinePresence?.(pageId, refs.databaseIds);
       });

@@ -15,6 +15,16 @@ import {
 } from './page';
 import { SiblingIndex } from './siblingIndex';
 import { collectForPurge, collectForTrash } from './cascade';
+import {
+  CONTENT_SOURCE,
+  firedRecord,
+  readInboxItem,
+  readReminder,
+  writeReminders,
+  type InboxItem,
+  type Reminder,
+  type ReminderInput,
+} from './reminders';
 
 /** The origin of the store's own writes. */
 export const STORE_ORIGIN = 'workspace-store';
@@ -393,6 +403,81 @@ export class WorkspaceStore {
     const same = Array.isArray(stored) && stored.length === links.length && stored.every((v, i) => v === links[i]);
     if (same) return;
     this.write([id], () => entry.set('links', links));
+  }
+
+  // ---- reminders and inbox ----
+
+  /** Makes the stored reminders of a page from one source ("content" or "props") equal to the list. */
+  syncReminders(pageId: string, reminders: readonly ReminderInput[], source: string = CONTENT_SOURCE): void {
+    this.transact(() => writeReminders(this.reminders, pageId, reminders, source));
+  }
+
+  reminder(id: string): Reminder | undefined {
+    return readReminder(id, this.reminders.get(id)) ?? undefined;
+  }
+
+  /** Every stored reminder that can be read. */
+  allReminders(): Reminder[] {
+    const out: Reminder[] = [];
+    this.reminders.forEach((raw, key) => {
+      const reminder = readReminder(key, raw);
+      if (reminder) out.push(reminder);
+    });
+    return out;
+  }
+
+  /** Pending reminders due by `now` whose page exists and is not in Trash, earliest first. */
+  dueReminders(now: number = this.now()): Reminder[] {
+    return this.allReminders()
+      .filter((r) => r.firedAt === null && r.at <= now && this.cache.get(r.pageId)?.deletedAt === null)
+      .sort((a, b) => a.at - b.at || byCode(a.id, b.id));
+  }
+
+  /**
+   * Fires a pending reminder: marks it fired and puts its item first in the
+   * inbox, in one transaction, so it fires once however often the check runs.
+   */
+  fireReminder(id: string): InboxItem | undefined {
+    const reminder = this.reminder(id);
+    if (!reminder || reminder.firedAt !== null) return undefined;
+    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId: reminder.pageId, title: reminder.label, createdAt: this.now(), read: false };
+    this.transact(() => {
+      this.reminders.set(id, firedRecord(reminder, item.createdAt));
+      this.inbox.insert(0, [{ ...item }]);
+    });
+    return item;
+  }
+
+  /** Adds a notice to the front of the inbox. */
+  notify(pageId: string, title: string, kind = 'automation'): InboxItem {
+    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind, pageId, title, createdAt: this.now(), read: false };
+    this.transact(() => this.inbox.insert(0, [{ ...item }]));
+    return item;
+  }
+
+  /** The inbox, newest first; damaged entries are left out. */
+  inboxItems(): InboxItem[] {
+    const out: InboxItem[] = [];
+    for (const raw of this.inbox.toArray()) {
+      const item = readInboxItem(raw);
+      if (item) out.push(item);
+    }
+    return out;
+  }
+
+  markInboxRead(id: string, read = true): void {
+    const items = this.inbox.toArray();
+    const at = items.findIndex((raw) => readInboxItem(raw)?.id === id);
+    if (at < 0 || readInboxItem(items[at])!.read === read) return;
+    const copy = { ...(items[at] as Record<string, unknown>), read };
+    this.transact(() => {
+      this.inbox.delete(at, 1);
+      this.inbox.insert(at, [copy]);
+    });
+  }
+
+  unreadCount(): number {
+    return this.inboxItems().filter((item) => !item.read).length;
   }
 
   /**

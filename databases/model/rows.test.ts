@@ -142,27 +142,22 @@ describe('setting values', () => {
 describe('date reminders', () => {
   it('hands the row reminders of its date values to the workspace store', () => {
     const t = board();
-    const calls: [string, unknown[], string][] = [];
-    (t.ws as unknown as { syncReminders: (...a: [string, unknown[], string]) => void }).syncReminders = (...args) => void calls.push(args);
     const due = t.dbs.addProperty(t.id, { type: 'date', name: 'Due' });
     const start = t.dbs.addProperty(t.id, { type: 'date', name: 'Start' });
     const row = t.dbs.addRow(t.id);
-    calls.length = 0;
+    const stored = (pageId: string) => t.ws.allReminders().filter((r) => r.pageId === pageId).sort((a, b) => a.at - b.at);
     t.dbs.setValue(row, due.id, { start: '2026-03-01', reminder: '1_day' });
     t.dbs.setValue(row, start.id, { start: '2026-03-01T14:30', reminder: 'at_time' });
-    expect(calls.at(-1)).toEqual([
-      row,
-      [
-        { id: `${row}:${due.id}`, at: localTime(2026, 2, 28, 9), label: 'Due' },
-        { id: `${row}:${start.id}`, at: localTime(2026, 3, 1, 14, 30), label: 'Start' },
-      ],
-      'props',
+    expect(stored(row)).toEqual([
+      { id: `${row}:${due.id}`, at: localTime(2026, 2, 28, 9), label: 'Due', pageId: row, firedAt: null, source: 'props' },
+      { id: `${row}:${start.id}`, at: localTime(2026, 3, 1, 14, 30), label: 'Start', pageId: row, firedAt: null, source: 'props' },
     ]);
     t.dbs.setValue(row, due.id, null);
-    expect(calls.at(-1)![1]).toHaveLength(1);
+    expect(stored(row).map((r) => r.label)).toEqual(['Start']);
+    // Templates are no rows: their dates remind nobody.
     const template = t.dbs.createTemplate(t.id);
     t.dbs.setValue(template, due.id, { start: '2026-03-01', reminder: 'at_time' });
-    expect(calls.at(-1)).toEqual([template, [], 'props']);
+    expect(stored(template)).toEqual([]);
   });
 });
 

@@ -17,10 +17,6 @@ export interface RowReminder {
   label: string;
 }
 
-interface ReminderHost {
-  syncReminders?(pageId: string, reminders: RowReminder[], source: string): void;
-}
-
 /** Replaces "@today", "@now" (dates) and "@me" (people) by what they stand for now. */
 export function resolveDynamic(store: DatabaseStore, database: Database, propertyId: string, value: unknown): unknown {
   const property = database.properties.find((p) => p.id === propertyId);
@@ -204,15 +200,9 @@ export function rowReminders(store: DatabaseStore, rowId: string, properties?: r
   return list;
 }
 
-/**
- * Hands the row's date reminders to the workspace store, replacing its earlier
- * ones. The reminder operations arrive with the reminders; a store without
- * them is simply not told.
- */
+/** Hands the row's date reminders to the workspace store, replacing its earlier ones. */
 export function syncDateReminders(store: DatabaseStore, rowId: string, properties?: readonly Property[]): void {
-  const host = store.workspace as unknown as ReminderHost;
-  if (typeof host.syncReminders !== 'function') return;
-  host.syncReminders(rowId, rowReminders(store, rowId, properties), 'props');
+  store.workspace.syncReminders(rowId, rowReminders(store, rowId, properties), 'props');
 }
 
 /** Moves rows to the trash; the returned function restores exactly what was trashed. */

@@ -18,7 +18,7 @@ function notificationPermission(): Permission {
 /** The inbox: fired reminders and notices, newest first. */
 export function InboxView() {
   const app = useApp();
-  const source = app.store as unknown as InboxSource;
+  const source: InboxSource = app.store;
   const items = useStore(app.store, () => inboxList(source));
   const now = useNow(30_000);
   const [permission, setPermission] = useState<Permission>(notificationPermission);

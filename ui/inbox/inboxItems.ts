@@ -1,12 +1,6 @@
-/** An inbox item as the workspace stores it. */
-export interface InboxItem {
-  readonly id: string;
-  readonly kind: string;
-  readonly pageId: string;
-  readonly title: string;
-  readonly createdAt: number;
-  readonly read: boolean;
-}
+import type { InboxItem } from '../../core/workspace/reminders';
+
+export type { InboxItem };
 
 /** The inbox operations of the workspace store, when it has them. */
 export interface InboxSource {

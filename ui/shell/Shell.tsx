@@ -49,8 +49,7 @@ export function Shell({ app, message }: ShellProps) {
         console.error('[shell] background work did not start:', error);
       }
     };
-    const withReminders = app as AppCore & { startReminders?: () => () => void };
-    start(withReminders.startReminders?.bind(app));
+    start(() => app.startReminders());
     start(() => app.startBackground());
     return () => stops.forEach((stop) => stop());
   }, [app]);

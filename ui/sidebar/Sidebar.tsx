@@ -24,7 +24,7 @@ import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { useStore } from '../common/useStore';
 import { RenameDialog } from '../dialogs/RenameDialog';
-import { unreadCount, type InboxSource } from '../inbox/inboxItems';
+import { unreadCount } from '../inbox/inboxItems';
 import { displayTitle } from '../shell/windowTitle';
 import { PageIcon, PageTree } from './PageTree';
 import { SidebarResizer } from './SidebarResizer';
@@ -51,7 +51,7 @@ export function Sidebar({ route }: { route: Route }) {
   const p = usePrefs();
   const name = useStore(app.store, (s) => s.name());
   const favorites = useStore(app.store, (s) => s.favorites());
-  const unread = useStore(app.store, (s) => unreadCount(s as unknown as InboxSource));
+  const unread = useStore(app.store, (s) => unreadCount(s));
   const scroller = useRef<HTMLDivElement>(null);
   const [rename, setRename] = useState<Rename>(null);
   const currentId = route.kind === 'page' ? route.id : null;

@@ -1,0 +1,110 @@
+import { newId, ID_LENGTH } from '../shared/newId';
+import { readInboxItem, type InboxItem } from '../workspace/reminders';
+
+/** Items a device keeps per shared workspace; older ones fall off. */
+export const DEVICE_INBOX_LIMIT = 200;
+
+interface Stored {
+  fired: Record<string, number>;
+  items: InboxItem[];
+}
+
+type Storage = Pick<globalThis.Storage, 'getItem' | 'setItem'>;
+
+const keyOf = (workspaceId: string) => `tesk-inbox-${workspaceId}`;
+
+function browserStorage(): Storage | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    // Reading localStorage itself throws where site data is blocked.
+    return null;
+  }
+}
+
+function memoryStorage(): Storage {
+  const data = new Map<string, string>();
+  return { getItem: (key) => data.get(key) ?? null, setItem: (key, value) => void data.set(key, value) };
+}
+
+/**
+ * The inbox of a shared workspace on this device: reminders fire per device,
+ * so which ones fired, and the items they made, stay here in local storage.
+ */
+export class DeviceInbox {
+  private readonly listeners = new Set<() => void>();
+  private counter = 0;
+
+  private readonly storage: Storage;
+
+  /** Without local storage (blocked, or outside a browser) the record lasts as long as the window. */
+  constructor(storage: Storage | null = browserStorage()) {
+    this.storage = storage ?? memoryStorage();
+  }
+
+  /** Whether this device fired the reminder for that same time. */
+  fired(workspaceId: string, reminderId: string, at: number): boolean {
+    return this.read(workspaceId).fired[reminderId] === at;
+  }
+
+  /** Records the firing and puts a new reminder item first; returns it. */
+  fire(workspaceId: string, reminderId: string, at: number, pageId: string, title: string, now = Date.now()): InboxItem {
+    const data = this.read(workspaceId);
+    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId, title, createdAt: now, read: false };
+    data.fired[reminderId] = at;
+    data.items = [item, ...data.items].slice(0, DEVICE_INBOX_LIMIT);
+    this.write(workspaceId, data);
+    return item;
+  }
+
+  items(workspaceId: string): InboxItem[] {
+    return this.read(workspaceId).items;
+  }
+
+  markRead(workspaceId: string, itemId: string, read = true): void {
+    const data = this.read(workspaceId);
+    const at = data.items.findIndex((item) => item.id === itemId);
+    if (at < 0 || data.items[at].read === read) return;
+    data.items[at] = { ...data.items[at], read };
+    this.write(workspaceId, data);
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  version(): number {
+    return this.counter;
+  }
+
+  /** Unreadable or missing data counts as empty. */
+  private read(workspaceId: string): Stored {
+    let parsed: unknown;
+    try {
+      const text = this.storage.getItem(keyOf(workspaceId));
+      parsed = text ? JSON.parse(text) : null;
+    } catch {
+      parsed = null;
+    }
+    const raw = parsed !== null && typeof parsed === 'object' ? (parsed as Record<string, unknown>) : {};
+    const fired: Record<string, number> = {};
+    if (raw.fired !== null && typeof raw.fired === 'object' && !Array.isArray(raw.fired)) {
+      for (const [id, at] of Object.entries(raw.fired as Record<string, unknown>)) if (typeof at === 'number' && Number.isFinite(at)) fired[id] = at;
+    }
+    const items = Array.isArray(raw.items) ? raw.items.map(readInboxItem).filter((item): item is InboxItem => item !== null) : [];
+    return { fired, items };
+  }
+
+  private write(workspaceId: string, data: Stored): void {
+    try {
+      this.storage.setItem(keyOf(workspaceId), JSON.stringify(data));
+    } catch {
+      // A full or blocked storage loses only this device's record; the views still update.
+    }
+    this.counter++;
+    for (const listener of [...this.listeners]) listener();
+  }
+}
