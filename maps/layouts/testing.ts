@@ -67,7 +67,9 @@ export function snapshotOf(ideas: readonly Idea[], options: SnapshotOptions = {}
   const keys = new Map<string | null, string[]>();
   for (const idea of ideas) {
     const p = parentOf.get(idea.id) ?? null;
-    keys.set(p, [...(keys.get(p) ?? []), idea.id]);
+    const list = keys.get(p);
+    if (list) list.push(idea.id);
+    else keys.set(p, [idea.id]);
   }
   const orderOf = new Map<string, string>();
   for (const ids of keys.values()) {
@@ -81,7 +83,9 @@ export function snapshotOf(ideas: readonly Idea[], options: SnapshotOptions = {}
   const children = new Map<string | null, MapNode[]>();
   for (const node of nodes.values()) {
     const p = parentOf.get(node.id) ?? null;
-    children.set(p, [...(children.get(p) ?? []), node]);
+    const list = children.get(p);
+    if (list) list.push(node);
+    else children.set(p, [node]);
   }
   for (const [p, list] of children) {
     list.sort(compareSiblings);
