@@ -33,6 +33,20 @@ describe('visibleIds', () => {
     expect(shape(layoutTree(looped))).toBe('c(a(a1),b,t(t1))');
   });
 
+  it('skips holes in a damaged children list', () => {
+    const snap = snapshotOf(outline);
+    const holed: MapSnapshot = {
+      ...snap,
+      children: new Map<string | null, readonly MapNode[]>([
+        ...snap.children,
+        [null, [null as never, ...(snap.children.get(null) ?? [])]],
+        ['c', [undefined as never, snap.nodes.get('b') as MapNode, null as never]],
+      ]),
+    };
+    expect([...visibleIds(holed)]).toEqual(['c', 'b', 't', 't1']);
+    expect(shape(layoutTree(holed))).toBe('c(b,t(t1))');
+  });
+
   it('gives nothing when there is no top level', () => {
     const snap = snapshotOf(outline);
     const headless: MapSnapshot = { ...snap, children: new Map([...snap.children].filter(([p]) => p !== null)) };

@@ -13,7 +13,8 @@ export interface TreeDatum {
 }
 
 function topLevel(snapshot: MapSnapshot): readonly MapNode[] {
-  return snapshot.children.get(null) ?? [];
+  const list = snapshot.children.get(null) ?? [];
+  return list.every(Boolean) ? list : list.filter(Boolean);
 }
 
 function shownChildren(snapshot: MapSnapshot, node: MapNode): readonly MapNode[] {
@@ -34,7 +35,7 @@ function walkShown(
   for (let i = starts.length - 1; i >= 0; i--) stack.push([starts[i], null]);
   while (stack.length > 0) {
     const [node, from] = stack.pop() as [MapNode, MapNode | null];
-    if (seen.has(node.id)) continue;
+    if (!node || seen.has(node.id)) continue;
     seen.add(node.id);
     visit(node, from);
     const kids = shownChildren(snapshot, node);

@@ -22,6 +22,7 @@ describe('estimateSize', () => {
     ['a blank description adds nothing', { title: 'Idea', description: '  \n ' }, 56 + 4 * 7.2, 36],
     ['a minor idea shows no description', { size: 1, title: 'Idea', description: 'long enough' }, 46 + 4 * 6.4, 28],
     ['an unknown size reads as normal', { size: 7 as never, title: 'Idea' }, 56 + 4 * 7.2, 36],
+    ['a size stored as text reads as normal', { size: '4' as never, title: 'Idea' }, 56 + 4 * 7.2, 36],
   ])('%s', (_, fields, w, h) => {
     const size = estimateSize(idea(fields));
     expect(size.w).toBeCloseTo(w, 9);

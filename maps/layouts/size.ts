@@ -37,7 +37,7 @@ const DESCRIPTION_GAP = 3;
 
 /** The size of an idea's card before it has been measured, from its text alone. */
 export function estimateSize(node: MapNode): MapSize {
-  const m = METRICS[node.size] ?? OTHER;
+  const m = typeof node.size === 'number' ? (METRICS[node.size] ?? OTHER) : OTHER;
   const title = typeof node.title === 'string' && node.title !== '' ? node.title : 'Untitled';
   const textWidth = m.fixedWidth + title.length * m.perChar + (node.icon ? ICON_WIDTH : 0);
   const lines = Math.ceil(textWidth / m.maxWidth);
