@@ -117,6 +117,41 @@ describe('snapshot cache', () => {
     expect(third.nodes.get(ids.A1)).toBe(second.nodes.get(ids.A1));
   });
 
+  it('keeps the children lists of untouched parents and puts edited records in place', () => {
+    const { store } = makeStore();
+    const ids = tree(store, 'A', 'A>A1', 'A>A2', 'B', 'B>B1');
+    const first = store.snapshot();
+    store.updateNode(ids.A2, { title: 'A2 edited', colour: 'red' });
+    const second = store.snapshot();
+    expect(second.children.get(ids.B)).toBe(first.children.get(ids.B));
+    expect(second.children.get(ids.A)).not.toBe(first.children.get(ids.A));
+    expect(titles(store.childrenOf(ids.A))).toEqual(['A1', 'A2 edited']);
+    expect(store.childrenOf(ids.A)[1]).toBe(second.nodes.get(ids.A2));
+    // A move rebuilds the tree.
+    store.reparent(ids.A2, ids.B, { beforeId: ids.B1 });
+    expect(titles(store.childrenOf(ids.B))).toEqual(['A2 edited', 'B1']);
+    expect(titles(store.childrenOf(ids.A))).toEqual(['A1']);
+    expect(store.snapshot().depth.get(ids.A2)).toBe(1);
+  });
+
+  it('breaks a cycle afresh when an update time inside it changes', () => {
+    const { store, doc, clock } = makeStore(10);
+    const ids = tree(store, 'A', 'B');
+    const nodes = nodesOf(doc);
+    doc.transact(() => {
+      nodes.get(ids.A)!.set('parentId', ids.B);
+      nodes.get(ids.A)!.set('updatedAt', 20);
+      nodes.get(ids.B)!.set('parentId', ids.A);
+      nodes.get(ids.B)!.set('updatedAt', 30);
+    });
+    expect(store.parentOf(ids.B)).toBeNull();
+    expect(store.parentOf(ids.A)).toBe(ids.B);
+    clock.t = 40;
+    store.updateNode(ids.A, { title: 'A later' });
+    expect(store.parentOf(ids.A)).toBeNull();
+    expect(store.parentOf(ids.B)).toBe(ids.A);
+  });
+
   it('reads every idea afresh after invalidate', () => {
     const { store } = makeStore();
     const ids = tree(store, 'A');

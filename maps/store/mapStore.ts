@@ -2,7 +2,7 @@ import * as Y from 'yjs';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { keyBetween, type OrderKey } from '../../core/shared/orderKey';
 import { LAYOUTS, SCHEMA_VERSION, type MapEdge, type MapGroup, type MapLayout, type MapNode, type MapSnapshot, type MapViewport } from '../types';
-import { buildSnapshot, mapFields, preOrder, readViewport, type MapFields } from './normalise';
+import { buildSnapshot, emptyCache, mapFields, preOrder, readViewport, type MapFields, type SnapshotCache } from './normalise';
 
 /** The origin of the user's own map writes: these are what undo reverts. */
 export const LOCAL_ORIGIN = 'neural-map:local';
@@ -125,8 +125,7 @@ export class MapStore {
   readonly now: () => number;
 
   private readonly fields: MapFields;
-  private readonly nodeCache = new Map<string, MapNode>();
-  private dirty: Set<string> | 'all' = 'all';
+  private readonly cache: SnapshotCache = emptyCache();
   private cached: MapSnapshot | null = null;
   private version = 0;
   private pending = false;
@@ -135,14 +134,15 @@ export class MapStore {
   private readonly undoSteps: number;
 
   private readonly onNodes = (events: Y.YEvent<Y.AbstractType<unknown>>[]) => {
+    const { cache } = this;
     for (const event of events) {
-      if (this.dirty === 'all') break;
+      if (cache.dirty === 'all') break;
       if (event.target === this.fields.nodes) {
-        for (const key of event.changes.keys.keys()) this.dirty.add(key);
+        for (const key of event.changes.keys.keys()) cache.dirty.add(key);
       } else {
         const first = event.path[0];
-        if (typeof first === 'string') this.dirty.add(first);
-        else this.dirty = 'all';
+        if (typeof first === 'string') cache.dirty.add(first);
+        else cache.dirty = 'all';
       }
     }
     this.changed();
@@ -214,7 +214,7 @@ export class MapStore {
   /** Drops the cached snapshot and reads every idea afresh on the next one. */
   invalidate(): void {
     this.cached = null;
-    this.dirty = 'all';
+    this.cache.dirty = 'all';
   }
 
   private changed(): void {
@@ -238,15 +238,14 @@ export class MapStore {
   /** After a write inside an open transaction: the next read sees it (observers run only at the end). */
   private stale(id?: string): void {
     this.cached = null;
-    if (id !== undefined && this.dirty !== 'all') this.dirty.add(id);
+    if (id !== undefined && this.cache.dirty !== 'all') this.cache.dirty.add(id);
   }
 
   // ---- reading ----
 
   snapshot(): MapSnapshot {
     if (!this.cached) {
-      this.cached = buildSnapshot(this.fields, this.version, this.nodeCache, this.dirty);
-      this.dirty = new Set();
+      this.cached = buildSnapshot(this.fields, this.version, this.cache);
     }
     return this.cached;
   }

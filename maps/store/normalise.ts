@@ -179,7 +179,11 @@ function readMeta(meta: Y.Map<unknown>, nodes: ReadonlyMap<string, MapNode>): Ma
  * missing idea is top-level; a parent cycle is broken at the member with the greatest
  * updatedAt (then the greatest id), so every peer derives the same tree.
  */
-export function effectiveParents(nodes: ReadonlyMap<string, MapNode>, centralId: string | null): Map<string, string | null> {
+export function effectiveParents(
+  nodes: ReadonlyMap<string, MapNode>,
+  centralId: string | null,
+  broken: string[] = [],
+): Map<string, string | null> {
   const parentOf = new Map<string, string | null>();
   for (const node of nodes.values()) {
     const p = node.parentId;
@@ -206,6 +210,7 @@ export function effectiveParents(nodes: ReadonlyMap<string, MapNode>, centralId:
         if (a.updatedAt > b.updatedAt || (a.updatedAt === b.updatedAt && a.id > b.id)) breakAt = a.id;
       }
       parentOf.set(breakAt, null);
+      broken.push(breakAt);
     }
     for (const id of chain) state.set(id, DONE);
   }
@@ -213,14 +218,17 @@ export function effectiveParents(nodes: ReadonlyMap<string, MapNode>, centralId:
 }
 
 export interface Tree {
-  readonly children: Map<string | null, MapNode[]>;
+  readonly children: Map<string | null, readonly MapNode[]>;
   readonly parentOf: Map<string, string | null>;
   readonly depth: Map<string, number>;
+  /** Whether a parent cycle was broken (the tree then depends on update times too). */
+  readonly cycles: boolean;
 }
 
 /** Parents, sibling-ordered children lists (central idea first at the top level) and depths. */
 export function buildTree(nodes: ReadonlyMap<string, MapNode>, centralId: string | null): Tree {
-  const parentOf = effectiveParents(nodes, centralId);
+  const broken: string[] = [];
+  const parentOf = effectiveParents(nodes, centralId, broken);
   const children = new Map<string | null, MapNode[]>();
   children.set(null, []);
   for (const node of nodes.values()) {
@@ -246,20 +254,56 @@ export function buildTree(nodes: ReadonlyMap<string, MapNode>, centralId: string
       queue.push(child);
     }
   }
-  return { children, parentOf, depth };
+  return { children, parentOf, depth, cycles: broken.length > 0 };
 }
 
 /**
- * A snapshot of the map. `nodeCache` holds the records of clean nodes, which are
- * reused as they are; `dirty` lists the ids to read again ("all" reads everything).
- * The cache is updated in place.
+ * The tree of the previous snapshot with the records of `changed` ideas put in
+ * place, or null when a change can move ideas: an idea added or removed, a new
+ * parent or order key, another central idea, or a new update time while a cycle
+ * is broken (which idea breaks it depends on the times).
  */
-export function buildSnapshot(
-  fields: MapFields,
-  version: number,
-  nodeCache: Map<string, MapNode> = new Map(),
-  dirty: ReadonlySet<string> | 'all' = 'all',
-): MapSnapshot {
+function patchedTree(previous: Tree, before: ReadonlyMap<string, MapNode>, after: ReadonlyMap<string, MapNode>, changed: ReadonlySet<string>): Tree | null {
+  const lists = new Map<string | null, MapNode[]>();
+  for (const id of changed) {
+    const old = before.get(id);
+    const node = after.get(id);
+    if (!old || !node || old.parentId !== node.parentId || old.order !== node.order) return null;
+    if (previous.cycles && old.updatedAt !== node.updatedAt) return null;
+    const parent = previous.parentOf.get(id) ?? null;
+    let list = lists.get(parent);
+    if (!list) lists.set(parent, (list = [...(previous.children.get(parent) ?? [])]));
+    const at = list.findIndex((n) => n.id === id);
+    if (at < 0) return null;
+    list[at] = node;
+  }
+  if (lists.size === 0) return previous;
+  const children = new Map(previous.children);
+  for (const [parent, list] of lists) children.set(parent, list);
+  return { ...previous, children };
+}
+
+/**
+ * What a store keeps between snapshots: the record of every idea, the ids to read
+ * again ("all" reads everything), and the last snapshot with its tree.
+ */
+export interface SnapshotCache {
+  readonly nodes: Map<string, MapNode>;
+  dirty: Set<string> | 'all';
+  previous: { snapshot: MapSnapshot; tree: Tree } | null;
+}
+
+export function emptyCache(): SnapshotCache {
+  return { nodes: new Map(), dirty: 'all', previous: null };
+}
+
+/**
+ * A snapshot of the map. Clean ideas keep their cached record; when only fields
+ * that cannot move an idea changed, the previous tree is reused with the new
+ * records put in place. The cache is updated in place.
+ */
+export function buildSnapshot(fields: MapFields, version: number, cache: SnapshotCache = emptyCache()): MapSnapshot {
+  const { nodes: nodeCache, dirty, previous } = cache;
   if (dirty === 'all') {
     nodeCache.clear();
     fields.nodes.forEach((entry, id) => nodeCache.set(id, readNode(id, entry)));
@@ -279,8 +323,14 @@ export function buildSnapshot(
   });
   const groups = new Map<string, MapGroup>();
   fields.groups.forEach((entry, id) => groups.set(id, readGroup(id, entry)));
-  const tree = buildTree(nodes, meta.centralNodeId);
-  return { version, meta, nodes, edges, groups, ...tree };
+  const reusable = dirty !== 'all' && previous !== null && previous.snapshot.meta.centralNodeId === meta.centralNodeId;
+  const tree =
+    (reusable ? patchedTree(previous.tree, previous.snapshot.nodes, nodes, dirty) : null) ?? buildTree(nodes, meta.centralNodeId);
+  const { children, parentOf, depth } = tree;
+  const snapshot: MapSnapshot = { version, meta, nodes, edges, groups, children, parentOf, depth };
+  cache.dirty = new Set();
+  cache.previous = { snapshot, tree };
+  return snapshot;
 }
 
 /** Pre-order of the forest from the top-level list; with visibleOnly, a collapsed idea's children are skipped. */
