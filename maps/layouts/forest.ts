@@ -105,6 +105,7 @@ export function anchored(snapshot: MapSnapshot, positions: ReadonlyMap<string, P
   return out;
 }
 
+/** A stored coordinate, or the fallback when it is NaN or infinite. */
 export function finiteOr(value: number, fallback = 0): number {
   return Number.isFinite(value) ? value : fallback;
 }
