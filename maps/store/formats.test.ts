@@ -15,6 +15,7 @@ describe('exportJSON', () => {
     clock.t = 20;
     const early = store.addEdge(ids.A1, ids.B, { label: 'x' })!;
     doc.getMap('nmEdges').set('self', new Y.Map<unknown>([['sourceId', ids.A], ['targetId', ids.A]]));
+    doc.getMap('nmEdges').set('dangling', new Y.Map<unknown>([['sourceId', ids.A], ['targetId', 'gone']]));
     store.addGroup('G', [ids.A]);
     store.setLayout('radial');
     store.setViewport({ x: 1, y: 2, zoom: 1.5 });

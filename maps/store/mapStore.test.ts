@@ -62,6 +62,22 @@ describe('life cycle', () => {
     expect(seen.length).toBe(count);
   });
 
+  it('keeps notifying when a listener fails, and returns what a write returns', () => {
+    const { store } = makeStore();
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const later = vi.fn();
+    store.subscribe(() => {
+      throw new Error('broken view');
+    });
+    store.subscribe(later);
+    const c = store.init();
+    expect(store.transact(() => store.quietly(() => 42))).toBe(42);
+    store.updateNode(c, { title: 'x' });
+    expect(later).toHaveBeenCalled();
+    expect(error).toHaveBeenCalled();
+    error.mockRestore();
+  });
+
   it('ignores changes outside the map, and the viewport', () => {
     const { store, doc } = makeStore();
     store.init();
@@ -700,6 +716,20 @@ describe('undo', () => {
     a.store.undo.undo();
     expect(a.store.node(c)).toMatchObject({ title: 'From the other peer', colour: null });
     expect(a.store.undo.canUndo()).toBe(false);
+  });
+
+  it('does not overwrite a later remote edit of the same field when undoing', () => {
+    const a = makeStore();
+    const c = a.store.init('T');
+    const b = new Y.Doc();
+    exchange(a.doc, b);
+    const remote = new MapStore(b);
+    a.store.updateNode(c, { title: 'Local' });
+    exchange(a.doc, b);
+    remote.updateNode(c, { title: 'Remote after' });
+    exchange(a.doc, b);
+    a.store.undo.undo();
+    expect(a.store.node(c)!.title).toBe('Remote after');
   });
 });
 
