@@ -218,3 +218,21 @@ test('a blocked storage shows the failure page', async ({ page }) => {
   await expect(alert).toContainText('Your browser may be blocking local storage (for example in a private window).');
   expect(await page.evaluate(() => '__app' in window)).toBe(false);
 });
+
+test('a change made the moment before a reload is there after it', async ({ page }) => {
+  await openApp(page);
+  // No flush and no pause: the reload starts while the writes are still on their way.
+  const ids = await page.evaluate(() => {
+    const app = window.__app!;
+    const first = app.createPage(null, 'Written at the last moment');
+    const second = app.createPage(first, 'And its child');
+    return [first, second];
+  });
+  await reloadApp(page);
+  expect(await page.evaluate((id) => window.__app!.store.getPage(id)?.title, ids[1])).toBe('And its child');
+  await expect(page.getByRole('tree', { name: 'Pages' }).getByRole('treeitem', { name: 'Written at the last moment' })).toBeVisible();
+  // What came back is stored for good: the stash is gone and a second reload still has it.
+  expect(await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tesk-unsaved.')))).toEqual([]);
+  await reloadApp(page);
+  expect(await page.evaluate((id) => window.__app!.store.getPage(id)?.title, ids[0])).toBe('Written at the last moment');
+});

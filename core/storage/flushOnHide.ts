@@ -1,6 +1,7 @@
 /** What flushing on hide needs of the registry. */
 export interface Flushable {
   flushAll(): Promise<void>;
+  stashPending?(): void;
 }
 
 /**
@@ -10,6 +11,8 @@ export interface Flushable {
  */
 export function flushOnHide(registry: Flushable, target: Window = window): () => void {
   const flush = () => {
+    // Synchronous first: the window may be gone before any write started now lands.
+    registry.stashPending?.();
     void registry.flushAll().catch((error: unknown) => console.warn('[storage] flush on hide failed:', error));
   };
   const onVisibility = () => {

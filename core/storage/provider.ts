@@ -6,6 +6,8 @@ export interface PersistenceHandle {
   readonly whenSynced: Promise<void>;
   /** Completes when everything written so far is stored. */
   flush?(): Promise<void>;
+  /** Keeps writes still in flight somewhere synchronous, for a window about to close. */
+  stash?(): void;
   /** Stops persisting; completes when pending writes have settled. */
   destroy(): Promise<void>;
 }

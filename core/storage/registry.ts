@@ -80,6 +80,17 @@ export class DocRegistry {
     await Promise.allSettled([...this.entries.values()].map((e) => e.persistence.flush?.()));
   }
 
+  /** Stashes writes still in flight synchronously; for a window that is being hidden or closed. */
+  stashPending(): void {
+    for (const entry of this.entries.values()) {
+      try {
+        entry.persistence.stash?.();
+      } catch (error) {
+        console.warn('[storage] stashing pending writes failed:', error);
+      }
+    }
+  }
+
   /** Closes the documents at once, whoever holds them, and deletes their stored data. */
   async purge(names: readonly string[]): Promise<void> {
     const closing: Promise<void>[] = [];

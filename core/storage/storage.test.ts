@@ -5,6 +5,7 @@ import { DocRegistry } from './registry';
 import { createUpdateLog } from './updateLog';
 import { createMemoryProvider } from './memoryProvider';
 import { flushOnHide } from './flushOnHide';
+import { journalKey, type JournalStorage } from './journal';
 
 let dbCount = 0;
 const freshName = () => `test-log-${++dbCount}-${Math.random().toString(36).slice(2)}`;
@@ -322,17 +323,119 @@ describe('a compaction that cannot write', () => {
   });
 });
 
+/** Local storage over a map, as the journal sees it. */
+function memoryJournal(): JournalStorage & { data: Map<string, string> } {
+  const data = new Map<string, string>();
+  return {
+    data,
+    getItem: (key) => data.get(key) ?? null,
+    setItem: (key, value) => void data.set(key, value),
+    removeItem: (key) => void data.delete(key),
+    get length() {
+      return data.size;
+    },
+    key: (i) => [...data.keys()][i] ?? null,
+  };
+}
+
+describe('the journal of writes in flight', () => {
+  const textIn = async (dbName: string, journal: JournalStorage | null) => {
+    const registry = new DocRegistry(createUpdateLog(dbName, { journal }));
+    const text = await registry.with('page:a', (doc) => doc.getText('t').toString());
+    await registry.destroyAll();
+    return text;
+  };
+
+  it('brings back what a window typed just before it closed, when its writes never landed', async () => {
+    const dbName = freshName();
+    const journal = memoryJournal();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const registry = new DocRegistry(createUpdateLog(dbName, { journal, onWriteError: () => {} }));
+    const handle = registry.acquire('page:a');
+    await handle.ready;
+    typeInto(handle.doc, 'kept ');
+    await registry.flushAll();
+    // From here on nothing reaches IndexedDB, as when the window is torn down mid-write.
+    const add = vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(() => {
+      throw new DOMException('The transaction was aborted', 'AbortError');
+    });
+    typeInto(handle.doc, 'last words');
+    registry.stashPending(); // pagehide, while the writes are still on their way
+    expect(journal.data.has(journalKey(dbName, 'page:a'))).toBe(true);
+    await registry.flushAll();
+    add.mockRestore();
+    // The window is gone: its registry is never closed.
+    expect(await textIn(dbName, null)).toBe('kept ');
+    expect(await textIn(dbName, journal)).toBe('kept last words');
+    // The next window stored what it recovered and dropped the stash.
+    expect(journal.data.size).toBe(0);
+    expect(await textIn(dbName, null)).toBe('kept last words');
+  });
+
+  it('stashes the whole state after a failed write, and drops a stash once everything is stored', async () => {
+    const dbName = freshName();
+    const journal = memoryJournal();
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const registry = new DocRegistry(createUpdateLog(dbName, { journal, onWriteError: () => {} }));
+    const handle = registry.acquire('page:a');
+    await handle.ready;
+    registry.stashPending();
+    expect(journal.data.size).toBe(0); // nothing in flight, nothing stashed
+
+    typeInto(handle.doc, 'ab');
+    registry.stashPending();
+    await registry.flushAll();
+    expect(journal.data.size).toBe(0);
+
+    const add = vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(() => {
+      throw new DOMException('Quota exceeded', 'QuotaExceededError');
+    });
+    typeInto(handle.doc, 'c');
+    await registry.flushAll(); // failed: the stored state now has a gap
+    registry.stashPending();
+    add.mockRestore();
+    expect(await textIn(dbName, journal)).toBe('abc');
+    await registry.destroyAll();
+  });
+
+  it('ignores an unreadable stash, and purging or restoring drops the stashes of what it replaced', async () => {
+    const dbName = freshName();
+    const journal = memoryJournal();
+    journal.setItem(journalKey(dbName, 'page:a'), '{not json');
+    journal.setItem(journalKey(dbName, 'page:b'), JSON.stringify(['!!!', 42, btoa('garbage bytes')]));
+    journal.setItem(journalKey('other-db', 'page:a'), '[]');
+    expect(await textIn(dbName, journal)).toBe('');
+    expect(journal.data.has(journalKey(dbName, 'page:a'))).toBe(false);
+
+    const provider = createUpdateLog(dbName, { journal });
+    await provider.clear!(['page:b']);
+    expect(journal.data.has(journalKey(dbName, 'page:b'))).toBe(false);
+    journal.setItem(journalKey(dbName, 'page:c'), '[]');
+    await provider.replaceAll!([]);
+    expect([...journal.data.keys()]).toEqual([journalKey('other-db', 'page:a')]);
+  });
+});
+
 describe('flushOnHide', () => {
   it('flushes on pagehide and when the document turns hidden, until disposed', () => {
     const target = new EventTarget() as EventTarget & { document: EventTarget & { visibilityState: string } };
     target.document = Object.assign(new EventTarget(), { visibilityState: 'visible' });
-    const registry = { flushAll: vi.fn(() => Promise.resolve()) };
+    const order: string[] = [];
+    const registry = {
+      flushAll: vi.fn(() => {
+        order.push('flush');
+        return Promise.resolve();
+      }),
+      stashPending: () => void order.push('stash'),
+    };
     const dispose = flushOnHide(registry, target as unknown as Window);
     target.dispatchEvent(new Event('pagehide'));
     target.document.dispatchEvent(new Event('visibilitychange'));
     target.document.visibilityState = 'hidden';
     target.document.dispatchEvent(new Event('visibilitychange'));
     expect(registry.flushAll).toHaveBeenCalledTimes(2);
+    // The synchronous stash comes first: the window may be gone before a flush lands.
+    expect(order).toEqual(['stash', 'flush', 'stash', 'flush']);
     dispose();
     target.dispatchEvent(new Event('pagehide'));
     expect(registry.flushAll).toHaveBeenCalledTimes(2);

@@ -2,6 +2,7 @@ import { openDB, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type ID
 import * as Y from 'yjs';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
+import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
 
 /** The database name of the workspace that lives on this device. */
 export const LOCAL_DB_NAME = 'workspace';
@@ -77,6 +78,8 @@ export interface UpdateLogOptions {
   onWriteError?: (name: string, error: unknown) => void;
   /** Records per document before compaction; 300 unless told. */
   compactAfter?: number;
+  /** Where writes still in flight are stashed when the window hides; local storage unless told (null: nowhere). */
+  journal?: JournalStorage | null;
 }
 
 /**
@@ -87,6 +90,7 @@ export interface UpdateLogOptions {
  */
 export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}): StorageProvider {
   const compactAfter = options.compactAfter ?? COMPACT_AFTER;
+  const journal = options.journal === undefined ? browserJournal() : options.journal;
   // Marks the transaction that applies stored updates, so they are never written back.
   const loadOrigin = { updateLog: dbName };
   let dbPromise: Promise<LogDb> | null = null;
@@ -134,6 +138,18 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     let behind = false;
     let records = 0;
     const pending = new Set<Promise<unknown>>();
+    // Appended updates whose write has not committed yet, and whether the journal holds a stash of them.
+    const inFlight = new Set<Uint8Array>();
+    let stashed = false;
+    const key = journalKey(dbName, name);
+
+    /** Once everything stashed is stored, the stash is dropped so a later load does not apply it again. */
+    function settleStash(): void {
+      if (stashed && journal && inFlight.size === 0 && !behind) {
+        dropJournal(journal, key);
+        stashed = false;
+      }
+    }
 
     function track<T>(work: Promise<T>): Promise<T> {
       pending.add(work);
@@ -180,6 +196,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
           if (done) {
             records = 1;
             behind = false;
+            settleStash();
           }
         } finally {
           compacting = false;
@@ -190,8 +207,12 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
 
     function append(update: Uint8Array): void {
       records++;
+      inFlight.add(update);
       const work = (async () => {
-        if (!(await write((store) => quiet(store.add(record(name, update)))))) return;
+        const done = await write((store) => quiet(store.add(record(name, update))));
+        inFlight.delete(update);
+        if (!done) return;
+        settleStash();
         if (records > compactAfter && !compacting && !destroyed) void compact();
       })();
       void track(work);
@@ -214,6 +235,18 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         if (update) valid.push(update);
         else skipped++;
       }
+      // Updates a closing window stashed before their write landed; applying one twice changes nothing.
+      const recovered = journal
+        ? readJournal(journal, key).filter((update) => {
+            try {
+              Y.decodeUpdate(update);
+              return true;
+            } catch {
+              return false;
+            }
+          })
+        : [];
+      valid.push(...recovered);
       // Nothing of the load is written back, so spare Yjs encoding the whole state as one update event.
       doc.off('update', onUpdate);
       try {
@@ -235,6 +268,13 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         if (!destroyed) doc.on('update', onUpdate);
       }
       records += stored.length;
+      if (journal && recovered.length > 0) {
+        records++;
+        if (await write((store) => quiet(store.add(record(name, Y.mergeUpdates(recovered)))))) dropJournal(journal, key);
+      } else if (journal && journal.getItem(key) !== null) {
+        // Nothing in it could be read: it will never be.
+        dropJournal(journal, key);
+      }
       if (skipped > 0) {
         console.warn(`[storage] skipped ${skipped} damaged update(s) in "${name}"`);
         options.onDamage?.(name, skipped);
@@ -248,6 +288,12 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
 
     return {
       whenSynced,
+      stash() {
+        if (!journal || destroyed || (inFlight.size === 0 && !behind)) return;
+        // After a failed write the stored state has a gap: only the whole state closes it.
+        const updates = behind ? [Y.encodeStateAsUpdate(doc)] : [...inFlight];
+        if (writeJournal(journal, key, updates)) stashed = true;
+      },
       async flush() {
         await whenSynced.catch(() => {});
         // Flushing is also the moment to retry a change that missed storage.
@@ -272,6 +318,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       for (const key of await index.getAllKeys(name)) quiet(tx.store.delete(key));
     }
     await tx.done;
+    if (journal) for (const name of names) dropJournal(journal, journalKey(dbName, name));
   };
 
   provider.list = async () => {
@@ -293,6 +340,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     quiet(tx.store.clear());
     for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
     await tx.done;
+    if (journal) dropAllJournals(journal, dbName);
   };
 
   return provider;
