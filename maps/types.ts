@@ -94,6 +94,29 @@ export interface MapSnapshot {
   readonly depth: ReadonlyMap<string, number>;
 }
 
+/** What every new idea stores unless told otherwise; its times are the moment it is made. */
+export const NODE_DEFAULTS: Readonly<Omit<MapNode, 'id' | 'createdAt' | 'updatedAt'>> = Object.freeze({
+  parentId: null,
+  order: 'a0',
+  title: '',
+  description: '',
+  category: null,
+  colour: null,
+  icon: null,
+  tags: Object.freeze([]) as readonly string[],
+  size: 2,
+  x: 0,
+  y: 0,
+  width: null,
+  collapsed: false,
+  groupId: null,
+  pageId: null,
+  linkedPageIds: Object.freeze([]) as readonly string[],
+  attachments: Object.freeze([]) as readonly MapAttachment[],
+  source: 'user',
+  aiUnverified: false,
+});
+
 /** Sibling order: by order key as plain strings, equal keys by id. */
 export function compareSiblings(a: { order: string; id: string }, b: { order: string; id: string }): number {
   if (a.order !== b.order) return a.order < b.order ? -1 : 1;

@@ -346,13 +346,19 @@ describe('the journal of writes in flight', () => {
     return text;
   };
 
-  it('brings back what a window typed just before it closed, when its writes never landed', async () => {
+  /** A window on a fresh log with a journal, holding "page:a" open. */
+  const openWindow = async () => {
     const dbName = freshName();
     const journal = memoryJournal();
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const registry = new DocRegistry(createUpdateLog(dbName, { journal, onWriteError: () => {} }));
     const handle = registry.acquire('page:a');
     await handle.ready;
+    return { dbName, journal, registry, handle };
+  };
+
+  it('brings back what a window typed just before it closed, when its writes never landed', async () => {
+    const { dbName, journal, registry, handle } = await openWindow();
     typeInto(handle.doc, 'kept ');
     await registry.flushAll();
     // From here on nothing reaches IndexedDB, as when the window is torn down mid-write.
@@ -373,12 +379,7 @@ describe('the journal of writes in flight', () => {
   });
 
   it('stashes the whole state after a failed write, and drops a stash once everything is stored', async () => {
-    const dbName = freshName();
-    const journal = memoryJournal();
-    vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const registry = new DocRegistry(createUpdateLog(dbName, { journal, onWriteError: () => {} }));
-    const handle = registry.acquire('page:a');
-    await handle.ready;
+    const { dbName, journal, registry, handle } = await openWindow();
     registry.stashPending();
     expect(journal.data.size).toBe(0); // nothing in flight, nothing stashed
 

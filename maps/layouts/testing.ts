@@ -1,5 +1,5 @@
 import { keysAfter } from '../../core/shared/orderKey';
-import { compareSiblings, type MapEdge, type MapNode, type MapSnapshot } from '../types';
+import { compareSiblings, NODE_DEFAULTS, type MapEdge, type MapNode, type MapSnapshot } from '../types';
 import type { Point } from './separate';
 import type { MapSize } from './size';
 
@@ -26,25 +26,9 @@ export interface SnapshotOptions {
 export function mapNode(idea: Idea, order = 'a0'): MapNode {
   const { parent, ...fields } = idea;
   return {
+    ...NODE_DEFAULTS,
     parentId: parent ?? null,
     order,
-    title: '',
-    description: '',
-    category: null,
-    colour: null,
-    icon: null,
-    tags: [],
-    size: 2,
-    x: 0,
-    y: 0,
-    width: null,
-    collapsed: false,
-    groupId: null,
-    pageId: null,
-    linkedPageIds: [],
-    attachments: [],
-    source: 'user',
-    aiUnverified: false,
     createdAt: 0,
     updatedAt: 0,
     ...fields,

@@ -1,7 +1,7 @@
 import * as Y from 'yjs';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { keyBetween, type OrderKey } from '../../core/shared/orderKey';
-import { LAYOUTS, SCHEMA_VERSION, type MapEdge, type MapGroup, type MapLayout, type MapNode, type MapSnapshot, type MapViewport } from '../types';
+import { LAYOUTS, NODE_DEFAULTS, SCHEMA_VERSION, type MapEdge, type MapGroup, type MapLayout, type MapNode, type MapSnapshot, type MapViewport } from '../types';
 import { buildSnapshot, emptyCache, mapFields, preOrder, readViewport, type MapFields, type SnapshotCache } from './normalise';
 
 /** The origin of the user's own map writes: these are what undo reverts. */
@@ -64,29 +64,7 @@ type Listener = () => void;
 
 /** Every field a new idea stores, with its default. */
 function nodeDefaults(now: number): Record<string, unknown> {
-  return {
-    parentId: null,
-    order: 'a0',
-    title: '',
-    description: '',
-    category: null,
-    colour: null,
-    icon: null,
-    tags: [],
-    size: 2,
-    x: 0,
-    y: 0,
-    width: null,
-    collapsed: false,
-    groupId: null,
-    pageId: null,
-    linkedPageIds: [],
-    attachments: [],
-    source: 'user',
-    aiUnverified: false,
-    createdAt: now,
-    updatedAt: now,
-  };
+  return { ...NODE_DEFAULTS, tags: [], linkedPageIds: [], attachments: [], createdAt: now, updatedAt: now };
 }
 
 const NODE_COMPARE_DEFAULTS = nodeDefaults(0);
