@@ -1,0 +1,11 @@
+import type { ComponentType } from 'react';
+import type { ViewType } from '../../model/types';
+import type { ViewContext } from '../context';
+
+/** Props of every layout. */
+export interface LayoutProps {
+  readonly ctx: ViewContext;
+}
+
+/** The layouts this build draws; a view of a type missing here says so. */
+export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>> = {};
