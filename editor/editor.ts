@@ -28,6 +28,8 @@ import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailin
 import { schema } from './schema/schema';
 import { repairNode } from './schema/repair';
 import { slashPlugin } from './slash/trigger';
+import { mentionPlugins } from './mentions/plugins';
+import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
 
@@ -94,6 +96,7 @@ export class BlockEditor implements EditorContext {
     }
     plugins.push(
       slashPlugin(() => this),
+      ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
       autolinkPlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
@@ -131,6 +134,7 @@ export class BlockEditor implements EditorContext {
         blockMath: mathView(false),
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),
+        mention: mentionView(this.host),
         ...Object.fromEntries(PLACEHOLDER_TYPES.map((t) => [t, placeholderView(t)])),
         ...options.nodeViews,
       },

@@ -11,6 +11,8 @@ import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
 import { BlockHandle } from './BlockHandle';
 import { MathField } from './MathField';
+import { MentionMenu } from '../mentions/MentionMenu';
+import { DateEditor } from '../mentions/DateEditor';
 import { databaseBlockView } from '../views/DatabaseBlockView';
 
 export interface EditorSurfaceProps {
@@ -95,6 +97,8 @@ export function EditorSurface(props: EditorSurfaceProps) {
         <>
           <BlockHandle editor={editor} container={boxRef} />
           <SlashMenu editor={editor} container={boxRef} />
+          <MentionMenu editor={editor} container={boxRef} />
+          <DateEditor editor={editor} container={boxRef} />
           <FormatToolbar editor={editor} container={boxRef} />
           <TableToolbar editor={editor} container={boxRef} />
           <BlockMenu editor={editor} container={boxRef} />

@@ -1,0 +1,96 @@
+import { useEffect, useRef, type RefObject } from 'react';
+import type { BlockEditor } from '../editor';
+import { below } from '../ui/geometry';
+import { useEditorVersion } from '../ui/useEditorVersion';
+import { dateFields, readDateValue, remindOptionsFor, REMIND_OPTIONS, rewriteDateMention, type DateFields, type RemindOption } from './dateMention';
+import { dateEditingPos, editDateAt } from './dateEditing';
+
+interface Props {
+  editor: BlockEditor;
+  container: RefObject<HTMLElement | null>;
+}
+
+/** The "Edit date" pop-over of a date mention: date, time and reminder, each change written at once. */
+export function DateEditor({ editor, container }: Props) {
+  useEditorVersion(editor);
+  const { view } = editor;
+  const pos = dateEditingPos(view.state);
+  const node = pos === null ? null : view.state.doc.nodeAt(pos);
+  const boxRef = useRef<HTMLDivElement>(null);
+  const open = pos !== null && !!node && editor.editable;
+
+  const close = (refocus: boolean) => {
+    if (dateEditingPos(view.state) === null) return;
+    view.dispatch(editDateAt(view.state.tr, null));
+    if (refocus) view.focus();
+  };
+
+  // A press outside the pop-over closes it.
+  useEffect(() => {
+    if (!open) return;
+    const onDown = (e: MouseEvent) => {
+      if (boxRef.current && !boxRef.current.contains(e.target as Node)) close(false);
+    };
+    document.addEventListener('mousedown', onDown, true);
+    return () => document.removeEventListener('mousedown', onDown, true);
+  });
+
+  if (!open || pos === null || !node) return null;
+  const now = Date.now();
+  const fields = dateFields(node.attrs as { id: unknown; reminderAt: unknown }, now);
+  const hasTime = readDateValue(node.attrs.id)?.hasTime ?? false;
+  const offered = remindOptionsFor(hasTime);
+  // A reminder that matches no option shows as "At time of event", which must then be listed.
+  if (!offered.includes(fields.remind)) offered.splice(1, 0, fields.remind);
+
+  const change = (next: Partial<DateFields>) => {
+    const current = view.state.doc.nodeAt(pos);
+    if (!current || current.type.name !== 'mention') return;
+    const attrs = rewriteDateMention(current.attrs as Record<string, unknown> & { id: unknown }, { ...dateFields(current.attrs as { id: unknown; reminderAt: unknown }, Date.now()), ...next }, Date.now());
+    if (!attrs) return;
+    view.dispatch(view.state.tr.setNodeMarkup(pos, undefined, attrs));
+  };
+
+  const at = below(view, pos, container.current, 200);
+  return (
+    <div
+      className="editor-popup date-editor"
+      ref={boxRef}
+      role="dialog"
+      aria-label="Edit date"
+      style={{ left: at?.left ?? 0, top: at?.top ?? 0, transform: at?.above ? 'translateY(-100%)' : undefined }}
+      onKeyDown={(e) => {
+        if (e.key === 'Escape') {
+          e.preventDefault();
+          e.stopPropagation();
+          close(true);
+        }
+      }}
+    >
+      <label className="date-editor-field">
+        <span>Date</span>
+        <input
+          type="date"
+          value={fields.date}
+          onChange={(e) => {
+            if (e.target.value) change({ date: e.target.value });
+          }}
+        />
+      </label>
+      <label className="date-editor-field">
+        <span>Time</span>
+        <input type="time" value={fields.time} onChange={(e) => change({ time: e.target.value })} />
+      </label>
+      <label className="date-editor-field">
+        <span>Remind</span>
+        <select value={fields.remind} onChange={(e) => change({ remind: e.target.value as RemindOption })}>
+          {REMIND_OPTIONS.filter((o) => offered.includes(o.value)).map((o) => (
+            <option key={o.value} value={o.value}>
+              {o.label}
+            </option>
+          ))}
+        </select>
+      </label>
+    </div>
+  );
+}

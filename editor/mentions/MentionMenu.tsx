@@ -1,0 +1,119 @@
+import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { AlarmClock, Calendar, Plus, User } from 'lucide-react';
+import type { BlockEditor } from '../editor';
+import { slashState } from '../slash/trigger';
+import { below } from '../ui/geometry';
+import { useEditorVersion } from '../ui/useEditorVersion';
+import { chooseSuggestion, mentionSuggestions, suggestionKey, suggestionSections, suggestionText, type Suggestion } from './suggestions';
+import { mentionState } from './trigger';
+
+// Matches the menu's max-height in the style sheet.
+const MENU_HEIGHT = 360;
+
+interface Props {
+  editor: BlockEditor;
+  container: RefObject<HTMLElement | null>;
+}
+
+function RowIcon({ item }: { item: Suggestion }) {
+  switch (item.type) {
+    case 'date':
+      return item.choice.reminderAt !== null ? <AlarmClock size={16} strokeWidth={1.6} /> : <Calendar size={16} strokeWidth={1.6} />;
+    case 'person':
+      return <User size={16} strokeWidth={1.6} />;
+    case 'page':
+      return <>{item.page.icon || (item.page.isDatabase ? '▦' : '📄')}</>;
+    case 'newPage':
+      return <Plus size={16} strokeWidth={1.6} />;
+  }
+}
+
+/** The "Mention" menu that follows a typed "@" or "[[". */
+export function MentionMenu({ editor, container }: Props) {
+  useEditorVersion(editor);
+  const s = mentionState(editor.view.state);
+  const host = editor.host;
+  const focused = editor.view.hasFocus();
+  const open = s.active && editor.editable && !!host && !slashState(editor.view.state).active;
+  // Dates are read against the moment the query was typed, so rows stay put while it is unchanged.
+  const items = useMemo(() => (open && host ? mentionSuggestions(host, s.query, s.mode, Date.now()) : []), [open, host, s.query, s.mode]);
+  const sections = useMemo(() => suggestionSections(items), [items]);
+  const [highlight, setHighlight] = useState({ query: '', index: 0 });
+  // The highlight returns to the first row whenever the query changes.
+  const index = highlight.query === s.query ? Math.min(highlight.index, Math.max(0, items.length - 1)) : 0;
+  const listRef = useRef<HTMLDivElement>(null);
+
+  const choose = (item: Suggestion | undefined) => {
+    const st = mentionState(editor.view.state);
+    if (!item || !host || !st.active) return;
+    editor.view.dispatch(chooseSuggestion(editor.view.state, host, { from: st.from, to: st.to }, item));
+    editor.view.focus();
+  };
+
+  useEffect(() => {
+    if (!open) return;
+    const handler = (event: KeyboardEvent): boolean => {
+      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        if (items.length === 0) return true;
+        const step = event.key === 'ArrowDown' ? 1 : -1;
+        setHighlight({ query: s.query, index: (index + step + items.length) % items.length });
+        return true;
+      }
+      if ((event.key === 'Enter' || event.key === 'Tab') && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        if (items.length === 0) return event.key === 'Tab';
+        choose(items[index]);
+        return true;
+      }
+      return false;
+    };
+    editor.menuKeys = handler;
+    return () => {
+      if (editor.menuKeys === handler) editor.menuKeys = null;
+    };
+  });
+
+  useEffect(() => {
+    listRef.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
+  }, [index, open]);
+
+  if (!open || !focused) return null;
+  const at = below(editor.view, s.from, container.current, MENU_HEIGHT);
+  if (!at) return null;
+  let n = -1;
+  return (
+    <div
+      className="editor-popup slash-menu mention-menu"
+      style={{ left: at.left, top: at.top, transform: at.above ? 'translateY(-100%)' : undefined }}
+      ref={listRef}
+      role="listbox"
+      aria-label="Mention"
+      onMouseDown={(e) => e.preventDefault()}
+    >
+      {items.length === 0 && <div className="slash-empty">No results</div>}
+      {sections.map((section) => (
+        <div key={section.title} role="group" aria-label={section.title}>
+          <div className="slash-heading">{section.title}</div>
+          {section.items.map((item) => {
+            n += 1;
+            const i = n;
+            return (
+              <div
+                key={suggestionKey(item)}
+                role="option"
+                aria-selected={i === index}
+                className={i === index ? 'slash-item mention-item is-active' : 'slash-item mention-item'}
+                onMouseEnter={() => setHighlight({ query: s.query, index: i })}
+                onClick={() => choose(item)}
+              >
+                <span className="mention-item-icon" aria-hidden="true">
+                  <RowIcon item={item} />
+                </span>
+                <span className="slash-label mention-item-text">{suggestionText(item)}</span>
+              </div>
+            );
+          })}
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,44 @@
+import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
+
+/** The date mention whose editor is open, by position, or null. */
+export interface DateEditingState {
+  pos: number | null;
+}
+
+export const dateEditingKey = new PluginKey<DateEditingState>('dateEditing');
+
+const CLOSED: DateEditingState = Object.freeze({ pos: null });
+
+function isDateMention(state: EditorState, pos: number): boolean {
+  if (pos < 0 || pos >= state.doc.content.size) return false;
+  const node = state.doc.nodeAt(pos);
+  return node?.type.name === 'mention' && node.attrs.kind === 'date';
+}
+
+/** A transaction step that opens the date editor on the mention at `pos` (or closes it with null). */
+export function editDateAt(tr: Transaction, pos: number | null): Transaction {
+  return tr.setMeta(dateEditingKey, { pos });
+}
+
+/** Follows the open date editor's mention through edits; closes when it goes. */
+export function dateEditingPlugin(): Plugin<DateEditingState> {
+  return new Plugin<DateEditingState>({
+    key: dateEditingKey,
+    state: {
+      init: () => CLOSED,
+      apply: (tr, prev, _old, state) => {
+        const meta = tr.getMeta(dateEditingKey) as DateEditingState | undefined;
+        if (meta) return meta.pos !== null && isDateMention(state, meta.pos) ? { pos: meta.pos } : CLOSED;
+        if (prev.pos === null) return prev;
+        const mapped = tr.mapping.mapResult(prev.pos, 1);
+        if (mapped.deleted || !isDateMention(state, mapped.pos)) return CLOSED;
+        return mapped.pos === prev.pos ? prev : { pos: mapped.pos };
+      },
+    },
+  });
+}
+
+/** The position of the date mention being edited, or null. */
+export function dateEditingPos(state: EditorState): number | null {
+  return dateEditingKey.getState(state)?.pos ?? null;
+}
