@@ -332,6 +332,39 @@ describe('reminders', () => {
   });
 });
 
+describe('scheduled backups', () => {
+  it('backs up 20 s after the background starts, then only when the schedule says so, and tells when it fails', async () => {
+    const { listBackups, deleteBackup } = await import('../backups/backups');
+    const { prefs } = await import('../prefs/prefs');
+    for (const old of await listBackups()) await deleteBackup(old.id);
+    prefs.set({ backupSchedule: 'daily', lastBackupAt: null });
+    const app = await openApp();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'Date'] });
+    const stop = app.startBackground();
+    const settle = () => vi.waitFor(async () => expect((await listBackups()).length).toBeGreaterThan(0), { timeout: 5000, interval: 20 });
+    vi.advanceTimersByTime(19_999);
+    expect(await listBackups()).toHaveLength(0);
+    vi.advanceTimersByTime(1);
+    await settle();
+    expect(prefs.get().lastBackupAt).not.toBeNull();
+    // An hour later a daily schedule has nothing to do.
+    vi.advanceTimersByTime(3_600_000);
+    await new Promise((resolve) => setImmediate(resolve));
+    expect(await listBackups()).toHaveLength(1);
+
+    // A failing backup says so and leaves the time alone, so the next check tries again.
+    const last = prefs.get().lastBackupAt;
+    prefs.set({ lastBackupAt: last! - 2 * 86_400_000 });
+    vi.spyOn(app.registry, 'flushAll').mockRejectedValue(new Error('disk gone'));
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    vi.advanceTimersByTime(3_600_000);
+    await vi.waitFor(() => expect(toasts.list().map((t) => t.message)).toContain("Couldn't save the scheduled backup. Check Settings › Data."), { timeout: 5000, interval: 20 });
+    expect(prefs.get().lastBackupAt).toBe(last! - 2 * 86_400_000);
+    stop();
+    prefs.set({ lastBackupAt: null });
+  });
+});
+
 describe('databases', () => {
   it('detaches an inline database whose block left the page, unless the page holds a synced block', async () => {
     const app = await openApp();

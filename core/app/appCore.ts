@@ -10,6 +10,7 @@ import { viewTypes, type ViewType } from '../../databases/model/types';
 import type { DatabaseBlockProps, EditorHost } from '../editorHost';
 import { setUploadWorkspace } from '../files/files';
 import { prefs } from '../prefs/prefs';
+import { scheduledBackup } from '../backups/backups';
 import { DeviceInbox } from '../reminders/deviceInbox';
 import { browserNotifier, startReminderCheck } from '../reminders/reminderCheck';
 import { navigate, pageAddress } from '../prefs/routes';
@@ -30,6 +31,9 @@ import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
 export const WORKSPACE_DOC = 'workspace';
 export const DAMAGE_TOAST_MS = 8000;
 export const BACKFILL_DELAY_MS = 1500;
+export const BACKUP_CHECK_DELAY_MS = 20_000;
+export const BACKUP_CHECK_EVERY_MS = 3_600_000;
+export const SCHEDULED_BACKUP_FAILED = "Couldn't save the scheduled backup. Check Settings › Data.";
 /** A device that was away does not fire reminders of a shared workspace older than this. */
 export const SHARED_OVERDUE_MS = 7 * DAY_MS;
 export const WRITE_ERROR_MESSAGE =
@@ -231,7 +235,28 @@ export class AppCore {
     const backfill = setTimeout(() => {
       this.index.backfill().catch((error: unknown) => console.warn('[search] backfill failed:', error));
     }, BACKFILL_DELAY_MS);
-    return () => clearTimeout(backfill);
+    let hourly: ReturnType<typeof setInterval> | null = null;
+    const checkBackup = () => {
+      scheduledBackup(this, this.store.now()).then(
+        (saved) => {
+          if (saved) console.info('[backup] scheduled backup saved');
+        },
+        (error: unknown) => {
+          // "lastBackupAt" did not move, so the next hourly check tries again.
+          console.warn('[backup] the scheduled backup failed:', error);
+          toast(SCHEDULED_BACKUP_FAILED);
+        },
+      );
+    };
+    const firstBackup = setTimeout(() => {
+      checkBackup();
+      hourly = setInterval(checkBackup, BACKUP_CHECK_EVERY_MS);
+    }, BACKUP_CHECK_DELAY_MS);
+    return () => {
+      clearTimeout(backfill);
+      clearTimeout(firstBackup);
+      if (hourly !== null) clearInterval(hourly);
+    };
   }
 
   /** The editor host of one page. */

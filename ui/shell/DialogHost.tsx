@@ -3,6 +3,7 @@ import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { dialogs, type DialogRequest } from '../../core/shared/dialog';
 import type { AppCore } from '../../core/app/appCore';
 import type { SearchDialogServices } from '../../search/searchDialogServices';
+import { prefs } from '../../core/prefs/prefs';
 import { useApp } from '../app/context';
 import { useSnapshot } from '../common/useStore';
 import { ErrorBoundary } from '../common/ErrorBoundary';
@@ -11,6 +12,7 @@ import { MoveDialog } from '../dialogs/MoveDialog';
 import { Dialog } from '../common/Dialog';
 import { unavailableText } from './unavailable';
 
+const DataSection = lazy(() => import('../settings/DataSection').then((m) => ({ default: m.DataSection })));
 const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
 const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
@@ -42,7 +44,7 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
     case 'search':
       return <SearchDialog mode={request.mode} services={search} onClose={close} />;
     case 'settings':
-      return <SettingsDialog store={app.store} section={request.section} onClose={close} />;
+      return <SettingsDialog store={app.store} section={request.section} onClose={close} extraSections={{ data: () => <DataSection app={app} prefs={prefs} /> }} />;
     case 'shortcuts':
       return <ShortcutSheet onClose={close} />;
     case 'trash':
