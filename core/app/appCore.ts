@@ -22,6 +22,7 @@ import { createUpdateLog, LOCAL_DB_NAME, sharedDbName } from '../storage/updateL
 import type { Page, PageFont } from '../workspace/page';
 import type { Reminder } from '../workspace/reminders';
 import { DAY_MS, WorkspaceStore } from '../workspace/store';
+import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } from './duplicate';
 import { editorHostFor } from './editorHostFor';
 import { storeEffects } from './effects';
 import { startPageWatcher } from './pageWatcher';
@@ -174,6 +175,26 @@ export class AppCore {
         this.store.syncReminders(targetId, refs.reminders);
       });
     });
+  }
+
+  /** Copies a page with its subtree right after it, titled "… (copy)"; returns the copy's id. */
+  duplicatePage(pageId: string): Promise<string> {
+    return duplicatePage(this, pageId);
+  }
+
+  /** Saves the page and its subtree as a workspace template; returns the template's id. */
+  saveAsTemplate(pageId: string): Promise<string> {
+    return saveAsTemplate(this, pageId);
+  }
+
+  /** Makes pages from a workspace template under the parent; returns the new page's id. */
+  useTemplate(templateId: string, parentId: string | null): Promise<string> {
+    return pagesFromTemplate(this, templateId, parentId);
+  }
+
+  /** The workspace templates, newest first. */
+  workspaceTemplates(): Page[] {
+    return workspaceTemplates(this.store);
   }
 
   /** Title search for pickers: fuzzy matches best first, or the most recently edited for an empty query. */

@@ -33,11 +33,7 @@ export async function purgeForGood(app: AppCore, ids: readonly string[], shown: 
 /** Duplicates a page (with its subtree) and opens the copy. */
 export async function duplicate(app: AppCore, pageId: string): Promise<void> {
   try {
-    type Copy = string | { id: string };
-    const withDuplicate = app as AppCore & { duplicatePage?: (id: string) => Promise<Copy> | Copy };
-    if (typeof withDuplicate.duplicatePage !== 'function') throw new Error("Couldn't duplicate the page");
-    const copy = await withDuplicate.duplicatePage(pageId);
-    navigate(pageAddress(typeof copy === 'string' ? copy : copy.id));
+    navigate(pageAddress(await app.duplicatePage(pageId)));
     toast('Page duplicated');
   } catch (error) {
     toast(message(error, "Couldn't duplicate the page"));

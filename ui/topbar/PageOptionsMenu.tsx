@@ -18,7 +18,6 @@ export function PageOptionsMenu({ page, anchor, onClose }: { page: Page; anchor:
   const display = (patch: Partial<Pick<Page, 'font' | 'smallText' | 'fullWidth'>>) => app.store.updatePage(page.id, patch, { touch: false });
   const isRow = page.rowOf !== null;
   const isMap = page.kind === 'neuralMap';
-  const withTemplates = app as typeof app & { saveAsTemplate?: (id: string) => Promise<unknown> | unknown };
   return (
     <Menu
       label="Page options"
@@ -84,8 +83,7 @@ export function PageOptionsMenu({ page, anchor, onClose }: { page: Page; anchor:
           disabled: isRow || page.templateOf !== null,
           run: async () => {
             try {
-              if (typeof withTemplates.saveAsTemplate !== 'function') throw new Error('Templates aren’t available in this version');
-              await withTemplates.saveAsTemplate(page.id);
+              await app.saveAsTemplate(page.id);
               toast('Saved to your templates', { duration: 5000, action: { label: 'View', run: () => dialogs.open({ kind: 'templates', parentId: null }) } });
             } catch (error) {
               toast(error instanceof Error ? error.message : String(error));
