@@ -236,3 +236,32 @@ test('a change made the moment before a reload is there after it', async ({ page
   await reloadApp(page);
   expect(await page.evaluate((id) => window.__app!.store.getPage(id)?.title, ids[0])).toBe('Written at the last moment');
 });
+
+test('Duplicate copies a page with its subpages right after it, and the copy survives a reload', async ({ page }) => {
+  await openApp(page);
+  await page.evaluate(async () => {
+    const app = window.__app!;
+    const trip = app.createPage(null, 'Trip to Lisbon');
+    app.createPage(trip, 'Packing list');
+    await app.registry.flushAll();
+  });
+  const tree = page.getByRole('tree', { name: 'Pages' });
+  const row = tree.getByRole('treeitem', { name: 'Trip to Lisbon', exact: true });
+  await row.hover();
+  await row.getByRole('button', { name: 'Page actions' }).click();
+  await page.getByRole('menuitem', { name: 'Duplicate' }).click();
+  await expect(page.getByRole('status').filter({ hasText: 'Page duplicated' })).toBeVisible();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Trip to Lisbon (copy)');
+  const copyRow = tree.getByRole('treeitem', { name: 'Trip to Lisbon (copy)' });
+  await expect(copyRow).toBeVisible();
+
+  await reloadApp(page);
+  const titles = await page.evaluate(() => {
+    const { store } = window.__app!;
+    const copy = store.allPages().find((p) => p.title === 'Trip to Lisbon (copy)')!;
+    return { top: store.children(null).map((p) => p.title), under: store.children(copy.id).map((p) => p.title) };
+  });
+  const at = titles.top.indexOf('Trip to Lisbon');
+  expect(titles.top[at + 1]).toBe('Trip to Lisbon (copy)');
+  expect(titles.under).toEqual(['Packing list']);
+});
