@@ -7,6 +7,8 @@ import { FailurePage } from './FailurePage';
 import { Shell } from '../shell/Shell';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { exposeDebugGlobals } from './debug';
+import { makeDatabaseBlock } from '../../databases/views/DatabaseBlock';
+import { databaseKit } from '../page/databaseKit';
 
 /**
  * Starts the window: theme, busy frame, open the workspace, then the shell or the
@@ -24,6 +26,8 @@ export async function boot(container: HTMLElement): Promise<void> {
     root.render(<FailurePage error={error} />);
     return;
   }
+  // Editors draw database blocks in React trees of their own, so the block brings the shell's pieces along.
+  app.databaseBlock = makeDatabaseBlock(app.dbs, databaseKit);
   // The window lives as long as the workspace, so this listener is never removed.
   flushOnHide(app.registry);
   if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);

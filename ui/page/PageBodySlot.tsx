@@ -2,7 +2,10 @@ import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Page } from '../../core/workspace/page';
 import type { BlockEditor } from '../../editor/editor';
 import { PageBody } from '../../editor/PageBody';
+import { DatabaseView } from '../../databases/views/DatabaseView';
+import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
+import { databaseKit } from './databaseKit';
 
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
@@ -70,7 +73,11 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
   useEffect(() => () => waiting.current?.stop(), []);
 
   if (page.databaseId) {
-    return <p className="page-loading">This database’s views aren’t available in this version.</p>;
+    return (
+      <ViewKitContext.Provider value={databaseKit}>
+        <DatabaseView store={app.dbs} databaseId={page.databaseId} viewSet="main" inline={false} editable={!readOnly} />
+      </ViewKitContext.Provider>
+    );
   }
   return (
     <div ref={holder} tabIndex={-1} className="page-body-holder">

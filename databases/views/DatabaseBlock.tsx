@@ -1,0 +1,78 @@
+import { Database as DatabaseIcon } from 'lucide-react';
+import { useState, type ComponentType } from 'react';
+import type { DatabaseBlockProps } from '../../core/editorHost';
+import type { DatabaseStore } from '../model/store';
+import { DatabaseView } from './DatabaseView';
+import { ViewKitContext, type ViewKit } from './kit';
+import { noSourceText, sourceChoices } from './sourcePicker';
+import { useVersion } from './useVersion';
+
+/** A block may hand in a way to store the chosen source; the editor's block does not yet. */
+export type DatabaseBlockInput = DatabaseBlockProps & { setDatabaseId?: (databaseId: string) => void };
+
+/**
+ * The view of a database block: an inline database or a linked view. Each block
+ * is its own React tree inside the editor, so the shell's pieces come in here.
+ */
+export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit): ComponentType<DatabaseBlockInput> {
+  function DatabaseBlock(props: DatabaseBlockInput) {
+    return (
+      <ViewKitContext.Provider value={kit}>
+        <DatabaseBlockBody store={store} {...props} />
+      </ViewKitContext.Provider>
+    );
+  }
+  return DatabaseBlock;
+}
+
+function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDatabaseId }: DatabaseBlockInput & { store: DatabaseStore }) {
+  useVersion(store);
+  const page = store.workspace.getPage(pageId);
+  const editable = !readOnly && !!page && !page.locked && page.deletedAt === null;
+  if (databaseId === '') {
+    if (!editable) return <p className="db-message">Linked view with no source.</p>;
+    return (
+      <SourcePicker
+        store={store}
+        onChoose={
+          setDatabaseId
+            ? (id) => {
+                store.ensureLinkedViews(id, viewSet);
+                setDatabaseId(id);
+              }
+            : null
+        }
+      />
+    );
+  }
+  return <DatabaseView store={store} databaseId={databaseId} viewSet={viewSet} inline editable={editable} />;
+}
+
+/** "Linked view: choose a data source": a search and the listed databases. */
+export function SourcePicker({ store, onChoose }: { store: DatabaseStore; onChoose: ((databaseId: string) => void) | null }) {
+  const [search, setSearch] = useState('');
+  const all = store.databases();
+  const choices = sourceChoices(all, search, (id) => store.workspace.getPage(id)?.title ?? null);
+  return (
+    <div className="db-source-picker" role="group" aria-label="Linked view: choose a data source">
+      <p className="db-source-title">Linked view: choose a data source</p>
+      <input className="db-source-search" aria-label="Search databases…" placeholder="Search databases…" value={search} onChange={(e) => setSearch(e.target.value)} />
+      {!onChoose && <p className="db-panel-note">Choosing a source isn’t available in this version yet.</p>}
+      {choices.length === 0 ? (
+        <p className="db-panel-empty">{noSourceText(all.length > 0)}</p>
+      ) : (
+        <ul className="db-source-list">
+          {choices.map((c) => (
+            <li key={c.id}>
+              <button type="button" className="db-source-choice" disabled={!onChoose} onClick={() => onChoose?.(c.id)}>
+                <span aria-hidden="true">{c.icon ?? <DatabaseIcon size={14} />}</span>
+                <span>{c.name}</span>
+                {c.where && <span className="db-panel-note">{c.where}</span>}
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,145 @@
+import { ChevronDown, Plus } from 'lucide-react';
+import { useState } from 'react';
+import { pageLink } from '../../core/prefs/routes';
+import { toast } from '../../core/shared/toast';
+import type { DatabaseStore } from '../model/store';
+import { viewTypeLabels, viewTypes, type View, type ViewType } from '../model/types';
+import { ViewIcon } from './icons';
+import { useViewKit, type KitMenuEntry } from './kit';
+import { copyToClipboard } from './rowActions';
+
+interface ViewTabsProps {
+  store: DatabaseStore;
+  databaseId: string;
+  hostPageId: string;
+  viewSet: string;
+  views: readonly View[];
+  active: View;
+  editable: boolean;
+  onChoose(viewId: string): void;
+  onEditView(anchor: HTMLElement): void;
+}
+
+/** One tab per view of the set, the view actions, and "Add a view". */
+export function ViewTabs({ store, databaseId, hostPageId, viewSet, views, active, editable, onChoose, onEditView }: ViewTabsProps) {
+  const { Menu } = useViewKit();
+  const [menu, setMenu] = useState<{ viewId: string; anchor: HTMLElement } | null>(null);
+  const [adding, setAdding] = useState<HTMLElement | null>(null);
+  const [renaming, setRenaming] = useState<string | null>(null);
+
+  const actions = (view: View, anchor: HTMLElement): KitMenuEntry[] => [
+    { id: 'rename', label: 'Rename', disabled: !editable, run: () => setRenaming(view.id) },
+    { id: 'edit', label: 'Edit view', run: () => onEditView(anchor) },
+    { id: 'copy', label: 'Copy link to view', run: () => void copyToClipboard(pageLink(hostPageId), toast) },
+    {
+      id: 'duplicate',
+      label: 'Duplicate view',
+      disabled: !editable,
+      run: () => {
+        const copy = store.duplicateView(databaseId, view.id);
+        if (copy) onChoose(copy.id);
+      },
+    },
+    { kind: 'separator', id: 'sep' },
+    {
+      id: 'delete',
+      label: 'Delete view',
+      danger: true,
+      disabled: !editable || views.length <= 1,
+      run: () => void store.deleteView(databaseId, view.id),
+    },
+  ];
+
+  const addEntries: KitMenuEntry[] = [
+    { kind: 'section', id: 'new', label: 'New view' },
+    ...viewTypes.map(
+      (type: ViewType): KitMenuEntry => ({
+        id: type,
+        label: viewTypeLabels[type],
+        icon: <ViewIcon type={type} />,
+        run: () => {
+          const view = store.addView(databaseId, viewSet, type, { afterId: views[views.length - 1]?.id ?? null });
+          onChoose(view.id);
+        },
+      }),
+    ),
+  ];
+
+  const menuView = menu ? views.find((v) => v.id === menu.viewId) : undefined;
+
+  return (
+    <div className="db-tabs" role="tablist" aria-label="Views">
+      {views.map((view) =>
+        renaming === view.id ? (
+          <RenameField
+            key={view.id}
+            initial={view.name}
+            onDone={(name) => {
+              setRenaming(null);
+              if (name !== null && name.trim() !== '') store.updateView(databaseId, view.id, { name: name.trim() });
+            }}
+          />
+        ) : (
+          <button
+            key={view.id}
+            type="button"
+            role="tab"
+            aria-selected={view.id === active.id}
+            className={`db-tab${view.id === active.id ? ' active' : ''}`}
+            onClick={(e) => {
+              if (view.id === active.id) setMenu({ viewId: view.id, anchor: e.currentTarget });
+              else onChoose(view.id);
+            }}
+            onContextMenu={(e) => {
+              e.preventDefault();
+              setMenu({ viewId: view.id, anchor: e.currentTarget });
+            }}
+          >
+            <ViewIcon type={view.type} />
+            <span className="db-tab-name">{view.name}</span>
+            {view.id === active.id && <ChevronDown size={12} aria-hidden="true" />}
+          </button>
+        ),
+      )}
+      {editable && (
+        <button type="button" className="db-icon-button" aria-label="Add a view" title="Add a view" onClick={(e) => setAdding(e.currentTarget)}>
+          <Plus size={14} aria-hidden="true" />
+        </button>
+      )}
+      {menu && menuView && <Menu label="View actions" anchor={menu.anchor} entries={actions(menuView, menu.anchor)} onClose={() => setMenu(null)} />}
+      {adding && <Menu label="Add a view" anchor={adding} entries={addEntries} onClose={() => setAdding(null)} />}
+    </div>
+  );
+}
+
+/** The tab as a text field: Enter or leaving stores, Escape cancels (null). */
+function RenameField({ initial, onDone }: { initial: string; onDone(name: string | null): void }) {
+  const [text, setText] = useState(initial);
+  const [done, setDone] = useState(false);
+  const finish = (name: string | null) => {
+    if (done) return;
+    setDone(true);
+    onDone(name);
+  };
+  return (
+    <input
+      className="db-tab-input"
+      aria-label="View name"
+      value={text}
+      autoFocus
+      onFocus={(e) => e.currentTarget.select()}
+      onChange={(e) => setText(e.target.value)}
+      onBlur={() => finish(text)}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          finish(text);
+        } else if (e.key === 'Escape') {
+          e.preventDefault();
+          e.stopPropagation();
+          finish(null);
+        }
+      }}
+    />
+  );
+}

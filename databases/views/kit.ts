@@ -1,0 +1,57 @@
+// The pop-up pieces the database views draw with. They belong to the shell, so
+// the shell hands them in through this context rather than being imported here.
+import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+
+/** One entry of a menu, as the shell's menu takes it. */
+export type KitMenuEntry =
+  | {
+      kind?: 'item';
+      id: string;
+      label: string;
+      icon?: ReactNode;
+      hint?: string;
+      description?: string;
+      note?: string;
+      selected?: boolean;
+      disabled?: boolean;
+      danger?: boolean;
+      checked?: boolean;
+      run: () => void;
+      keepOpen?: boolean;
+    }
+  | { kind: 'separator'; id: string }
+  | { kind: 'section'; id: string; label: string }
+  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
+
+export interface KitMenuProps {
+  label: string;
+  entries: readonly KitMenuEntry[];
+  anchor: HTMLElement | null;
+  onClose: () => void;
+  align?: 'start' | 'end';
+  className?: string;
+}
+
+export interface KitPopoverProps {
+  label: string;
+  anchor: HTMLElement | null;
+  onClose: () => void;
+  children: ReactNode;
+  className?: string;
+  align?: 'start' | 'end' | 'center';
+}
+
+/** The shell's menu and pop-over. */
+export interface ViewKit {
+  readonly Menu: ComponentType<KitMenuProps>;
+  readonly Popover: ComponentType<KitPopoverProps>;
+}
+
+export const ViewKitContext = createContext<ViewKit | null>(null);
+
+/** The shell's pieces; a database view outside the shell has none, which is a wiring fault. */
+export function useViewKit(): ViewKit {
+  const kit = useContext(ViewKitContext);
+  if (!kit) throw new Error('Database views need the shell’s menus');
+  return kit;
+}

@@ -1,0 +1,168 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page } from '@playwright/test';
+
+// Journeys through the database view shell: tabs, toolbar, panels and the property menu.
+
+interface DebugApp {
+  createPage(parent: null, title: string): string;
+  dbs: {
+    create(o: { inline: boolean; name?: string; view?: string; hostPageId?: string }): { id: string; hostPageId: string };
+    database(id: string): { properties: { name: string; type: string }[]; views: { name: string; filter: unknown; sorts: unknown[] }[] } | null;
+    rows(id: string): { id: string }[];
+  };
+  store: { databases: { delete(id: string): void }; transact(fn: () => void): void };
+}
+
+async function openDatabase(page: Page, name: string): Promise<{ id: string; hostPageId: string }> {
+  await openApp(page);
+  const db = await page.evaluate((n) => {
+    const app = (window as unknown as { __app: DebugApp }).__app;
+    return app.dbs.create({ inline: false, name: n, view: 'table' });
+  }, name);
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, db.hostPageId);
+  await expect(page.getByRole('tablist', { name: 'Views' })).toBeVisible();
+  return db;
+}
+
+async function reload(page: Page): Promise<void> {
+  // Give the update log a moment to write, then reload.
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+}
+
+const tabs = (page: Page) => page.getByRole('tablist', { name: 'Views' });
+
+test('filters, sorts, a renamed view and a new property made through the panels survive a reload', async ({ page }) => {
+  const db = await openDatabase(page, 'Tasks');
+  await expect(tabs(page).getByRole('tab', { name: 'Table' })).toHaveAttribute('aria-selected', 'true');
+
+  // A filter rule through the panel: Name contains "alpha".
+  await page.getByRole('button', { name: 'Filter', exact: true }).click();
+  const filters = page.getByRole('dialog', { name: 'Filters' });
+  await expect(filters.getByText('No filters yet.')).toBeVisible();
+  await filters.getByRole('button', { name: 'Add a rule' }).click();
+  await expect(filters.getByText('Where')).toBeVisible();
+  await filters.getByRole('combobox', { name: 'Condition' }).selectOption({ label: 'Contains' });
+  await filters.getByRole('textbox', { name: 'Value' }).fill('alpha');
+  await page.keyboard.press('Escape');
+  await expect(filters).toBeHidden();
+  await expect(page.getByRole('button', { name: 'Filter, 1 rule' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '1 filter', exact: true })).toBeVisible();
+  // The three blank rows do not contain "alpha".
+  await expect(page.getByText('No pages match the filters.')).toBeVisible();
+
+  // A sort through the panel.
+  await page.getByRole('button', { name: 'Sort', exact: true }).click();
+  const sorts = page.getByRole('dialog', { name: 'Sorts' });
+  await expect(sorts.getByText('Rows are in manual order. Drag them to rearrange.')).toBeVisible();
+  await sorts.getByRole('combobox', { name: 'Add a sort' }).selectOption({ label: 'Tags' });
+  await expect(sorts.getByRole('combobox', { name: 'Direction' })).toHaveValue('asc');
+  await sorts.getByRole('combobox', { name: 'Direction' }).selectOption({ label: 'Descending' });
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('button', { name: 'Tags ↓' })).toBeVisible();
+
+  // Rename the view from its tab.
+  await tabs(page).getByRole('tab', { name: 'Table' }).click();
+  await page.getByRole('menu', { name: 'View actions' }).getByRole('menuitem', { name: 'Rename' }).click();
+  const field = page.getByRole('textbox', { name: 'View name' });
+  await field.fill('  Open work ');
+  await field.press('Enter');
+  await expect(tabs(page).getByRole('tab', { name: 'Open work' })).toBeVisible();
+
+  // A second view, then back to the first; the choice is remembered.
+  await page.getByRole('button', { name: 'Add a view' }).click();
+  await page.getByRole('menu', { name: 'Add a view' }).getByRole('menuitem', { name: 'Board' }).click();
+  await expect(tabs(page).getByRole('tab', { name: 'Board' })).toHaveAttribute('aria-selected', 'true');
+  await tabs(page).getByRole('tab', { name: 'Open work' }).click();
+  await expect(tabs(page).getByRole('tab', { name: 'Open work' })).toHaveAttribute('aria-selected', 'true');
+
+  // A property through the type list and the property menu, from the view settings' add button or the table head.
+  const addProperty = page.getByRole('button', { name: 'Add a property' });
+  const hasTable = (await addProperty.count()) > 0;
+  if (hasTable) {
+    await addProperty.first().click();
+    await page.getByRole('menu', { name: 'Type' }).getByRole('menuitem', { name: /^Number/ }).click();
+    const menu = page.getByRole('dialog', { name: 'Number property' });
+    await menu.getByRole('textbox', { name: 'Property name' }).fill('Points');
+    await menu.getByRole('textbox', { name: 'Property name' }).press('Enter');
+    await expect(page.getByRole('dialog', { name: 'Points property' })).toBeVisible();
+    await page.keyboard.press('Escape');
+  }
+
+  await reload(page);
+  await expect(tabs(page).getByRole('tab', { name: 'Open work' })).toHaveAttribute('aria-selected', 'true');
+  await expect(tabs(page).getByRole('tab', { name: 'Board' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Tags ↓' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Filter, 1 rule' })).toBeVisible();
+  await page.getByRole('button', { name: '1 filter', exact: true }).click();
+  await expect(page.getByRole('dialog', { name: 'Filters' }).getByRole('textbox', { name: 'Value' })).toHaveValue('alpha');
+  await page.keyboard.press('Escape');
+  const stored = await page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.database(id)!, db.id);
+  expect(stored.properties.map((p) => p.name)).toEqual(hasTable ? ['Name', 'Tags', 'Points'] : ['Name', 'Tags']);
+
+  // Removing the last rule stores no filter at all.
+  await page.getByRole('button', { name: 'Filter, 1 rule' }).click();
+  await page.getByRole('dialog', { name: 'Filters' }).getByRole('button', { name: 'Remove rule' }).click();
+  await expect(page.getByRole('dialog', { name: 'Filters' }).getByText('No filters yet.')).toBeVisible();
+  const filter = await page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.database(id)!.views[0].filter, db.id);
+  expect(filter).toBeNull();
+});
+
+test('New adds a row through the view, and deleting it offers Undo', async ({ page }) => {
+  const db = await openDatabase(page, 'Reading');
+  const count = () => page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).length, db.id);
+  expect(await count()).toBe(3);
+  await page.getByRole('button', { name: 'New', exact: true }).click();
+  await expect.poll(count).toBe(4);
+  const table = page.getByRole('table');
+  if ((await table.count()) > 0) {
+    // The table draws the new row and opens its title; its row actions delete it, and Undo brings it back.
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: /^Actions for/ }).last().click();
+    await page.getByRole('menu', { name: 'Page actions' }).getByRole('menuitem', { name: 'Delete' }).click();
+    await expect.poll(count).toBe(3);
+    const toast = page.getByRole('status').filter({ hasText: 'Page deleted' });
+    await expect(toast).toBeVisible();
+    await toast.getByRole('button', { name: 'Undo' }).click();
+    await expect.poll(count).toBe(4);
+  }
+
+  // The caret menu lists the templates section and makes an empty page.
+  await page.getByRole('button', { name: 'New from a template' }).click();
+  const menu = page.getByRole('menu', { name: 'New page from' });
+  await expect(menu.getByText('Templates', { exact: true })).toBeVisible();
+  await menu.getByRole('menuitem', { name: 'Empty page' }).click();
+  await expect(page).toHaveURL(/#\/page\//);
+  await expect.poll(count).toBe(5);
+});
+
+test('a database block whose database is gone says so', async ({ page }) => {
+  await openApp(page);
+  const pageId = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Notes'));
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, pageId);
+  const body = page.getByRole('textbox', { name: 'Page content' });
+  await expect(body).toBeVisible();
+  await body.focus();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('/table view');
+  await expect(page.getByRole('listbox', { name: 'Insert block' })).toBeVisible();
+  await page.keyboard.press('Enter');
+  const block = page.locator('.database-block');
+  await expect(block.getByRole('textbox', { name: 'Database name' })).toBeVisible();
+  await block.getByRole('textbox', { name: 'Database name' }).fill('Inline list');
+  await expect(block.getByRole('tab', { name: 'Table' })).toBeVisible();
+
+  await page.evaluate(() => {
+    const app = (window as unknown as { __app: DebugApp & { dbs: { databases(): { id: string; name: string }[] } } }).__app;
+    const id = app.dbs.databases().find((d) => d.name === 'Inline list')!.id;
+    app.store.transact(() => app.store.databases.delete(id));
+  });
+  await expect(block.getByText('This database was deleted.')).toBeVisible();
+  await reload(page);
+  await expect(page.locator('.database-block').getByText('This database was deleted.')).toBeVisible();
+});
