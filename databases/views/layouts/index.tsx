@@ -1,6 +1,8 @@
 import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
+import { TableView } from './table/TableView';
+import './layouts.css';
 
 /** Props of every layout. */
 export interface LayoutProps {
@@ -8,4 +10,6 @@ export interface LayoutProps {
 }
 
 /** The layouts this build draws; a view of a type missing here says so. */
-export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>> = {};
+export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>> = {
+  table: TableView,
+};

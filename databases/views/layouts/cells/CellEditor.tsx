@@ -1,0 +1,69 @@
+import { useCallback, useRef, type ComponentType } from 'react';
+import { Popover } from '../../../../ui/common/Popover';
+import type { DatabaseStore } from '../../../model/store';
+import type { Database, PropertyType } from '../../../model/types';
+import { editorLabel, editorWidth } from '../../../values/cells';
+import { DateEditor } from './DateEditor';
+import type { EditorProps } from './editorTypes';
+import { NumberEditor } from './NumberEditor';
+import { OptionEditor } from './OptionEditor';
+import { FilesEditor, PersonEditor, RelationEditor } from './PickerEditors';
+import { TextEditor } from './TextEditor';
+
+const EDITORS: Partial<Record<PropertyType, ComponentType<EditorProps>>> = {
+  title: TextEditor,
+  text: TextEditor,
+  url: TextEditor,
+  email: TextEditor,
+  phone: TextEditor,
+  number: NumberEditor,
+  select: OptionEditor,
+  multi_select: OptionEditor,
+  status: OptionEditor,
+  date: DateEditor,
+  person: PersonEditor,
+  files: FilesEditor,
+  relation: RelationEditor,
+};
+
+export interface CellEditorProps {
+  readonly store: DatabaseStore;
+  readonly database: Database;
+  readonly propertyId: string;
+  readonly rowId: string;
+  /** The cell the pop-over covers; focus goes back to it on close. */
+  readonly anchor: HTMLElement;
+  readonly onClose: () => void;
+  readonly openRow?: (rowId: string) => void;
+}
+
+/** The editor of one cell in a pop-over over the cell; "write on close" editors write however it closes. */
+export function CellEditor({ store, database, propertyId, rowId, anchor, onClose, openRow }: CellEditorProps) {
+  const writer = useRef<(() => void) | null>(null);
+  const closed = useRef(false);
+  const onClosing = useCallback((write: () => void) => {
+    writer.current = write;
+  }, []);
+  const close = useCallback(() => {
+    if (closed.current) return;
+    closed.current = true;
+    try {
+      writer.current?.();
+    } finally {
+      onClose();
+      anchor.focus();
+    }
+  }, [anchor, onClose]);
+
+  const property = database.properties.find((p) => p.id === propertyId);
+  const row = store.row(rowId);
+  const Editor = property ? EDITORS[property.type] : undefined;
+  if (!property || !row || !Editor) return null;
+  return (
+    <Popover label={editorLabel(property.name)} anchor={anchor} onClose={close} className="db-editor">
+      <div className="db-editor-body" style={{ width: editorWidth(anchor.offsetWidth) }}>
+        <Editor store={store} database={database} property={property} row={row} close={close} onClosing={onClosing} openRow={openRow} />
+      </div>
+    </Popover>
+  );
+}

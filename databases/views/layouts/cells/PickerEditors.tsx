@@ -1,0 +1,209 @@
+import { ArrowUpRight, Check, Paperclip, X } from 'lucide-react';
+import { useRef, useState } from 'react';
+import { uploadFile } from '../../../../core/files/files';
+import { toast } from '../../../../core/shared/toast';
+import type { FileRecord } from '../../../model/types';
+import { avatarLetter } from '../../../values/cells';
+import {
+  appendFiles,
+  fileFromLink,
+  LINK_REFUSED,
+  newPageLabel,
+  PEOPLE_HINT,
+  personChoices,
+  RELATED_DELETED,
+  RELATION_EMPTY,
+  relationChoices,
+  relationPlaceholder,
+  removeFileAt,
+  togglePerson,
+  toggleRelation,
+  UPLOAD_FAILED,
+} from '../../../values/pickers';
+import { fileRecords, idList, isImageFile } from '../../../values/stored';
+import type { EditorProps } from './editorTypes';
+import { useImage } from './useImage';
+
+/** "People": the acting user first, then the others of the value; a click toggles. */
+export function PersonEditor({ store, property, row }: EditorProps) {
+  const [value, setValue] = useState<unknown>(row.values[property.id]);
+  const people = personChoices(store.workspace.actor, value, (id) => store.person(id));
+  const ids = idList(value);
+  const toggle = (id: string) => {
+    const next = togglePerson(value, id);
+    setValue(next);
+    store.setValue(row.id, property.id, next);
+  };
+  return (
+    <div className="db-editor-people">
+      <p className="db-editor-title">People</p>
+      <div role="listbox" aria-label="People" aria-multiselectable="true">
+        {people.map((p, i) => (
+          <div
+            key={p.id}
+            role="option"
+            tabIndex={0}
+            autoFocus={i === 0}
+            aria-selected={ids.includes(p.id)}
+            className="db-editor-row"
+            onClick={() => toggle(p.id)}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter' || e.key === ' ') {
+                e.preventDefault();
+                toggle(p.id);
+              }
+            }}
+          >
+            <span className="db-avatar" aria-hidden="true">
+              {avatarLetter(p.name)}
+            </span>
+            {p.name}
+            {ids.includes(p.id) && <Check size={14} aria-hidden="true" className="db-editor-tick" />}
+          </div>
+        ))}
+      </div>
+      <p className="db-editor-hint">{PEOPLE_HINT}</p>
+    </div>
+  );
+}
+
+function FileLine({ file, onRemove }: { file: FileRecord; onRemove: () => void }) {
+  const url = useImage(isImageFile(file) ? file.src : null);
+  return (
+    <div className="db-editor-file">
+      <span className="db-editor-file-preview">{url ? <img src={url} alt="" /> : <Paperclip size={14} aria-hidden="true" />}</span>
+      <span className="db-editor-file-name">{file.name}</span>
+      <button type="button" aria-label={`Remove ${file.name}`} onClick={onRemove}>
+        <X size={12} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}
+
+/** Files: the list with remove buttons, "Upload" into the attachment store, and a link box. */
+export function FilesEditor({ store, property, row }: EditorProps) {
+  const [value, setValue] = useState<unknown>(row.values[property.id]);
+  const latest = useRef(value);
+  const [link, setLink] = useState('');
+  const picker = useRef<HTMLInputElement>(null);
+  const write = (next: unknown) => {
+    latest.current = next;
+    setValue(next);
+    store.setValue(row.id, property.id, next);
+  };
+  const upload = async (list: FileList | null) => {
+    for (const file of Array.from(list ?? [])) {
+      try {
+        const saved = await uploadFile(file);
+        write(appendFiles(latest.current, [{ src: saved.src, name: saved.name, size: saved.size }]));
+      } catch (e) {
+        toast(e instanceof Error && e.message ? e.message : UPLOAD_FAILED);
+      }
+    }
+  };
+  const addLink = () => {
+    const record = fileFromLink(link);
+    if (!record) {
+      toast(LINK_REFUSED);
+      return;
+    }
+    write(appendFiles(latest.current, [record]));
+    setLink('');
+  };
+  return (
+    <div className="db-editor-files">
+      {fileRecords(value).map((f, i) => (
+        <FileLine key={`${f.src}-${i}`} file={f} onRemove={() => write(removeFileAt(latest.current, i))} />
+      ))}
+      <button type="button" onClick={() => picker.current?.click()}>
+        Upload
+      </button>
+      <input ref={picker} type="file" multiple hidden onChange={(e) => void upload(e.target.files)} />
+      <div className="db-editor-link">
+        <input
+          value={link}
+          placeholder="Paste a link to a file"
+          aria-label="Paste a link to a file"
+          onChange={(e) => setLink(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') {
+              e.preventDefault();
+              addLink();
+            }
+          }}
+        />
+        <button type="button" onClick={addLink}>
+          Add
+        </button>
+      </div>
+    </div>
+  );
+}
+
+/** Relation: linked pages, then unlinked rows of the target, and "New page “…”". */
+export function RelationEditor({ store, property, row, close, openRow }: EditorProps) {
+  const [value, setValue] = useState<unknown>(row.values[property.id]);
+  const [search, setSearch] = useState('');
+  const target = store.database(property.relation?.databaseId);
+  if (!target) return <p className="db-editor-empty">{RELATED_DELETED}</p>;
+  const { linked, unlinked } = relationChoices(value, store.rows(target.id), search, (id) => store.row(id));
+  const write = (next: unknown) => {
+    setValue(next);
+    store.setValue(row.id, property.id, next);
+  };
+  const toggle = (id: string) => {
+    const { value: next, close: done } = toggleRelation(value, id, property.relation?.limit);
+    write(next);
+    if (done) close();
+  };
+  const create = () => {
+    const id = store.addRow(target.id, { title: search.trim() });
+    toggle(id);
+    setSearch('');
+  };
+  const line = (r: { id: string; title: string }, isLinked: boolean) => (
+    <div key={r.id} role="option" aria-selected={isLinked} className="db-editor-row" onMouseDown={(e) => e.preventDefault()} onClick={() => toggle(r.id)}>
+      <span className="db-editor-row-text">{r.title || 'Untitled'}</span>
+      {isLinked && openRow && (
+        <button
+          type="button"
+          aria-label={`Open ${r.title || 'Untitled'}`}
+          onClick={(e) => {
+            e.stopPropagation();
+            openRow(r.id);
+          }}
+        >
+          <ArrowUpRight size={12} aria-hidden="true" />
+        </button>
+      )}
+    </div>
+  );
+  const empty = linked.length === 0 && unlinked.length === 0 && search.trim() === '';
+  return (
+    <div className="db-editor-relation">
+      <input
+        autoFocus
+        value={search}
+        placeholder={relationPlaceholder(target.name)}
+        aria-label={relationPlaceholder(target.name)}
+        onChange={(e) => setSearch(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter' && search.trim() !== '') {
+            e.preventDefault();
+            create();
+          }
+        }}
+      />
+      {empty && <p className="db-editor-empty">{RELATION_EMPTY}</p>}
+      <div role="listbox" aria-label={property.name} aria-multiselectable="true">
+        {linked.map((r) => line(r, true))}
+        {unlinked.map((r) => line(r, false))}
+        {search.trim() !== '' && (
+          <div role="option" aria-selected={false} className="db-editor-row" onClick={create}>
+            {newPageLabel(search)}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

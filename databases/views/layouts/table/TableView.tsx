@@ -1,0 +1,283 @@
+import { ChevronDown, ChevronRight, Plus } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { toast } from '../../../../core/shared/toast';
+import type { Property, Row } from '../../../model/types';
+import { toggledCheckbox } from '../../../values/cells';
+import type { DisplayComputer } from '../../../values/display';
+import type { LayoutProps } from '../index';
+import { CellEditor } from '../cells/CellEditor';
+import { Tag } from '../cells/CellView';
+import { attempt } from '../shared/actions';
+import { deleteRowsWithUndo } from '../shared/deleteRows';
+import { groupCount, groupingProperties, newInGroupLabel, toggleLabel, valuesForGroups } from '../shared/groups';
+import { dropPosition, moveRowTo, readRowDrag, ROW_DRAG_TYPE } from '../shared/rowDrag';
+import { carriesRow, startRowDrag } from '../shared/rowLink';
+import { showsIcons } from '../shared/visible';
+import { tableColumns } from './columns';
+import { cellClickAction, cellKeyAction, moveFocus, type CellAction } from './grid';
+import { GROUP_INDENT, tableLines, toggled, type Line } from './lines';
+import { FIRST_ROWS, loadMore, loadMoreLabel } from './rowsShown';
+import { TableFooter } from './TableFooter';
+import { TableHeader } from './TableHeader';
+import { TableRow, type RowHandlers } from './TableRow';
+
+interface Editing {
+  readonly rowId: string;
+  readonly propertyId: string;
+  readonly anchor: HTMLElement;
+}
+
+const INSIDE_CONTROL = 'a, button, input, textarea, select, label';
+
+/** The table layout: header, rows (grouped or not), footer calculations and the selection bar. */
+export function TableView({ ctx }: LayoutProps) {
+  const { store, database, view, result, editable } = ctx;
+  const computer = ctx.computer as DisplayComputer;
+  const [live, setLive] = useState<{ id: string; width: number } | null>(null);
+  const [limit, setLimit] = useState(FIRST_ROWS);
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const [selected, setSelected] = useState<ReadonlySet<string>>(() => new Set());
+  const [focus, setFocus] = useState<{ line: number; col: number }>({ line: 0, col: 0 });
+  const [editing, setEditing] = useState<Editing | null>(null);
+  const [drop, setDrop] = useState<{ key: string; pos: 'before' | 'after' } | null>(null);
+  const gridRef = useRef<HTMLDivElement>(null);
+
+  const columns = useMemo(
+    () => tableColumns(database, view).map((c) => (live && c.property.id === live.id ? { ...c, width: live.width } : c)),
+    [database, view, live],
+  );
+  const { lines, more } = useMemo(() => tableLines(result.rows, result.groups, collapsed, limit), [result, collapsed, limit]);
+  const rowLines = useMemo(() => lines.filter((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row'), [lines]);
+  const lineByKey = useMemo(() => new Map(rowLines.map((l) => [l.key, l])), [rowLines]);
+  const { group: groupProp, sub: subProp } = groupingProperties(database, view);
+  const frozen = view.freezeFirst === true;
+  const icons = showsIcons(view);
+  const shownIds = useMemo(() => new Set(result.rows.map((r) => r.id)), [result.rows]);
+  const chosen = [...selected].filter((id) => shownIds.has(id));
+
+  const cellAt = (line: number, col: number) => gridRef.current?.querySelector<HTMLElement>(`[data-cell="${line}:${col}"]`) ?? null;
+  const tabLine = Math.min(focus.line, Math.max(0, rowLines.length - 1));
+  const tabCol = Math.min(focus.col, Math.max(0, columns.length - 1));
+
+  const openEditor = useCallback((row: Row, property: Property, anchor: HTMLElement) => {
+    setEditing({ rowId: row.id, propertyId: property.id, anchor });
+  }, []);
+
+  const act = useCallback(
+    (action: CellAction, row: Row, property: Property, cell: HTMLElement | null) => {
+      switch (action) {
+        case 'open':
+          ctx.openRow(row.id);
+          return;
+        case 'edit':
+          if (cell) openEditor(row, property, cell);
+          return;
+        case 'toggle':
+          attempt(() => store.setValue(row.id, property.id, toggledCheckbox(row.values[property.id])));
+          return;
+        case 'press':
+          attempt(() => store.pressButton(row.id, property.id));
+          return;
+        case 'clear':
+          attempt(() => store.setValue(row.id, property.id, null));
+      }
+    },
+    [ctx, store, openEditor],
+  );
+
+  const handlers: RowHandlers = {
+    onCellKey(e, line, col, row, property) {
+      if (e.target !== e.currentTarget) return;
+      const next = moveFocus({ row: line, col }, e.key, rowLines.length, columns.length);
+      if (next) {
+        e.preventDefault();
+        setFocus({ line: next.row, col: next.col });
+        cellAt(next.row, next.col)?.focus();
+        return;
+      }
+      const action = cellKeyAction(property.type, { key: e.key, ctrl: e.ctrlKey || e.metaKey }, editable);
+      if (!action) return;
+      e.preventDefault();
+      act(action, row, property, e.currentTarget);
+    },
+    onCellClick(e, line, col, row, property) {
+      setFocus({ line, col });
+      if ((e.target as HTMLElement).closest(INSIDE_CONTROL)) return;
+      const action = cellClickAction(property.type, editable);
+      if (action) act(action, row, property, e.currentTarget);
+    },
+    onCellFocus(line, col) {
+      setFocus((f) => (f.line === line && f.col === col ? f : { line, col }));
+    },
+    act,
+    onSelect(rowId, on) {
+      setSelected((s) => {
+        const next = new Set(s);
+        if (on) next.add(rowId);
+        else next.delete(rowId);
+        return next;
+      });
+    },
+    onHandle: ctx.openRowActions ? (rowId, anchor) => ctx.openRowActions?.(rowId, anchor) : undefined,
+    onDragStart(e, key) {
+      const line = lineByKey.get(key);
+      if (!line || !editable) return;
+      startRowDrag(e, { rowId: line.row.id, fromGroup: line.groupKey, fromSubGroup: line.subKey }, e.currentTarget.closest('[role="row"]'));
+    },
+    onDragOver(e, key) {
+      if (!editable || !carriesRow(e)) return;
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'move';
+      const box = e.currentTarget.getBoundingClientRect();
+      const pos = dropPosition(e.clientY, box.top, box.height);
+      setDrop((d) => (d?.key === key && d.pos === pos ? d : { key, pos }));
+    },
+    onDragLeave(key) {
+      setDrop((d) => (d?.key === key ? null : d));
+    },
+    onDrop(e, key) {
+      setDrop(null);
+      const line = lineByKey.get(key);
+      const data = readRowDrag(e.dataTransfer.getData(ROW_DRAG_TYPE));
+      if (!line || !data || !editable) return;
+      e.preventDefault();
+      const box = e.currentTarget.getBoundingClientRect();
+      const pos = dropPosition(e.clientY, box.top, box.height);
+      const out = moveRowTo(store, database, data, {
+        groupProp,
+        groupKey: line.groupKey,
+        subProp,
+        subKey: line.subKey,
+        manual: ctx.manualOrder,
+        ...(pos === 'before' ? { beforeId: line.row.id } : { afterId: line.row.id }),
+      });
+      if (!out.ok) toast(out.message);
+    },
+    openRow: ctx.openRow,
+  };
+
+  // A row made by "New" in a table opens its title editor once it is drawn.
+  const titleOpened = useRef<string | null>(null);
+  useEffect(() => {
+    const id = ctx.editTitleOf;
+    if (!id || titleOpened.current === id || !editable) return;
+    const cell = gridRef.current?.querySelector<HTMLElement>(`[data-row-id="${CSS.escape(id)}"] [data-prop="title"]`);
+    const row = store.row(id);
+    const title = database.properties.find((p) => p.type === 'title');
+    if (!cell || !row || !title) return;
+    titleOpened.current = id;
+    cell.focus();
+    openEditor(row, title, cell);
+  }, [ctx.editTitleOf, lines, editable, store, database, openEditor]);
+
+  let rowIndex = -1;
+  return (
+    <div className={`db-table-layout${view.wrap ? ' db-wrap' : ''}${frozen ? ' db-freeze' : ''}`}>
+      {chosen.length > 0 && (
+        <div className="db-selection-bar" role="toolbar" aria-label="Selection">
+          <span>{chosen.length} selected</span>
+          {editable && (
+            <button
+              type="button"
+              className="danger"
+              onClick={() => {
+                deleteRowsWithUndo(store, chosen);
+                setSelected(new Set());
+              }}
+            >
+              Delete
+            </button>
+          )}
+          <button type="button" onClick={() => setSelected(new Set())}>
+            Clear
+          </button>
+        </div>
+      )}
+      <div className="db-table-scroll">
+        <div role="grid" aria-label={view.name || 'Table'} className="db-table" ref={gridRef} aria-rowcount={result.rows.length + 1}>
+          <TableHeader ctx={ctx} columns={columns} onLiveWidth={setLive} frozen={frozen} />
+          {lines.map((line) => {
+            if (line.kind === 'group') {
+              const g = line.group;
+              return (
+                <div role="row" key={line.key} className="db-group-line" style={{ paddingLeft: line.depth * GROUP_INDENT }}>
+                  <div role="rowheader" className="db-group-head">
+                    <button
+                      type="button"
+                      className="db-group-toggle"
+                      aria-expanded={!line.collapsed}
+                      aria-label={toggleLabel(g.label, line.collapsed)}
+                      onClick={() => setCollapsed((c) => toggled(c, line.key))}
+                    >
+                      {line.collapsed ? <ChevronRight size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
+                    </button>
+                    {g.color ? <Tag tag={{ id: g.key, name: g.label, color: g.color }} /> : <span className="db-group-label">{g.label}</span>}
+                    <span className="db-group-count">{groupCount(g)}</span>
+                    {editable && (
+                      <button
+                        type="button"
+                        className="db-group-new"
+                        aria-label={newInGroupLabel(g.label)}
+                        title={newInGroupLabel(g.label)}
+                        onClick={() =>
+                          attempt(() => {
+                            ctx.newRow({ values: valuesForGroups(database, view, line.groupKey, line.subKey), open: false });
+                          })
+                        }
+                      >
+                        <Plus size={14} aria-hidden="true" />
+                      </button>
+                    )}
+                  </div>
+                </div>
+              );
+            }
+            rowIndex++;
+            return (
+              <TableRow
+                key={line.key}
+                lineKey={line.key}
+                line={rowIndex}
+                row={line.row}
+                columns={columns}
+                computer={computer}
+                source={store}
+                editable={editable}
+                selected={selected.has(line.row.id)}
+                tabCol={rowIndex === tabLine ? tabCol : -1}
+                drop={drop?.key === line.key ? drop.pos : null}
+                showIcons={icons}
+                frozen={frozen}
+                handlers={handlers}
+              />
+            );
+          })}
+          <TableFooter ctx={ctx} columns={columns} frozen={frozen} />
+        </div>
+      </div>
+      <div className="db-table-after">
+        {editable && (
+          <button type="button" className="db-new-row" onClick={() => attempt(() => void ctx.newRow({}))}>
+            <Plus size={14} aria-hidden="true" /> New page
+          </button>
+        )}
+        {more > 0 && (
+          <button type="button" className="db-load-more" onClick={() => setLimit(loadMore)}>
+            {loadMoreLabel(more)}
+          </button>
+        )}
+      </div>
+      {editing && (
+        <CellEditor
+          store={store}
+          database={database}
+          propertyId={editing.propertyId}
+          rowId={editing.rowId}
+          anchor={editing.anchor}
+          onClose={() => setEditing(null)}
+          openRow={ctx.openRow}
+        />
+      )}
+    </div>
+  );
+}
