@@ -114,3 +114,41 @@ test('"[[" offers pages only and makes a new sub-page from the typed title', asy
   const children = await page.evaluate((pageId) => window.__app!.store.children(pageId).map((p) => p.title), id);
   expect(children).toEqual(['Plan']);
 });
+
+test('the date editor moves a reminder instead of adding one, and survives a reload', async ({ page }) => {
+  await openApp(page);
+  const id = await page.evaluate(() => window.__app!.createPage(null, 'Launch'));
+  await openPage(page, id);
+  await toEnd(page);
+  await page.keyboard.type('@tomorrow');
+  await page.getByRole('listbox', { name: 'Mention' }).getByRole('option', { name: 'Remind: Tomorrow' }).click();
+  const reminders = () => page.evaluate((pageId) => window.__app!.store.allReminders().filter((r) => r.pageId === pageId), id);
+  await expect.poll(async () => (await reminders()).length).toBe(1);
+  const [first] = await reminders();
+
+  await body(page).locator('.mention-date').click();
+  const editor = page.getByRole('dialog', { name: 'Edit date' });
+  const remind = editor.getByLabel('Remind');
+  // An all-day date reminded at 9:00 that day; "At time of event" needs a time.
+  await expect(remind).toHaveValue('9am');
+  await expect(remind.locator('option')).toHaveText(['None', 'On day of event (9:00)', '1 day before (9:00)', '1 week before (9:00)']);
+  await remind.selectOption({ label: '1 day before (9:00)' });
+  await editor.getByLabel('Time').fill('15:00');
+  await expect(remind.locator('option')).toHaveCount(5);
+  await expect(body(page).locator('.mention-date')).toHaveText(/^@Tomorrow (3:00 PM|15:00)$/);
+  await page.keyboard.press('Escape');
+  await expect(editor).toBeHidden();
+
+  // Same reminder id, moved to 9:00 today.
+  await expect.poll(async () => (await reminders()).map((r) => [r.id, r.at])).toEqual([
+    [first.id, await page.evaluate(() => new Date(new Date().getFullYear(), new Date().getMonth(), new Date().getDate(), 9).getTime())],
+  ]);
+
+  await reload(page);
+  await body(page).locator('.mention-date').click();
+  await expect(page.getByRole('dialog', { name: 'Edit date' }).getByLabel('Time')).toHaveValue('15:00');
+  await expect(page.getByRole('dialog', { name: 'Edit date' }).getByLabel('Remind')).toHaveValue('1day');
+  await page.getByRole('dialog', { name: 'Edit date' }).getByLabel('Remind').selectOption({ label: 'None' });
+  await expect(body(page).locator('.mention-date')).not.toHaveClass(/has-reminder/);
+  await expect.poll(async () => (await reminders()).length).toBe(0);
+});

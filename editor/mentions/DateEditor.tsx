@@ -48,7 +48,10 @@ export function DateEditor({ editor, container }: Props) {
     if (!current || current.type.name !== 'mention') return;
     const attrs = rewriteDateMention(current.attrs as Record<string, unknown> & { id: unknown }, { ...dateFields(current.attrs as { id: unknown; reminderAt: unknown }, Date.now()), ...next }, Date.now());
     if (!attrs) return;
-    view.dispatch(view.state.tr.setNodeMarkup(pos, undefined, attrs));
+    // Attribute steps keep the mention's position, so the pop-over stays on it.
+    const tr = view.state.tr;
+    for (const [key, value] of Object.entries(attrs)) if (current.attrs[key] !== value) tr.setNodeAttribute(pos, key, value);
+    if (tr.docChanged) view.dispatch(tr);
   };
 
   const at = below(view, pos, container.current, 200);
@@ -71,6 +74,7 @@ export function DateEditor({ editor, container }: Props) {
         <span>Date</span>
         <input
           type="date"
+          aria-label="Date"
           value={fields.date}
           onChange={(e) => {
             if (e.target.value) change({ date: e.target.value });
@@ -79,11 +83,11 @@ export function DateEditor({ editor, container }: Props) {
       </label>
       <label className="date-editor-field">
         <span>Time</span>
-        <input type="time" value={fields.time} onChange={(e) => change({ time: e.target.value })} />
+        <input type="time" aria-label="Time" value={fields.time} onChange={(e) => change({ time: e.target.value })} />
       </label>
       <label className="date-editor-field">
         <span>Remind</span>
-        <select value={fields.remind} onChange={(e) => change({ remind: e.target.value as RemindOption })}>
+        <select aria-label="Remind" value={fields.remind} onChange={(e) => change({ remind: e.target.value as RemindOption })}>
           {REMIND_OPTIONS.filter((o) => offered.includes(o.value)).map((o) => (
             <option key={o.value} value={o.value}>
               {o.label}
