@@ -11,7 +11,7 @@ export const ALLOWED = [
   ['core/app', ['core', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud']],
   ['core', ['core']],
   ['editor', ['editor', 'core']],
-  ['databases', ['databases', 'editor', 'core', 'ui/common']],
+  ['databases', ['databases', 'editor', 'core']],
   ['search', ['search', 'editor', 'core']],
   ['maps', ['maps', 'search', 'editor', 'core']],
   ['exchange', ['exchange', 'databases', 'maps', 'search', 'editor', 'core']],

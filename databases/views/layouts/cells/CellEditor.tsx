@@ -1,5 +1,4 @@
 import { useCallback, useRef, type ComponentType } from 'react';
-import { Popover } from '../../../../ui/common/Popover';
 import type { DatabaseStore } from '../../../model/store';
 import type { Database, PropertyType } from '../../../model/types';
 import { editorLabel, editorWidth } from '../../../values/cells';
@@ -9,6 +8,7 @@ import { NumberEditor } from './NumberEditor';
 import { OptionEditor } from './OptionEditor';
 import { FilesEditor, PersonEditor, RelationEditor } from './PickerEditors';
 import { TextEditor } from './TextEditor';
+import { useViewKit } from '../../kit';
 
 const EDITORS: Partial<Record<PropertyType, ComponentType<EditorProps>>> = {
   title: TextEditor,
@@ -39,6 +39,7 @@ export interface CellEditorProps {
 
 /** The editor of one cell in a pop-over over the cell; "write on close" editors write however it closes. */
 export function CellEditor({ store, database, propertyId, rowId, anchor, onClose, openRow }: CellEditorProps) {
+  const { Popover } = useViewKit();
   const writer = useRef<(() => void) | null>(null);
   const closed = useRef(false);
   const onClosing = useCallback((write: () => void) => {

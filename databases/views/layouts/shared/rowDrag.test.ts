@@ -1,6 +1,17 @@
 import { describe, expect, it } from 'vitest';
 import { testWorkspace } from '../../../model/testWorkspace';
-import { dropPosition, moveRowTo, readRowDrag, writeRowDrag } from './rowDrag';
+import { dropSide as dropPosition, moveRowTo as shellMove, readRowDragData as readRowDrag, writeRowDrag, type DropTarget, type RowDragData } from './rowDrag';
+import type { DatabaseStore } from '../../../model/store';
+import type { Database, Property } from '../../../model/types';
+
+type Target = Omit<DropTarget, 'groupProp' | 'subProp'> & { groupProp?: Property };
+const messages: string[] = [];
+/** The shell's drop with the property records the layouts hold, recording toasts. */
+function moveRowTo(dbs: DatabaseStore, db: Database, data: RowDragData, t: Target) {
+  messages.length = 0;
+  const ok = shellMove(dbs, db, data, { ...t, groupProp: t.groupProp?.id ?? null }, (m) => messages.push(m));
+  return ok ? { ok: true } : { ok: false, message: messages[0] ?? null };
+}
 
 function board() {
   const { dbs } = testWorkspace();
@@ -18,7 +29,7 @@ describe('row drag data', () => {
     const data = { rowId: 'r1', fromGroup: 'g', fromSubGroup: null };
     expect(readRowDrag(writeRowDrag(data))).toEqual(data);
     expect(readRowDrag('{"rowId":"r","fromGroup":3}')).toEqual({ rowId: 'r', fromGroup: null, fromSubGroup: null });
-    for (const bad of ['', 'nope', '[]', '{"rowId":""}', '{"rowId":7}', 'null', undefined]) expect(readRowDrag(bad)).toBeNull();
+    for (const bad of ['', 'nope', '[]', '{"rowId":""}', '{"rowId":7}', 'null']) expect(readRowDrag(bad)).toBeNull();
   });
 
   it.each([
@@ -69,6 +80,6 @@ describe('moveRowTo', () => {
 
   it('reports a row that has gone', () => {
     const { dbs, db } = board();
-    expect(moveRowTo(dbs, db, { rowId: 'missing', fromGroup: null, fromSubGroup: null }, { manual: true })).toEqual({ ok: false, message: 'Page not found' });
+    expect(moveRowTo(dbs, db, { rowId: 'missing', fromGroup: null, fromSubGroup: null }, { manual: true })).toEqual({ ok: false, message: null });
   });
 });

@@ -1,17 +1,18 @@
 import { useState } from 'react';
-import { Menu, type MenuEntry } from '../../../../ui/common/Menu';
 import { footerAggregates } from '../../../query/footer';
 import type { ViewContext } from '../../context';
+import { useViewKit, type KitMenuEntry } from '../../kit';
 import { ADD_WIDTH, HANDLE_WIDTH, type Column } from './columns';
 import { calcChoices, calcMenuLabel, calcOf, calcsAfterChoice, footerText } from './footer';
 
 /** The calculation cell of every column; a click chooses the calculation. */
 export function TableFooter({ ctx, columns, frozen }: { ctx: ViewContext; columns: readonly Column[]; frozen: boolean }) {
   const { store, database, view, result, computer, editable } = ctx;
+  const { Menu } = useViewKit();
   const [menu, setMenu] = useState<{ propertyId: string; anchor: HTMLElement } | null>(null);
   const aggregates = footerAggregates(database, view, result.rows, computer);
   const property = menu ? database.properties.find((p) => p.id === menu.propertyId) : undefined;
-  const entries: MenuEntry[] = property
+  const entries: KitMenuEntry[] = property
     ? calcChoices(database, property).map((c) => ({
         id: c.id,
         label: c.label,

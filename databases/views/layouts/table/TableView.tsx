@@ -8,9 +8,9 @@ import type { LayoutProps } from '../index';
 import { CellEditor } from '../cells/CellEditor';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
-import { deleteRowsWithUndo } from '../shared/deleteRows';
+import { deleteRowsWithUndo } from '../../rowActions';
 import { groupCount, groupingProperties, newInGroupLabel, toggleLabel, valuesForGroups } from '../shared/groups';
-import { dropPosition, moveRowTo, readRowDrag, ROW_DRAG_TYPE } from '../shared/rowDrag';
+import { dropSide, moveRowTo, readRowDragData, ROW_DRAG_TYPE } from '../shared/rowDrag';
 import { carriesRow, startRowDrag } from '../shared/rowLink';
 import { showsIcons } from '../shared/visible';
 import { tableColumns } from './columns';
@@ -129,7 +129,7 @@ export function TableView({ ctx }: LayoutProps) {
       e.preventDefault();
       e.dataTransfer.dropEffect = 'move';
       const box = e.currentTarget.getBoundingClientRect();
-      const pos = dropPosition(e.clientY, box.top, box.height);
+      const pos = dropSide(e.clientY, box.top, box.height);
       setDrop((d) => (d?.key === key && d.pos === pos ? d : { key, pos }));
     },
     onDragLeave(key) {
@@ -138,20 +138,25 @@ export function TableView({ ctx }: LayoutProps) {
     onDrop(e, key) {
       setDrop(null);
       const line = lineByKey.get(key);
-      const data = readRowDrag(e.dataTransfer.getData(ROW_DRAG_TYPE));
+      const data = readRowDragData(e.dataTransfer.getData(ROW_DRAG_TYPE));
       if (!line || !data || !editable) return;
       e.preventDefault();
       const box = e.currentTarget.getBoundingClientRect();
-      const pos = dropPosition(e.clientY, box.top, box.height);
-      const out = moveRowTo(store, database, data, {
-        groupProp,
-        groupKey: line.groupKey,
-        subProp,
-        subKey: line.subKey,
-        manual: ctx.manualOrder,
-        ...(pos === 'before' ? { beforeId: line.row.id } : { afterId: line.row.id }),
-      });
-      if (!out.ok) toast(out.message);
+      const pos = dropSide(e.clientY, box.top, box.height);
+      moveRowTo(
+        store,
+        database,
+        data,
+        {
+          groupProp: groupProp?.id ?? null,
+          groupKey: line.groupKey,
+          subProp: subProp?.id ?? null,
+          subKey: line.subKey,
+          manual: ctx.manualOrder,
+          ...(pos === 'before' ? { beforeId: line.row.id } : { afterId: line.row.id }),
+        },
+        toast,
+      );
     },
     openRow: ctx.openRow,
   };
@@ -181,7 +186,7 @@ export function TableView({ ctx }: LayoutProps) {
               type="button"
               className="danger"
               onClick={() => {
-                deleteRowsWithUndo(store, chosen);
+                attempt(() => deleteRowsWithUndo(store, chosen, toast));
                 setSelected(new Set());
               }}
             >
