@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { NodeSelection, TextSelection } from 'prosemirror-state';
 import { schema } from '../schema/schema';
 import { doc, p, stateOf } from '../testing/builders';
 import { dateEditingPlugin, dateEditingPos, editDateAt } from './dateEditing';
@@ -26,10 +27,13 @@ describe('the open date editor', () => {
     expect(dateEditingPos(state)).toBe(3);
     state = state.apply(state.tr.insertText('xyz', 1));
     expect(dateEditingPos(state)).toBe(6);
+    state = state.apply(state.tr.setSelection(NodeSelection.create(state.doc, 6)));
+    expect(dateEditingPos(state)).toBe(6);
     expect(state.doc.nodeAt(6)?.attrs.reminderAt).toBe(5);
   });
 
   it.each([
+    ['the cursor moves away', (s: ReturnType<typeof opened>) => s.tr.setSelection(TextSelection.create(s.doc, 1))],
     ['the mention is deleted', (s: ReturnType<typeof opened>) => s.tr.delete(3, 4)],
     ['it is closed', (s: ReturnType<typeof opened>) => editDateAt(s.tr, null)],
   ])('closes when %s', (_name, step) => {

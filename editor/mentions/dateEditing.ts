@@ -1,4 +1,4 @@
-import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
+import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
 
 /** The date mention whose editor is open, by position, or null. */
 export interface DateEditingState {
@@ -32,7 +32,16 @@ export function dateEditingPlugin(): Plugin<DateEditingState> {
         if (prev.pos === null) return prev;
         const mapped = tr.mapping.mapResult(prev.pos, 1);
         if (mapped.deleted || !isDateMention(state, mapped.pos)) return CLOSED;
+        // Moving the cursor away from the mention is leaving its editor.
+        if (tr.selectionSet && !(state.selection instanceof NodeSelection && state.selection.from === mapped.pos)) return CLOSED;
         return mapped.pos === prev.pos ? prev : { pos: mapped.pos };
+      },
+    },
+    props: {
+      handleKeyDown: (view, event) => {
+        if (event.key !== 'Escape' || dateEditingPos(view.state) === null) return false;
+        view.dispatch(editDateAt(view.state.tr, null));
+        return true;
       },
     },
   });
