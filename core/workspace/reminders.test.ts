@@ -49,6 +49,23 @@ describe('syncing a page’s reminders', () => {
     expect(updates).toBe(0);
   });
 
+  it('knows the reminders a peer wrote or moved to another page when it next syncs a page', () => {
+    const { store, doc, page } = makeStore();
+    const other = store.createPage({ title: 'Other' }).id;
+    const peerDoc = new Y.Doc();
+    Y.applyUpdate(peerDoc, Y.encodeStateAsUpdate(doc));
+    const peer = new WorkspaceStore(peerDoc);
+    peer.syncReminders(page, [{ id: 'p1', at: 1, label: 'A' }, { id: 'p2', at: 2, label: 'B' }]);
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peerDoc, Y.encodeStateVector(doc)));
+    // The peer moved p2 to another page by hand (as an import might).
+    peer.transact(() => peer.reminders.set('p2', { id: 'p2', at: 2, label: 'B', pageId: other, firedAt: null }));
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peerDoc, Y.encodeStateVector(doc)));
+    store.syncReminders(page, []);
+    expect(store.allReminders().map((r) => [r.id, r.pageId])).toEqual([['p2', other]]);
+    store.purgePages([other]);
+    expect(store.allReminders()).toEqual([]);
+  });
+
   it('reads damaged entries from a peer as absent', () => {
     const { store, page } = makeStore();
     store.transact(() => {

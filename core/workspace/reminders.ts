@@ -67,22 +67,61 @@ function stored(reminder: Reminder): Record<string, unknown> {
 }
 
 /**
+ * Which reminders belong to which page, so refreshing one page's reminders
+ * looks at that page's entries only instead of every reminder of the workspace.
+ * Kept in step by the writes below as they happen and by the map's observer
+ * for everything else (peers, purges).
+ */
+export class ReminderIndex {
+  private readonly pageOf = new Map<string, string>();
+  private readonly byPage = new Map<string, Set<string>>();
+
+  constructor(map: Y.Map<unknown>) {
+    map.forEach((raw, key) => this.refresh(key, raw));
+  }
+
+  /** Brings one entry up to date with what is stored under its key now. */
+  refresh(key: string, raw: unknown): void {
+    const pageId = readReminder(key, raw)?.pageId;
+    const before = this.pageOf.get(key);
+    if (before === pageId) return;
+    if (before !== undefined) {
+      const set = this.byPage.get(before);
+      set?.delete(key);
+      if (set?.size === 0) this.byPage.delete(before);
+      this.pageOf.delete(key);
+    }
+    if (pageId !== undefined) {
+      this.pageOf.set(key, pageId);
+      let set = this.byPage.get(pageId);
+      if (!set) this.byPage.set(pageId, (set = new Set()));
+      set.add(key);
+    }
+  }
+
+  idsOf(pageId: string): string[] {
+    return [...(this.byPage.get(pageId) ?? [])];
+  }
+}
+
+/**
  * Makes the stored reminders of one page and source equal to `list`: others of
  * that page and source go, a kept reminder stays fired only while its time is
  * unchanged (moving it arms it again), and unchanged records are not rewritten.
  * Runs inside the caller's transaction.
  */
-export function writeReminders(map: Y.Map<unknown>, pageId: string, list: readonly ReminderInput[], source: string): void {
+export function writeReminders(map: Y.Map<unknown>, index: ReminderIndex, pageId: string, list: readonly ReminderInput[], source: string): void {
   const wanted = new Map<string, ReminderInput>();
   for (const item of list) {
     if (item && typeof item.id === 'string' && item.id !== '' && finite(item.at)) wanted.set(item.id, item);
   }
-  const doomed: string[] = [];
-  map.forEach((raw, key) => {
-    const reminder = readReminder(key, raw);
-    if (reminder && reminder.pageId === pageId && (reminder.source ?? CONTENT_SOURCE) === source && !wanted.has(key)) doomed.push(key);
-  });
-  for (const key of doomed) map.delete(key);
+  for (const key of index.idsOf(pageId)) {
+    const reminder = readReminder(key, map.get(key));
+    if (reminder && reminder.pageId === pageId && (reminder.source ?? CONTENT_SOURCE) === source && !wanted.has(key)) {
+      map.delete(key);
+      index.refresh(key, undefined);
+    }
+  }
   for (const [id, item] of wanted) {
     const before = readReminder(id, map.get(id));
     const record = stored({
@@ -93,7 +132,10 @@ export function writeReminders(map: Y.Map<unknown>, pageId: string, list: readon
       firedAt: before && before.at === item.at ? before.firedAt : null,
       source,
     });
-    if (!map.has(id) || JSON.stringify(map.get(id)) !== JSON.stringify(record)) map.set(id, record);
+    if (!map.has(id) || JSON.stringify(map.get(id)) !== JSON.stringify(record)) {
+      map.set(id, record);
+      index.refresh(id, record);
+    }
   }
 }
 

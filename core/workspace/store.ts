@@ -20,6 +20,7 @@ import {
   firedRecord,
   readInboxItem,
   readReminder,
+  ReminderIndex,
   writeReminders,
   type InboxItem,
   type Reminder,
@@ -75,6 +76,7 @@ export class WorkspaceStore {
   private changed = false;
   private readonly listeners = new Set<Listener>();
   private liveCache: readonly Page[] | null = null;
+  private readonly reminderIndex: ReminderIndex;
 
   constructor(
     readonly doc: Y.Doc,
@@ -95,7 +97,11 @@ export class WorkspaceStore {
     const mark = () => {
       this.changed = true;
     };
-    this.reminders.observe(mark);
+    this.reminderIndex = new ReminderIndex(this.reminders);
+    this.reminders.observe((event) => {
+      for (const key of event.keysChanged) this.reminderIndex.refresh(key, this.reminders.get(key));
+      mark();
+    });
     this.inbox.observe(mark);
     this.info.observe(mark);
     this.databases.observeDeep(mark);
@@ -384,12 +390,7 @@ export class WorkspaceStore {
     const gone = new Set(collected);
     this.write(collected, () => {
       for (const id of collected) this.pages.delete(id);
-      const doomed: string[] = [];
-      this.reminders.forEach((value, key) => {
-        const pageId = (value as { pageId?: unknown } | null)?.pageId;
-        if (typeof pageId === 'string' && gone.has(pageId)) doomed.push(key);
-      });
-      for (const key of doomed) this.reminders.delete(key);
+      for (const pageId of gone) for (const key of this.reminderIndex.idsOf(pageId)) this.reminders.delete(key);
     });
     return collected;
   }
@@ -409,7 +410,7 @@ export class WorkspaceStore {
 
   /** Makes the stored reminders of a page from one source ("content" or "props") equal to the list. */
   syncReminders(pageId: string, reminders: readonly ReminderInput[], source: string = CONTENT_SOURCE): void {
-    this.transact(() => writeReminders(this.reminders, pageId, reminders, source));
+    this.transact(() => writeReminders(this.reminders, this.reminderIndex, pageId, reminders, source));
   }
 
   reminder(id: string): Reminder | undefined {
