@@ -2,8 +2,8 @@ import { useEffect, useRef, type RefObject } from 'react';
 import type { BlockEditor } from '../editor';
 import { below } from '../ui/geometry';
 import { useEditorVersion } from '../ui/useEditorVersion';
-import { dateFields, readDateValue, remindOptionsFor, REMIND_OPTIONS, rewriteDateMention, type DateFields, type RemindOption } from './dateMention';
-import { dateEditingPos, editDateAt } from './dateEditing';
+import { dateFields, remindChoices, type DateFields, type DateMentionAttrs, type RemindOption } from './dateMention';
+import { dateEditingPos, editDateAt, rewriteDateAt } from './dateEditing';
 
 interface Props {
   editor: BlockEditor;
@@ -37,21 +37,12 @@ export function DateEditor({ editor, container }: Props) {
 
   if (!open || pos === null || !node) return null;
   const now = Date.now();
-  const fields = dateFields(node.attrs as { id: unknown; reminderAt: unknown }, now);
-  const hasTime = readDateValue(node.attrs.id)?.hasTime ?? false;
-  const offered = remindOptionsFor(hasTime);
-  // A reminder that matches no option shows as "At time of event", which must then be listed.
-  if (!offered.includes(fields.remind)) offered.splice(1, 0, fields.remind);
+  const fields = dateFields(node.attrs as DateMentionAttrs, now);
+  const offered = remindChoices(node.attrs.id, fields.remind);
 
   const change = (next: Partial<DateFields>) => {
-    const current = view.state.doc.nodeAt(pos);
-    if (!current || current.type.name !== 'mention') return;
-    const attrs = rewriteDateMention(current.attrs as Record<string, unknown> & { id: unknown }, { ...dateFields(current.attrs as { id: unknown; reminderAt: unknown }, Date.now()), ...next }, Date.now());
-    if (!attrs) return;
-    // Attribute steps keep the mention's position, so the pop-over stays on it.
-    const tr = view.state.tr;
-    for (const [key, value] of Object.entries(attrs)) if (current.attrs[key] !== value) tr.setNodeAttribute(pos, key, value);
-    if (tr.docChanged) view.dispatch(tr);
+    const tr = rewriteDateAt(view.state, pos, next, Date.now());
+    if (tr) view.dispatch(tr);
   };
 
   const at = below(view, pos, container.current, 200);
@@ -88,7 +79,7 @@ export function DateEditor({ editor, container }: Props) {
       <label className="date-editor-field">
         <span>Remind</span>
         <select aria-label="Remind" value={fields.remind} onChange={(e) => change({ remind: e.target.value as RemindOption })}>
-          {REMIND_OPTIONS.filter((o) => offered.includes(o.value)).map((o) => (
+          {offered.map((o) => (
             <option key={o.value} value={o.value}>
               {o.label}
             </option>

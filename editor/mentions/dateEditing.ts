@@ -1,4 +1,5 @@
 import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
+import { dateFields, rewriteDateMention, type DateFields, type DateMentionAttrs } from './dateMention';
 
 /** The date mention whose editor is open, by position, or null. */
 export interface DateEditingState {
@@ -45,6 +46,21 @@ export function dateEditingPlugin(): Plugin<DateEditingState> {
       },
     },
   });
+}
+
+/**
+ * The edit of the date mention at `pos` after one of its editor's fields changed,
+ * or null when nothing changes. Attribute steps keep the mention's position, so the editor stays on it.
+ */
+export function rewriteDateAt(state: EditorState, pos: number, change: Partial<DateFields>, now: number): Transaction | null {
+  if (!isDateMention(state, pos)) return null;
+  const node = state.doc.nodeAt(pos)!;
+  const attrs = node.attrs as DateMentionAttrs;
+  const next = rewriteDateMention(attrs, { ...dateFields(attrs, now), ...change }, now);
+  if (!next) return null;
+  const tr = state.tr;
+  for (const [key, value] of Object.entries(next)) if (node.attrs[key] !== value) tr.setNodeAttribute(pos, key, value);
+  return tr.docChanged ? tr : null;
 }
 
 /** The position of the date mention being edited, or null. */

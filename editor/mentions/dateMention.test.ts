@@ -6,6 +6,7 @@ import {
   dateMentionName,
   readDateValue,
   reminderMoment,
+  remindChoices,
   rewriteDateMention,
   shownRemindOption,
   type RemindOption,
@@ -78,6 +79,17 @@ describe('reminder moments', () => {
     ['a reminder matching no option', '2026-05-20', at(2026, 5, 20, 11), 'at'],
   ])('%s shows %s', (_name, id, reminderAt, shown) => {
     expect(shownRemindOption(id, reminderAt)).toBe(shown);
+  });
+});
+
+describe('the listed remind options', () => {
+  const values = (id: string, shown: RemindOption) => remindChoices(id, shown).map((o) => o.value);
+  it.each([
+    ['an all-day date leaves out "At time of event"', '2026-05-20', '9am', ['none', '9am', '1day', '1week']],
+    ['a timed date lists every option', iso(at(2026, 5, 20, 15)), 'none', ['none', 'at', '9am', '1day', '1week']],
+    ['an all-day reminder matching no option keeps the one it shows', '2026-05-20', 'at', ['none', 'at', '9am', '1day', '1week']],
+  ] as [string, string, RemindOption, RemindOption[]][])('%s', (_name, id, shown, expected) => {
+    expect(values(id, shown)).toEqual(expected);
   });
 });
 

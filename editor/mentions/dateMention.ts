@@ -87,6 +87,15 @@ export function remindOptionsFor(hasTime: boolean): RemindOption[] {
   return REMIND_OPTIONS.map((o) => o.value).filter((v) => v !== 'at' || hasTime);
 }
 
+/**
+ * The options the date editor lists for a value whose reminder shows as `shown`.
+ * A reminder that matches no option shows as "At time of event", which is then listed even without a time.
+ */
+export function remindChoices(id: unknown, shown: RemindOption): { value: RemindOption; label: string }[] {
+  const offered = remindOptionsFor(readDateValue(id)?.hasTime ?? false);
+  return REMIND_OPTIONS.filter((o) => offered.includes(o.value) || o.value === shown);
+}
+
 /** The remind option that describes a mention's reminder. */
 export function shownRemindOption(id: unknown, reminderAt: unknown): RemindOption {
   if (typeof reminderAt !== 'number' || !Number.isFinite(reminderAt)) return 'none';

@@ -24,9 +24,18 @@ function alarmIcon(): HTMLElement {
   wrap.setAttribute('aria-label', 'Reminder set');
   wrap.title = 'Reminder set';
   const svg = document.createElementNS(SVG, 'svg');
-  for (const [k, v] of Object.entries({ viewBox: '0 0 24 24', width: '13', height: '13', fill: 'none', stroke: 'currentColor', 'stroke-width': '2', 'stroke-linecap': 'round', 'stroke-linejoin': 'round', 'aria-hidden': 'true' })) {
-    svg.setAttribute(k, v);
-  }
+  const look: Record<string, string> = {
+    viewBox: '0 0 24 24',
+    width: '13',
+    height: '13',
+    fill: 'none',
+    stroke: 'currentColor',
+    'stroke-width': '2',
+    'stroke-linecap': 'round',
+    'stroke-linejoin': 'round',
+    'aria-hidden': 'true',
+  };
+  for (const [k, v] of Object.entries(look)) svg.setAttribute(k, v);
   for (const [tag, attrs] of ALARM_PARTS) {
     const part = document.createElementNS(SVG, tag);
     for (const [k, v] of Object.entries(attrs)) part.setAttribute(k, v);
