@@ -79,18 +79,15 @@ test('filters, sorts, a renamed view and a new property made through the panels 
   await tabs(page).getByRole('tab', { name: 'Open work' }).click();
   await expect(tabs(page).getByRole('tab', { name: 'Open work' })).toHaveAttribute('aria-selected', 'true');
 
-  // A property through the type list and the property menu, from the view settings' add button or the table head.
-  const addProperty = page.getByRole('button', { name: 'Add a property' });
-  const hasTable = (await addProperty.count()) > 0;
-  if (hasTable) {
-    await addProperty.first().click();
-    await page.getByRole('menu', { name: 'Type' }).getByRole('menuitem', { name: /^Number/ }).click();
-    const menu = page.getByRole('dialog', { name: 'Number property' });
-    await menu.getByRole('textbox', { name: 'Property name' }).fill('Points');
-    await menu.getByRole('textbox', { name: 'Property name' }).press('Enter');
-    await expect(page.getByRole('dialog', { name: 'Points property' })).toBeVisible();
-    await page.keyboard.press('Escape');
-  }
+  // A property through the type list (from the table's head) and the property menu.
+  await page.getByRole('button', { name: 'Add a property' }).click();
+  await page.getByRole('menu', { name: 'Type' }).getByRole('menuitem', { name: /^Number/ }).click();
+  const menu = page.getByRole('dialog', { name: 'Number property' });
+  await menu.getByRole('textbox', { name: 'Property name' }).fill('Points');
+  await menu.getByRole('textbox', { name: 'Property name' }).press('Enter');
+  await expect(page.getByRole('dialog', { name: 'Points property' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog', { name: 'Points property' })).toBeHidden();
 
   await reload(page);
   await expect(tabs(page).getByRole('tab', { name: 'Open work' })).toHaveAttribute('aria-selected', 'true');
@@ -101,7 +98,7 @@ test('filters, sorts, a renamed view and a new property made through the panels 
   await expect(page.getByRole('dialog', { name: 'Filters' }).getByRole('textbox', { name: 'Value' })).toHaveValue('alpha');
   await page.keyboard.press('Escape');
   const stored = await page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.database(id)!, db.id);
-  expect(stored.properties.map((p) => p.name)).toEqual(hasTable ? ['Name', 'Tags', 'Points'] : ['Name', 'Tags']);
+  expect(stored.properties.map((p) => p.name)).toEqual(['Name', 'Tags', 'Points']);
 
   // Removing the last rule stores no filter at all.
   await page.getByRole('button', { name: 'Filter, 1 rule' }).click();
@@ -117,18 +114,21 @@ test('New adds a row through the view, and deleting it offers Undo', async ({ pa
   expect(await count()).toBe(3);
   await page.getByRole('button', { name: 'New', exact: true }).click();
   await expect.poll(count).toBe(4);
-  const table = page.getByRole('table');
-  if ((await table.count()) > 0) {
-    // The table draws the new row and opens its title; its row actions delete it, and Undo brings it back.
-    await page.keyboard.press('Escape');
-    await page.getByRole('button', { name: /^Actions for/ }).last().click();
-    await page.getByRole('menu', { name: 'Page actions' }).getByRole('menuitem', { name: 'Delete' }).click();
-    await expect.poll(count).toBe(3);
-    const toast = page.getByRole('status').filter({ hasText: 'Page deleted' });
-    await expect(toast).toBeVisible();
-    await toast.getByRole('button', { name: 'Undo' }).click();
-    await expect.poll(count).toBe(4);
-  }
+  // The table draws the new row with its title editor open.
+  await expect(page.getByRole('dialog', { name: 'Edit Name' })).toBeVisible();
+  await page.keyboard.type('Dune');
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('grid', { name: 'Table' }).getByText('Dune')).toBeVisible();
+
+  // Its row actions delete it, and Undo brings it back.
+  await page.getByRole('button', { name: 'Actions for Dune' }).click();
+  await page.getByRole('menu', { name: 'Page actions' }).getByRole('menuitem', { name: 'Delete' }).click();
+  await expect.poll(count).toBe(3);
+  const toast = page.getByRole('status').filter({ hasText: 'Page deleted' });
+  await expect(toast).toBeVisible();
+  await toast.getByRole('button', { name: 'Undo' }).click();
+  await expect.poll(count).toBe(4);
+  await expect(page.getByRole('grid', { name: 'Table' }).getByText('Dune')).toBeVisible();
 
   // The caret menu lists the templates section and makes an empty page.
   await page.getByRole('button', { name: 'New from a template' }).click();

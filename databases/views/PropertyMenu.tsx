@@ -57,7 +57,7 @@ export function PropertyMenu({ store, database, propertyId, view, anchor, editab
   };
   return (
     <Popover label={propertyMenuTitle(property)} anchor={anchor} onClose={onClose} className="db-popover db-property-menu">
-      <NameField key={property.name} property={property} disabled={!editable} onRename={(text) => renameProperty(store, database.id, property, text)} />
+      <NameField key={property.id} property={property} disabled={!editable} onRename={(text) => renameProperty(store, database.id, property, text)} />
       {!isTitle && (
         <button type="button" className="db-menu-line" disabled={!editable} onClick={(e) => setTypes(e.currentTarget)}>
           <span>Type</span>
