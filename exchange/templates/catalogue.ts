@@ -1,0 +1,46 @@
+// The built-in templates offered by the templates dialog, in the order it lists them.
+import type { Clock, TemplateApp } from './recipe';
+import { buildTeamWiki, buildWeeklyPlan } from './pages';
+
+export type TemplateCategory = 'Work' | 'Planning' | 'Personal';
+
+/** A template that ships with the product, built fresh each time it is used. */
+export interface BuiltInTemplate {
+  readonly id: string;
+  readonly name: string;
+  readonly icon: string;
+  readonly category: TemplateCategory;
+  readonly description: string;
+  /** The lines under "What you get". */
+  readonly includes: readonly string[];
+  /** Makes the pages under the parent (null: the top level); returns the page to open. */
+  build(app: TemplateApp, parentId: string | null, now?: Clock): Promise<string>;
+}
+
+const clockOf = (app: TemplateApp, now: Clock | undefined): Clock => now ?? (() => app.store.now());
+
+export const BUILT_IN_TEMPLATES: readonly BuiltInTemplate[] = Object.freeze([
+  {
+    id: 'wiki',
+    name: 'Team wiki',
+    icon: '📚',
+    category: 'Work',
+    description: 'A home for how your team works: onboarding, processes, tools and answers to common questions.',
+    includes: ['Wiki home with table of contents', 'Getting started, How we work, Tools & access and FAQ pages'],
+    build: (app, parentId) => buildTeamWiki(app, parentId),
+  },
+  {
+    id: 'weekly',
+    name: 'Weekly plan',
+    icon: '🗒️',
+    category: 'Planning',
+    description: 'A simple page to plan your week: priorities, day by day to-dos and a short review.',
+    includes: ['Priorities', 'A to-do list for each weekday', 'End-of-week review'],
+    build: (app, parentId, now) => buildWeeklyPlan(app, parentId, clockOf(app, now)),
+  },
+]);
+
+/** A built-in template by id. */
+export function builtInTemplate(id: string): BuiltInTemplate | undefined {
+  return BUILT_IN_TEMPLATES.find((t) => t.id === id);
+}
