@@ -22,11 +22,15 @@ import { createUpdateLog, LOCAL_DB_NAME, sharedDbName } from '../storage/updateL
 import type { Page, PageFont } from '../workspace/page';
 import type { Reminder } from '../workspace/reminders';
 import { DAY_MS, WorkspaceStore } from '../workspace/store';
+import { captureVersion } from '../history/capture';
+import { watchVersions } from '../history/watch';
+import { VersionStore, type PageVersion, type VersionReason } from '../history/versionStore';
 import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } from './duplicate';
 import { editorHostFor } from './editorHostFor';
 import { storeEffects } from './effects';
 import { startPageWatcher } from './pageWatcher';
 import { TitleSearch } from './titleSearch';
+import { restoreVersion, versionContent } from './versions';
 import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
 
 export const WORKSPACE_DOC = 'workspace';
@@ -69,6 +73,8 @@ export interface AppCoreOptions {
   graceMs?: number;
   /** Test seam for the search index's storage. */
   searchDbName?: string;
+  /** Test seam for the versions' storage. */
+  versionsDbName?: string;
 }
 
 /** The one application object of a window: registry, stores, index, and the work that keeps them in step. */
@@ -76,6 +82,8 @@ export class AppCore {
   readonly store: WorkspaceStore;
   readonly dbs: DatabaseStore;
   readonly index: SearchIndex;
+  /** The page versions kept on this device. */
+  readonly versions: VersionStore;
   /** A shared workspace's session; this build has none. */
   readonly cloud = null;
   /** Ticks at local midnight so date-dependent database values move on; views that show dates subscribe. */
@@ -117,6 +125,7 @@ export class AppCore {
     this.stopComputer = computer.dispose;
     this.index = new SearchIndex(this.store, registry, options.searchDbName ? { dbName: options.searchDbName } : {});
     this.titles = new TitleSearch(this.store);
+    this.versions = new VersionStore(options.versionsDbName);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
   }
 
@@ -158,6 +167,7 @@ export class AppCore {
       this.watched.delete(id);
     }
     await this.registry.purge(removed.map((id) => `page:${id}`));
+    await this.versions.deleteFor(removed).catch((error: unknown) => console.warn('[history] deleting versions of purged pages failed:', error));
     return removed;
   }
 
@@ -205,6 +215,7 @@ export class AppCore {
   /** Starts keeping the store in step with an open page's content; returns the stop function. */
   watchPage(pageId: string, doc: Y.Doc): () => void {
     this.watched.get(pageId)?.();
+    const stopVersions = this.watchVersions(pageId, doc);
     const stopWatcher = startPageWatcher(
       {
         store: this.store,
@@ -215,11 +226,45 @@ export class AppCore {
       doc,
     );
     const stop = () => {
+      void stopVersions();
       stopWatcher();
       if (this.watched.get(pageId) === stop) this.watched.delete(pageId);
     };
     this.watched.set(pageId, stop);
     return stop;
+  }
+
+  /**
+   * Starts capturing versions of an open page; the stop function takes a last
+   * version when the page was edited, and its promise settles when saving has.
+   */
+  watchVersions(pageId: string, doc: Y.Doc): () => Promise<void> {
+    return watchVersions(doc, {
+      hasVersion: async () => (await this.versions.latest(pageId)) !== null,
+      capture: (reason) => this.captureVersion(pageId, doc, reason),
+    });
+  }
+
+  /** Saves the page document as a version unless nothing changed; null when skipped. */
+  async captureVersion(pageId: string, doc: Y.Doc, reason: VersionReason): Promise<PageVersion | null> {
+    // A page purged meanwhile (its watcher stops as it goes) keeps no history.
+    const page = this.store.getPage(pageId);
+    if (!page) return null;
+    return captureVersion({ versions: this.versions, content: versionContent, now: () => this.store.now() }, pageId, doc, page.title, reason);
+  }
+
+  /** Puts a saved version's content back into the page, keeping the current state as a version first. */
+  restoreVersion(pageId: string, version: PageVersion): Promise<void> {
+    return restoreVersion(
+      {
+        registry: this.registry,
+        store: this.store,
+        setText: (id, text) => this.index.setText(id, text),
+        keepCurrent: (id, doc) => this.captureVersion(id, doc, 'restore'),
+      },
+      pageId,
+      version,
+    );
   }
 
   /** Starts the reminder check: due reminders fire into the inbox with a toast and a desktop notification. */
