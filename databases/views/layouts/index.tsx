@@ -1,6 +1,7 @@
 import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
+import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
 import './layouts.css';
 
@@ -12,4 +13,5 @@ export interface LayoutProps {
 /** The layouts this build draws; a view of a type missing here says so. */
 export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>> = {
   table: TableView,
+  list: ListView,
 };

@@ -183,3 +183,33 @@ function TestMenu({ label, entries, anchor, onClose }: KitMenuProps) {
 }
 
 export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover };
+
+/**
+ * Drags one element onto another with a plain data transfer (the engine's own
+ * lacks drag images); the target is 100 × 20 px at (0, 100), and the pointer
+ * lands in its upper or lower (left or right) half.
+ */
+export function drag(source: Element | null, target: Element | null, side: 'before' | 'after'): void {
+  if (!source || !target) throw new Error('nothing to drag');
+  (target as HTMLElement).getBoundingClientRect = () =>
+    ({ top: 100, height: 20, left: 0, width: 100, bottom: 120, right: 100, x: 0, y: 100, toJSON: () => ({}) }) as DOMRect;
+  const data = new Map<string, string>();
+  const dt = {
+    get types() {
+      return [...data.keys()];
+    },
+    setData: (k: string, v: string) => void data.set(k, v),
+    getData: (k: string) => data.get(k) ?? '',
+    effectAllowed: 'all',
+    dropEffect: 'none',
+  };
+  const fire = (el: Element, type: string) => {
+    const e = new DragEvent(type, { bubbles: true, cancelable: true });
+    const at = side === 'before' ? { clientY: 104, clientX: 10 } : { clientY: 116, clientX: 90 };
+    Object.defineProperties(e, { dataTransfer: { value: dt }, clientY: { value: at.clientY }, clientX: { value: at.clientX } });
+    act(() => void el.dispatchEvent(e));
+  };
+  fire(source, 'dragstart');
+  fire(target, 'dragover');
+  fire(target, 'drop');
+}

@@ -9,9 +9,8 @@ import { CellEditor } from '../cells/CellEditor';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
 import { deleteRowsWithUndo } from '../../rowActions';
-import { groupCount, groupingProperties, newInGroupLabel, toggleLabel, valuesForGroups } from '../shared/groups';
-import { dropSide, moveRowTo, readRowDragData, ROW_DRAG_TYPE } from '../shared/rowDrag';
-import { carriesRow, startRowDrag } from '../shared/rowLink';
+import { groupCount, newInGroupLabel, toggleLabel, valuesForGroups } from '../shared/groups';
+import { useRowDrop } from '../shared/useRowDrop';
 import { showsIcons } from '../shared/visible';
 import { tableColumns } from './columns';
 import { cellClickAction, cellKeyAction, moveFocus, type CellAction } from './grid';
@@ -39,7 +38,6 @@ export function TableView({ ctx }: LayoutProps) {
   const [selected, setSelected] = useState<ReadonlySet<string>>(() => new Set());
   const [focus, setFocus] = useState<{ line: number; col: number }>({ line: 0, col: 0 });
   const [editing, setEditing] = useState<Editing | null>(null);
-  const [drop, setDrop] = useState<{ key: string; pos: 'before' | 'after' } | null>(null);
   const gridRef = useRef<HTMLDivElement>(null);
 
   const columns = useMemo(
@@ -49,7 +47,7 @@ export function TableView({ ctx }: LayoutProps) {
   const { lines, more } = useMemo(() => tableLines(result.rows, result.groups, collapsed, limit), [result, collapsed, limit]);
   const rowLines = useMemo(() => lines.filter((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row'), [lines]);
   const lineByKey = useMemo(() => new Map(rowLines.map((l) => [l.key, l])), [rowLines]);
-  const { group: groupProp, sub: subProp } = groupingProperties(database, view);
+  const drag = useRowDrop(ctx);
   const frozen = view.freezeFirst === true;
   const icons = showsIcons(view);
   const shownIds = useMemo(() => new Set(result.rows.map((r) => r.id)), [result.rows]);
@@ -121,42 +119,13 @@ export function TableView({ ctx }: LayoutProps) {
     onHandle: ctx.openRowActions ? (rowId, anchor) => ctx.openRowActions?.(rowId, anchor) : undefined,
     onDragStart(e, key) {
       const line = lineByKey.get(key);
-      if (!line || !editable) return;
-      startRowDrag(e, { rowId: line.row.id, fromGroup: line.groupKey, fromSubGroup: line.subKey }, e.currentTarget.closest('[role="row"]'));
+      if (line && editable) drag.start(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey }, e.currentTarget.closest('[role="row"]'));
     },
-    onDragOver(e, key) {
-      if (!editable || !carriesRow(e)) return;
-      e.preventDefault();
-      e.dataTransfer.dropEffect = 'move';
-      const box = e.currentTarget.getBoundingClientRect();
-      const pos = dropSide(e.clientY, box.top, box.height);
-      setDrop((d) => (d?.key === key && d.pos === pos ? d : { key, pos }));
-    },
-    onDragLeave(key) {
-      setDrop((d) => (d?.key === key ? null : d));
-    },
+    onDragOver: (e, key) => drag.over(e, key),
+    onDragLeave: (key) => drag.leave(key),
     onDrop(e, key) {
-      setDrop(null);
       const line = lineByKey.get(key);
-      const data = readRowDragData(e.dataTransfer.getData(ROW_DRAG_TYPE));
-      if (!line || !data || !editable) return;
-      e.preventDefault();
-      const box = e.currentTarget.getBoundingClientRect();
-      const pos = dropSide(e.clientY, box.top, box.height);
-      moveRowTo(
-        store,
-        database,
-        data,
-        {
-          groupProp: groupProp?.id ?? null,
-          groupKey: line.groupKey,
-          subProp: subProp?.id ?? null,
-          subKey: line.subKey,
-          manual: ctx.manualOrder,
-          ...(pos === 'before' ? { beforeId: line.row.id } : { afterId: line.row.id }),
-        },
-        toast,
-      );
+      if (line) drag.drop(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey });
     },
     openRow: ctx.openRow,
   };
@@ -250,7 +219,7 @@ export function TableView({ ctx }: LayoutProps) {
                 editable={editable}
                 selected={selected.has(line.row.id)}
                 tabCol={rowIndex === tabLine ? tabCol : -1}
-                drop={drop?.key === line.key ? drop.pos : null}
+                drop={drag.mark?.key === line.key ? drag.mark.side : null}
                 showIcons={icons}
                 frozen={frozen}
                 handlers={handlers}
