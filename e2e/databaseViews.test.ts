@@ -166,3 +166,27 @@ test('a database block whose database is gone says so', async ({ page }) => {
   await reload(page);
   await expect(page.locator('.database-block').getByText('This database was deleted.')).toBeVisible();
 });
+
+test('a row page lists its properties, takes a new one from the type list, and keeps its value', async ({ page }) => {
+  const db = await openDatabase(page, 'Films');
+  const rowId = await page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id)[0].id, db.id);
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, rowId);
+  const panel = page.getByRole('region', { name: 'Properties' });
+  await expect(panel.getByRole('button', { name: 'Tags', exact: true })).toBeVisible();
+  await expect(panel.getByText('Empty')).toBeVisible();
+
+  await panel.getByRole('button', { name: 'Add a property' }).click();
+  await page.getByRole('menu', { name: 'Type' }).getByRole('menuitem', { name: /^Checkbox/ }).click();
+  const menu = page.getByRole('dialog', { name: 'Checkbox property' });
+  await menu.getByRole('textbox', { name: 'Property name' }).fill('Seen');
+  await menu.getByRole('textbox', { name: 'Property name' }).press('Enter');
+  await page.keyboard.press('Escape');
+  await expect(panel.getByRole('button', { name: 'Seen', exact: true })).toBeVisible();
+  await panel.getByRole('checkbox', { name: 'Seen: Untitled' }).click();
+  await expect(panel.getByRole('checkbox', { name: 'Seen: Untitled' })).toBeChecked();
+
+  await reload(page);
+  await expect(page.getByRole('region', { name: 'Properties' }).getByRole('checkbox', { name: 'Seen: Untitled' })).toBeChecked();
+});

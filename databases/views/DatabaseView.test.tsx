@@ -9,44 +9,12 @@ import { testWorkspace } from '../model/testWorkspace';
 import type { ViewType } from '../model/types';
 import { makeDatabaseBlock } from './DatabaseBlock';
 import { DatabaseView } from './DatabaseView';
-import { ViewKitContext, type KitMenuProps, type KitPopoverProps, type ViewKit } from './kit';
+import { ViewKitContext } from './kit';
+import { testKit } from './testKit';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-// Plain stand-ins for the shell's menu and pop-over: what they hold and run is what these tests look at.
-function TestMenu({ label, entries, onClose }: KitMenuProps) {
-  return (
-    <div role="menu" aria-label={label}>
-      {entries.map((e) =>
-        e.kind === 'separator' || e.kind === 'custom' ? null : e.kind === 'section' ? (
-          <div key={e.id}>{e.label}</div>
-        ) : (
-          <button
-            key={e.id}
-            type="button"
-            role="menuitem"
-            aria-disabled={e.disabled || undefined}
-            onClick={() => {
-              if (e.disabled) return;
-              onClose();
-              e.run();
-            }}
-          >
-            {e.label}
-          </button>
-        ),
-      )}
-    </div>
-  );
-}
-function TestPopover({ label, children }: KitPopoverProps) {
-  return (
-    <div role="dialog" aria-label={label}>
-      {children}
-    </div>
-  );
-}
-const kit: ViewKit = { Menu: TestMenu, Popover: TestPopover };
+const kit = testKit;
 let root: Root | null = null;
 
 beforeEach(() => {

@@ -136,7 +136,7 @@ function DatabaseViewBody({ store, database, viewSet, views, view, inline, edita
   return (
     <div className={`db-view${inline ? ' inline' : ''}`}>
       {inline && <TitleRow store={store} database={database} viewSet={viewSet} editable={editable} />}
-      <div className="db-bar">
+      <div className="db-viewbar">
         <ViewTabs
           store={store}
           databaseId={database.id}

@@ -181,7 +181,7 @@ function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps)
       return (
         <span className="db-filter-options" role="group" aria-label="Value">
           {options.map((o) => (
-            <label key={o.id} className={`db-tag color-${o.color}`}>
+            <label key={o.id} className={`db-tag db-colour-${o.color}`}>
               <input type="checkbox" disabled={!editable} checked={chosen.includes(o.id)} onChange={() => set(toggleListValue(value, o.id))} />
               {o.name}
             </label>
@@ -197,7 +197,7 @@ function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps)
         return (
           <span className="db-filter-options" role="group" aria-label="Value">
             {options.map((o) => (
-              <label key={o.id} className={`db-tag color-${o.color}`}>
+              <label key={o.id} className={`db-tag db-colour-${o.color}`}>
                 <input type="checkbox" disabled={!editable} checked={chosen.includes(o.id)} onChange={() => set(toggleListValue(value, o.id))} />
                 {o.name}
               </label>

@@ -248,7 +248,7 @@ function Options({ store, database, property, editable, options }: SettingsProps
         const index = all.findIndex((x) => x.id === o.id);
         return (
           <li key={o.id} className="db-option-line">
-            <span className={`db-tag color-${o.color}`}>{o.name}</span>
+            <span className={`db-tag db-colour-${o.color}`}>{o.name}</span>
             <button
               type="button"
               className="db-icon-button"
@@ -288,7 +288,7 @@ function OptionEditor({ option, onName, onColour, onDelete }: { option: Property
       </button>
       <div role="group" aria-label="Colours" className="db-colours">
         {optionColours.map((c) => (
-          <button key={c} type="button" className={`db-colour color-${c}${c === option.color ? ' current' : ''}`} aria-pressed={c === option.color} onClick={() => onColour(c)}>
+          <button key={c} type="button" className={`db-colour db-colour-${c}${c === option.color ? ' current' : ''}`} aria-pressed={c === option.color} onClick={() => onColour(c)}>
             {optionColourLabels[c]}
           </button>
         ))}

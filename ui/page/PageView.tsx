@@ -2,7 +2,10 @@ import { useEffect, useRef } from 'react';
 import { useApp } from '../app/context';
 import { useStore } from '../common/useStore';
 import { pageTitle } from '../shell/windowTitle';
+import { RowPropertiesPanel } from '../../databases/views/RowPropertiesPanel';
+import { ViewKitContext } from '../../databases/views/kit';
 import { Backlinks } from './Backlinks';
+import { databaseKit } from './databaseKit';
 import { MissingPage } from './MissingPage';
 import { PageBodySlot, type BodyHandle } from './PageBodySlot';
 import { PageCover } from './PageCover';
@@ -29,6 +32,11 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
       <PageCover page={page} readOnly={readOnly} />
       <div className="page-width">
         <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
+        {(page.rowOf !== null || page.templateOf !== null) && (
+          <ViewKitContext.Provider value={databaseKit}>
+            <RowPropertiesPanel store={app.dbs} page={page} readOnly={readOnly} />
+          </ViewKitContext.Provider>
+        )}
       </div>
       <div className="page-width page-main">
         <PageBodySlot ref={body} page={page} blockId={blockId} readOnly={readOnly} />
