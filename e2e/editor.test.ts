@@ -489,6 +489,44 @@ test('pasted HTML is cleaned: deep headings are text, scripts and refused links 
   expect(await page.evaluate(() => (window as unknown as { pwned: boolean }).pwned)).toBe(false);
 });
 
+test('pasted Markdown becomes blocks, Google Docs and Word markup paste as what they show, and it all survives a reload', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  const editor = body(page);
+  await paste(page, { 'text/plain': '# Plan\n- [ ] book flights\n- [ ] pack' });
+  await expect(editor.locator('h1', { hasText: 'Plan' })).toBeVisible();
+  await expect(editor.locator('[data-type="taskItem"]')).toHaveCount(2);
+  // An empty to-do ends the list; each paste below starts on a line of its own.
+  await toEnd(page);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  // One Markdown sign on one line is just text.
+  await paste(page, { 'text/plain': '# not a heading' });
+  await expect(editor.locator('h1')).toHaveCount(1);
+  await expect(editor.getByText('# not a heading')).toBeVisible();
+
+  await page.keyboard.press('Enter');
+  await paste(page, {
+    'text/html': '<b style="font-weight:normal;" id="docs-internal-guid-abc"><p><span style="font-weight:400">calm</span> <span style="font-weight:700">loud</span></p></b>',
+  });
+  await expect(editor.locator('strong')).toHaveText('loud');
+  await expect(editor.locator('strong', { hasText: 'calm' })).toHaveCount(0);
+  await page.keyboard.press('Enter');
+  await paste(page, {
+    'text/html':
+      '<html xmlns:o="urn:schemas-microsoft-com:office:office"><body>' +
+      ['1.', '2.', '3.'].map((m, i) => `<p class="MsoListParagraph" style="mso-list:l0 level1 lfo1"><span style="mso-list:Ignore">${m}&nbsp;</span>Step ${i + 1}<o:p></o:p></p>`).join('') +
+      '</body></html>',
+  });
+  await expect(editor.locator('ol > li')).toHaveCount(3);
+  await expect(editor.locator('ol > li').first()).toHaveText('Step 1');
+
+  await page.reload();
+  await expect(body(page).locator('h1', { hasText: 'Plan' })).toBeVisible();
+  await expect(body(page).locator('[data-type="taskItem"]')).toHaveCount(2);
+  await expect(body(page).locator('ol > li')).toHaveCount(3);
+});
+
 test('pasting an address over selected text links it; Ctrl+K without a selection opens search', async ({ page }) => {
   await newPage(page);
   await toEnd(page);

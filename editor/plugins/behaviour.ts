@@ -1,11 +1,11 @@
 import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import * as linkify from 'linkifyjs';
-import DOMPurify from 'dompurify';
 import { withFreshIds } from './blockIds';
 import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
+import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
 
 export const behaviourKey = new PluginKey('behaviour');
 
@@ -44,8 +44,8 @@ export function behaviourPlugin(): Plugin {
       return null;
     },
     props: {
-      // Pasted HTML is read only after it has been cleaned.
-      transformPastedHTML: (html) => DOMPurify.sanitize(html),
+      // Pasted HTML is read only after it has been cleaned (scripts, handlers, office-suite markup).
+      transformPastedHTML: (html) => cleanHtml(html),
       transformPasted: (slice, view) => {
         // Pasted blocks get fresh ids right away; a block dragged within this editor keeps its own.
         if (view.dragging?.move) return slice;
@@ -55,8 +55,16 @@ export function behaviourPlugin(): Plugin {
       },
       handlePaste: (view, event) => {
         const text = event.clipboardData?.getData('text/plain') ?? '';
+        const html = event.clipboardData?.getData('text/html') ?? '';
         const href = pastedAddress(text);
-        if (!href) return false;
+        if (!href) {
+          // Markdown arriving as plain text becomes blocks; in a code block text stays text.
+          if (html || !text || view.state.selection.$from.parent.type.spec.code || !looksLikeMarkdown(text)) return false;
+          const rendered = markdownToHtml(text);
+          if (rendered.trim() === '') return true;
+          // A fresh event, so this handler does not meet the same clipboard again.
+          return view.pasteHTML(rendered);
+        }
         const { state } = view;
         const { from, to, empty, $from } = state.selection;
         const link = state.schema.marks.link;

@@ -23,7 +23,9 @@ export function withFreshIds(node: PmNode): PmNode {
   if (node.isText) return node;
   const children: PmNode[] = [];
   node.forEach((child) => children.push(withFreshIds(child)));
-  const attrs = carriesId(node) ? { ...node.attrs, id: newBlockId() } : node.attrs;
+  let attrs = carriesId(node) ? { ...node.attrs, id: newBlockId() } : node.attrs;
+  // A pasted copy of a mention is a mention of its own: a shared id would make two places share one reminder.
+  if (node.type.name === 'mention' && typeof node.attrs.mentionId === 'string' && node.attrs.mentionId !== '') attrs = { ...attrs, mentionId: newId(ID_LENGTH.mention) };
   return node.type.create(attrs, Fragment.fromArray(children), node.marks);
 }
 

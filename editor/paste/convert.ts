@@ -1,0 +1,158 @@
+import DOMPurify from 'dompurify';
+import { marked } from 'marked';
+import { DOMParser as PmDOMParser } from 'prosemirror-model';
+import type { BlockJson } from '../content/types';
+import { schema } from '../schema';
+
+// Foreign HTML (office suites, web pages, other programs) and Markdown become
+// clean HTML, and any HTML becomes blocks through the schema's HTML rules. The
+// editor's paste and the importers share these.
+
+const FORBID_TAGS = ['script', 'style', 'iframe', 'object', 'embed', 'form', 'input', 'button', 'textarea', 'select', 'meta', 'link'];
+const FORBID_ATTR = ['onerror', 'onload', 'onclick', 'onmouseover', 'srcset'];
+
+/** Removes dangerous markup; data attributes stay, as they carry block attributes. */
+export function sanitizeHtml(html: string): string {
+  return DOMPurify.sanitize(html, { FORBID_TAGS, FORBID_ATTR, ALLOW_DATA_ATTR: true }) as string;
+}
+
+/** Markdown rendering keeps task lists' checkboxes, which the step below turns into to-do items. */
+function sanitizeKeepingCheckboxes(html: string): string {
+  return DOMPurify.sanitize(html, { FORBID_TAGS: FORBID_TAGS.filter((t) => t !== 'input'), FORBID_ATTR, ALLOW_DATA_ATTR: true }) as string;
+}
+
+function bodyOf(html: string): HTMLElement {
+  const doc = document.implementation.createHTMLDocument('');
+  doc.body.innerHTML = html;
+  return doc.body;
+}
+
+const BOLD_WEIGHTS = new Set(['700', 'bold', '800', '900']);
+
+/** Wraps all of an element's children in a new element placed inside it. */
+function wrapContent(el: Element, tag: string): void {
+  const wrapper = el.ownerDocument.createElement(tag);
+  while (el.firstChild) wrapper.appendChild(el.firstChild);
+  el.appendChild(wrapper);
+}
+
+function unwrap(el: Element): void {
+  const parent = el.parentNode;
+  if (!parent) return;
+  while (el.firstChild) parent.insertBefore(el.firstChild, el);
+  parent.removeChild(el);
+}
+
+function cleanGoogleDocs(body: HTMLElement, incoming: string): void {
+  const guids = [...body.querySelectorAll('b')].filter((b) => (b.getAttribute('id') ?? '').startsWith('docs-internal-guid'));
+  if (guids.length === 0 && !incoming.includes('docs-internal-guid')) return;
+  // The whole document sits in a <b> of normal weight: its children take its place.
+  for (const b of guids) unwrap(b);
+  for (const span of body.querySelectorAll('span[style]')) {
+    const style = (span.getAttribute('style') ?? '').toLowerCase().replace(/\s+/g, '');
+    const weight = /font-weight:([^;]+)/.exec(style)?.[1];
+    const decoration = /text-decoration(?:-line)?:([^;]+)/.exec(style)?.[1] ?? '';
+    if (weight && BOLD_WEIGHTS.has(weight)) wrapContent(span, 'strong');
+    if (style.includes('font-style:italic')) wrapContent(span, 'em');
+    if (decoration.includes('underline')) wrapContent(span, 'u');
+    if (decoration.includes('line-through')) wrapContent(span, 's');
+  }
+}
+
+const ORDERED_MARKER = /^(?:\d+|[a-z]|[ivx]+)[.)]$/i;
+
+function cleanWord(body: HTMLElement, incoming: string): void {
+  if (!/urn:schemas-microsoft-com|mso-|MsoNormal|MsoList/i.test(incoming)) return;
+  for (const el of [...body.getElementsByTagName('o:p')]) el.remove();
+  const isListParagraph = (el: Element | null): el is HTMLParagraphElement =>
+    !!el && el.tagName === 'P' && (/mso-list:/i.test(el.getAttribute('style') ?? '') || /MsoListParagraph/i.test(el.getAttribute('class') ?? ''));
+  const groups: HTMLParagraphElement[][] = [];
+  for (const p of body.querySelectorAll('p')) {
+    if (!isListParagraph(p)) continue;
+    const current = groups[groups.length - 1];
+    if (current && p.previousElementSibling === current[current.length - 1]) current.push(p);
+    else groups.push([p]);
+  }
+  for (const group of groups) {
+    let list: HTMLElement | null = null;
+    for (const p of group) {
+      const markerSpan = [...p.querySelectorAll('span')].find((s) => /mso-list:\s?Ignore/i.test(s.getAttribute('style') ?? ''));
+      const marker = markerSpan?.textContent?.trim() ?? '';
+      markerSpan?.remove();
+      const tag = ORDERED_MARKER.test(marker) ? 'OL' : 'UL';
+      if (!list || list.tagName !== tag) {
+        list = p.ownerDocument.createElement(tag);
+        p.parentNode!.insertBefore(list, p);
+      }
+      const item = p.ownerDocument.createElement('li');
+      const para = p.ownerDocument.createElement('p');
+      while (p.firstChild) para.appendChild(p.firstChild);
+      item.appendChild(para);
+      list.appendChild(item);
+      p.remove();
+    }
+  }
+}
+
+/** Foreign HTML made safe and plain: comments gone, office-suite quirks undone. */
+export function cleanHtml(html: string): string {
+  const withoutComments = html.replace(/<!--\[if[\s\S]*?<!\[endif\]-->/gi, '').replace(/<!--[\s\S]*?-->/g, '');
+  const body = bodyOf(sanitizeHtml(withoutComments));
+  cleanGoogleDocs(body, html);
+  cleanWord(body, html);
+  return body.innerHTML;
+}
+
+const LINE_TESTS: readonly RegExp[] = [
+  /^#{1,6}\s+\S/m, // heading
+  /^\s*[-*+]\s+\S/m, // bullet
+  /^\s*\d+[.)]\s+\S/m, // numbered
+  /^\s*[-*]\s+\[[ xX]\]\s/m, // to-do
+  /^```/m, // fence
+  /^>\s+\S/m, // quote
+  /\*\*[^*\n]+\*\*/, // bold
+  /\[[^\]\n]*\]\(https?:[^)\s]+\)/, // link
+  /^\s*\|.+\|\s*$/m, // table
+  /^---\s*$/m, // rule
+];
+
+/** Whether plain text reads as Markdown: two signs of it, or one in a text of several lines. */
+export function looksLikeMarkdown(text: string): boolean {
+  if (text.length < 3) return false;
+  const held = LINE_TESTS.filter((test) => test.test(text)).length;
+  return held >= 2 || (held >= 1 && text.includes('\n'));
+}
+
+/** GitHub-flavoured Markdown as sanitised HTML, with task lists marked as to-do lists. */
+export function markdownToHtml(markdown: string): string {
+  const rendered = marked.parse(markdown, { gfm: true, breaks: false, async: false }) as string;
+  const body = bodyOf(sanitizeKeepingCheckboxes(rendered));
+  for (const ul of body.querySelectorAll('ul')) {
+    const items = [...ul.children].filter((c) => c.tagName === 'LI');
+    const boxOf = (li: Element) =>
+      [...li.children].find((c) => c.tagName === 'INPUT' && (c as HTMLInputElement).type === 'checkbox') ??
+      [...li.children].filter((c) => c.tagName === 'P').flatMap((p) => [...p.children]).find((c) => c.tagName === 'INPUT' && (c as HTMLInputElement).type === 'checkbox');
+    if (items.length === 0 || items.length !== ul.children.length || !items.every(boxOf)) continue;
+    ul.setAttribute('data-type', 'taskList');
+    for (const li of items) {
+      const box = boxOf(li)!;
+      li.setAttribute('data-type', 'taskItem');
+      li.setAttribute('data-checked', box.hasAttribute('checked') ? 'true' : 'false');
+      box.remove();
+    }
+  }
+  // Checkboxes left in ordinary lists go too: the final pass forbids inputs.
+  return sanitizeHtml(body.innerHTML);
+}
+
+/** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */
+export function htmlToBlocks(html: string): BlockJson[] {
+  const body = bodyOf(cleanHtml(html));
+  const doc = PmDOMParser.fromSchema(schema).parse(body);
+  const out: BlockJson[] = [];
+  doc.forEach((node) => {
+    if (node.type.name === 'paragraph' && node.content.size === 0) return;
+    out.push(node.toJSON() as BlockJson);
+  });
+  return out;
+}
