@@ -1,6 +1,7 @@
 // The built-in templates offered by the templates dialog, in the order it lists them.
 import type { Clock, TemplateApp } from './recipe';
 import { buildTeamWiki, buildWeeklyPlan } from './pages';
+import { buildMeetingNotes, buildTaskTracker } from './work';
 
 export type TemplateCategory = 'Work' | 'Planning' | 'Personal';
 
@@ -21,6 +22,15 @@ const clockOf = (app: TemplateApp, now: Clock | undefined): Clock => now ?? (() 
 
 export const BUILT_IN_TEMPLATES: readonly BuiltInTemplate[] = Object.freeze([
   {
+    id: 'meeting-notes',
+    name: 'Meeting notes',
+    icon: '🗓️',
+    category: 'Work',
+    description: 'One page per meeting with agenda, notes and action items, in a database you can browse by date or type.',
+    includes: ['Meetings database (table and calendar)', 'A “Meeting” page template used by New', 'Date, type and attendee properties'],
+    build: (app, parentId, now) => buildMeetingNotes(app, parentId, clockOf(app, now)),
+  },
+  {
     id: 'wiki',
     name: 'Team wiki',
     icon: '📚',
@@ -28,6 +38,15 @@ export const BUILT_IN_TEMPLATES: readonly BuiltInTemplate[] = Object.freeze([
     description: 'A home for how your team works: onboarding, processes, tools and answers to common questions.',
     includes: ['Wiki home with table of contents', 'Getting started, How we work, Tools & access and FAQ pages'],
     build: (app, parentId) => buildTeamWiki(app, parentId),
+  },
+  {
+    id: 'tasks',
+    name: 'Task tracker',
+    icon: '✅',
+    category: 'Work',
+    description: 'Track tasks from idea to done on a board, with priorities, owners and due dates.',
+    includes: ['Board by status', 'Table, calendar and “My tasks” views', 'Priority, assignee and due date'],
+    build: (app, parentId, now) => buildTaskTracker(app, parentId, clockOf(app, now)),
   },
   {
     id: 'weekly',

@@ -60,27 +60,41 @@ export function databaseWith(app: TemplateApp, recipe: DatabaseRecipe): BuiltDat
   for (const property of db.properties) {
     if (property.id !== TITLE_ID && !listed(property.name, property.type)) dbs.deleteProperty(db.id, property.id);
   }
-  const props = new Map<string, string>();
-  const options = new Map<string, Map<string, string>>();
+  const built: BuiltDatabase = { databaseId: db.id, hostPageId: db.hostPageId, props: new Map(), options: new Map() };
   for (const spec of recipe.properties) {
     const existing = dbs.database(db.id)?.properties.find((p) => p.name === spec.name && p.type === spec.type);
-    let id: string;
-    if (existing) {
-      if (spec.config) dbs.updateProperty(db.id, existing.id, spec.config);
-      id = existing.id;
-    } else {
-      id = dbs.addProperty(db.id, { type: spec.type, name: spec.name, config: spec.config }).id;
-    }
-    props.set(spec.name, id);
-    if (!optionTypes.has(spec.type)) continue;
-    const named = new Map<string, string>();
-    for (const option of dbs.prop(db.id, id).options ?? []) named.set(option.name, option.id);
-    for (const name of spec.options ?? []) named.set(name, dbs.addOption(db.id, id, name).id);
-    options.set(spec.name, named);
+    if (existing && spec.config) dbs.updateProperty(db.id, existing.id, spec.config);
+    recordProperty(app, built, spec, existing?.id ?? dbs.addProperty(db.id, { type: spec.type, name: spec.name, config: spec.config }).id);
   }
   const first = dbs.views(db.id)[0];
-  if (first?.type === 'table') dbs.updateView(db.id, first.id, { visible: recipe.properties.map((p) => props.get(p.name)!) });
-  return { databaseId: db.id, hostPageId: db.hostPageId, props, options };
+  if (first?.type === 'table') dbs.updateView(db.id, first.id, { visible: propIds(built, ...recipe.properties.map((p) => p.name)) });
+  return built;
+}
+
+// Notes a property's id by name, with its options: those it has, then the listed ones added.
+function recordProperty(app: TemplateApp, db: BuiltDatabase, spec: PropertySpec, id: string): void {
+  db.props.set(spec.name, id);
+  if (!optionTypes.has(spec.type)) return;
+  const named = new Map<string, string>();
+  for (const option of app.dbs.prop(db.databaseId, id).options ?? []) named.set(option.name, option.id);
+  for (const name of spec.options ?? []) named.set(name, app.dbs.addOption(db.databaseId, id, name).id);
+  db.options.set(spec.name, named);
+}
+
+/** Adds one more property to a built database (a relation may be two-way) and notes it; returns its id. */
+export function addPropertyTo(app: TemplateApp, db: BuiltDatabase, spec: PropertySpec & { readonly twoWay?: boolean }): string {
+  const id = app.dbs.addProperty(db.databaseId, { type: spec.type, name: spec.name, config: spec.config, twoWay: spec.twoWay }).id;
+  recordProperty(app, db, spec, id);
+  return id;
+}
+
+/** Renames an option of a built database's property, keeping the note of its id under the new name. */
+export function renameOption(app: TemplateApp, db: BuiltDatabase, property: string, from: string, to: string): void {
+  const id = optionId(db, property, from);
+  app.dbs.updateOption(db.databaseId, propId(db, property), id, { name: to });
+  const named = db.options.get(property)!;
+  named.delete(from);
+  named.set(to, id);
 }
 
 /** The id of a property of a built database; a recipe naming a missing one is a mistake. */

@@ -6,6 +6,7 @@ import { AppCore } from '../../core/app/appCore';
 import { collectSubtree } from '../../core/app/duplicate';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
 import { toasts } from '../../core/shared/toast';
+import { BUILT_IN_TEMPLATES } from '../../exchange/templates/catalogue';
 import { AppContext } from '../app/context';
 import { TemplatesDialog } from './TemplatesDialog';
 
@@ -62,7 +63,8 @@ it('opens on the first built-in template and uses "Weekly plan" under the parent
   const onClose = mount(core, parent);
   expect(dialog().getAttribute('aria-label')).toBe('Templates');
   expect(dialog().querySelector('nav')!.getAttribute('aria-label')).toBe('Templates');
-  expect(button('Team wiki').getAttribute('aria-pressed')).toBe('true');
+  expect(button(BUILT_IN_TEMPLATES[0].name).getAttribute('aria-pressed')).toBe('true');
+  expect(listed('Work')).toEqual(BUILT_IN_TEMPLATES.filter((t) => t.category === 'Work').map((t) => t.name));
   expect(listed('My templates')).toEqual([]);
   expect(dialog().textContent).toContain('Use “Save as template” in any page’s menu to add your own.');
 
@@ -110,8 +112,8 @@ it('lists a workspace template, copies it with its sub-pages, and deletes it for
   expect(listed('My templates')).toEqual([]);
   expect(templatePages.every((id) => core.store.getPage(id) === undefined)).toBe(true);
   expect(toastTexts()).toContain('Template deleted');
-  expect(button('Team wiki').getAttribute('aria-pressed')).toBe('true');
-  expect(preview()).toContain('A home for how your team works');
+  expect(button(BUILT_IN_TEMPLATES[0].name).getAttribute('aria-pressed')).toBe('true');
+  expect(preview()).toContain(BUILT_IN_TEMPLATES[0].description);
 });
 
 it('keeps the dialog open and shows the message when a template cannot be made', async () => {
