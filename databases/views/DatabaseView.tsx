@@ -7,6 +7,7 @@ import type { DatabaseStore } from '../model/store';
 import { LINK_SET_PREFIX, type Database, type View } from '../model/types';
 import { countRules } from '../query/filter';
 import { runView } from '../query/runView';
+import { attempt } from './attempt';
 import { activeViewOf, rememberView, viewPrefKey } from './activeView';
 import type { NewRowRequest, ViewContext } from './context';
 import { FilterPanel } from './FilterPanel';
@@ -127,7 +128,7 @@ function DatabaseViewBody({ store, database, viewSet, views, view, inline, edita
   const openPanel = (kind: 'filter' | 'sort' | 'settings', anchor: HTMLElement, tab?: SettingsTab) =>
     setPanel((p) => (p && p.kind === kind && p.anchor === anchor && !tab ? null : { kind, anchor, tab }));
   const newEntries: KitMenuEntry[] = templateEntries(store, database, view, {
-    newRow: (templateId) => void newRow({ templateId, open: true }),
+    newRow: (templateId) => attempt(() => void newRow({ templateId, open: true })),
     openPage: openRow,
     manageTemplates: (anchor) => setPanel({ kind: 'settings', anchor, tab: 'templates' }),
     anchor: newMenu,
@@ -189,7 +190,7 @@ function DatabaseViewBody({ store, database, viewSet, views, view, inline, edita
           </button>
           {editable && (
             <span className="db-new">
-              <button type="button" className="btn btn-primary btn-small" onClick={() => newRow({ open: view.type !== 'table' && view.type !== 'board' })}>
+              <button type="button" className="btn btn-primary btn-small" onClick={() => attempt(() => void newRow({ open: view.type !== 'table' && view.type !== 'board' }))}>
                 New
               </button>
               <button type="button" className="btn btn-primary btn-small db-new-caret" aria-label="New from a template" onClick={(e) => setNewMenu(e.currentTarget)}>
@@ -258,10 +259,12 @@ function DatabaseViewBody({ store, database, viewSet, views, view, inline, edita
         <TypeList
           anchor={typeList}
           onClose={() => setTypeList(null)}
-          onChoose={(type) => {
-            const added = store.addProperty(database.id, { type, viewId: view.id });
-            setPropertyMenu({ propertyId: added.id, anchor: typeList, fromView: true });
-          }}
+          onChoose={(type) =>
+            attempt(() => {
+              const added = store.addProperty(database.id, { type, viewId: view.id });
+              setPropertyMenu({ propertyId: added.id, anchor: typeList, fromView: true });
+            })
+          }
         />
       )}
       {rowMenu && (

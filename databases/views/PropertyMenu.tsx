@@ -1,4 +1,4 @@
-import { ArrowUp, Pencil } from 'lucide-react';
+import { ArrowUp, GripVertical, Pencil } from 'lucide-react';
 import { useState } from 'react';
 import { toast } from '../../core/shared/toast';
 import { ROLLUP_CALCULATIONS, ROLLUP_LABELS } from '../compute/aggregate';
@@ -11,10 +11,12 @@ import {
 } from '../model/types';
 import { dateFormatLabels, timeFormatLabels } from '../values/dates';
 import { DEFAULT_NUMBER_SETTINGS, numberFormatLabels, numberFormats } from '../values/numbers';
+import { attempt } from './attempt';
 import { TypeIcon } from './icons';
 import { useViewKit, type KitMenuEntry } from './kit';
 import {
-  deletePropertyWithUndo, propertyMenuTitle, renameProperty, tidyPrefix, typeChoices, uniqueIdHint, viewCommands,
+  deletePropertyWithUndo, OPTION_DRAG_TYPE, optionDropIndex, optionUpIndex, propertyMenuTitle, renameProperty, tidyPrefix, typeChoices,
+  uniqueIdHint, viewCommands,
 } from './propertyActions';
 
 /** The type list ("Type"): every type with its label and hint. */
@@ -52,7 +54,7 @@ export function PropertyMenu({ store, database, propertyId, view, anchor, editab
   if (!property) return null;
   const isTitle = property.type === 'title';
   const run = (fn: () => void) => () => {
-    fn();
+    attempt(fn);
     onClose();
   };
   return (
@@ -71,7 +73,7 @@ export function PropertyMenu({ store, database, propertyId, view, anchor, editab
           anchor={types}
           current={property.type}
           onClose={() => setTypes(null)}
-          onChoose={(type) => store.changeType(database.id, property.id, type)}
+          onChoose={(type) => attempt(() => store.changeType(database.id, property.id, type))}
         />
       )}
       {!isTitle && <TypeSettings store={store} database={database} property={property} editable={editable} />}
@@ -223,7 +225,14 @@ function OptionList({ store, database, property, editable }: SettingsProps) {
         {groups.map((g) => (
           <div key={g.id} className="db-option-group">
             <div className="db-menu-heading">{g.name}</div>
-            <Options store={store} database={database} property={property} editable={editable} options={g.optionIds.map((id) => options.find((o) => o.id === id)).filter((o): o is PropertyOption => !!o)} />
+            <Options
+              store={store}
+              database={database}
+              property={property}
+              editable={editable}
+              groupId={g.id}
+              options={g.optionIds.map((id) => options.find((o) => o.id === id)).filter((o): o is PropertyOption => !!o)}
+            />
             <AddOption label={`Add an option to ${g.name}`} collapsed disabled={!editable} onAdd={(name) => store.addOption(database.id, property.id, name, { statusGroup: g.id })} />
           </div>
         ))}
@@ -239,22 +248,46 @@ function OptionList({ store, database, property, editable }: SettingsProps) {
   );
 }
 
-function Options({ store, database, property, editable, options }: SettingsProps & { options: readonly PropertyOption[] }) {
+function Options({ store, database, property, editable, options, groupId }: SettingsProps & { options: readonly PropertyOption[]; groupId?: string }) {
   const [editing, setEditing] = useState<string | null>(null);
   const all = property.options ?? [];
   return (
     <ul className="db-options">
       {options.map((o) => {
-        const index = all.findIndex((x) => x.id === o.id);
+        const up = optionUpIndex(all, options, o.id);
         return (
-          <li key={o.id} className="db-option-line">
+          <li
+            key={o.id}
+            className="db-option-line"
+            onDragOver={(e) => {
+              if (editable && e.dataTransfer.types.includes(OPTION_DRAG_TYPE)) e.preventDefault();
+            }}
+            onDrop={(e) => {
+              const dragged = e.dataTransfer.getData(OPTION_DRAG_TYPE);
+              const to = optionDropIndex(all, o.id);
+              if (!editable || !dragged || dragged === o.id || to === null) return;
+              e.preventDefault();
+              store.moveOption(database.id, property.id, dragged, to, groupId);
+            }}
+          >
+            <span
+              className="db-option-grip"
+              draggable={editable}
+              aria-hidden="true"
+              onDragStart={(e) => {
+                e.dataTransfer.setData(OPTION_DRAG_TYPE, o.id);
+                e.dataTransfer.effectAllowed = 'move';
+              }}
+            >
+              <GripVertical size={12} />
+            </span>
             <span className={`db-tag db-colour-${o.color}`}>{o.name}</span>
             <button
               type="button"
               className="db-icon-button"
               aria-label={`Move ${o.name} up`}
-              disabled={!editable || index <= 0}
-              onClick={() => store.moveOption(database.id, property.id, o.id, index - 1)}
+              disabled={!editable || up === null}
+              onClick={() => up !== null && store.moveOption(database.id, property.id, o.id, up, groupId)}
             >
               <ArrowUp size={12} aria-hidden="true" />
             </button>

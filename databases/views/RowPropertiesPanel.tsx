@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
-import { toast } from '../../core/shared/toast';
 import type { Page } from '../../core/workspace/page';
 import type { DatabaseStore } from '../model/store';
 import type { Property, Row } from '../model/types';
 import { checkboxLabel, isEditable, toggledCheckbox } from '../values/cells';
 import { cellDisplay } from '../values/display';
+import { attempt } from './attempt';
 import { TypeIcon } from './icons';
 import { CellEditor } from './layouts/cells/CellEditor';
 import { CellView } from './layouts/cells/CellView';
@@ -73,10 +73,12 @@ export function RowPropertiesPanel({ store, page, readOnly }: RowPropertiesPanel
         <TypeList
           anchor={types}
           onClose={() => setTypes(null)}
-          onChoose={(type) => {
-            const added = store.addProperty(database.id, { type });
-            setMenu({ propertyId: added.id, anchor: types });
-          }}
+          onChoose={(type) =>
+            attempt(() => {
+              const added = store.addProperty(database.id, { type });
+              setMenu({ propertyId: added.id, anchor: types });
+            })
+          }
         />
       )}
       {editing && (
@@ -106,13 +108,6 @@ interface ValueCellProps {
 function ValueCell({ store, row, property, editable, onEdit, openRow }: ValueCellProps) {
   const display = cellDisplay(property, row, store.computer(), store);
   const opens = editable && isEditable(property.type);
-  const attempt = (fn: () => void) => {
-    try {
-      fn();
-    } catch (error) {
-      toast(error instanceof Error ? error.message : String(error));
-    }
-  };
   return (
     <div
       className={`db-row-prop-value db-type-${property.type}${opens ? ' editable' : ''}`}

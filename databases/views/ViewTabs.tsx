@@ -6,6 +6,7 @@ import type { DatabaseStore } from '../model/store';
 import { viewTypeLabels, viewTypes, type View, type ViewType } from '../model/types';
 import { ViewIcon } from './icons';
 import { useViewKit, type KitMenuEntry } from './kit';
+import { attempt } from './attempt';
 import { copyToClipboard } from './rowActions';
 
 interface ViewTabsProps {
@@ -57,10 +58,11 @@ export function ViewTabs({ store, databaseId, hostPageId, viewSet, views, active
         id: type,
         label: viewTypeLabels[type],
         icon: <ViewIcon type={type} />,
-        run: () => {
-          const view = store.addView(databaseId, viewSet, type, { afterId: views[views.length - 1]?.id ?? null });
-          onChoose(view.id);
-        },
+        run: () =>
+          attempt(() => {
+            const view = store.addView(databaseId, viewSet, type, { afterId: views[views.length - 1]?.id ?? null });
+            onChoose(view.id);
+          }),
       }),
     ),
   ];

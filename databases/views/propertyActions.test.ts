@@ -3,7 +3,7 @@ import type { ToastOptions } from '../../core/shared/toast';
 import { testWorkspace } from '../model/testWorkspace';
 import type { View } from '../model/types';
 import {
-  deletePropertyWithUndo, filterByProperty, hideInView, insertBeside, propertyMenuTitle, renameProperty, sortByProperty, tidyPrefix,
+  deletePropertyWithUndo, filterByProperty, hideInView, insertBeside, optionDropIndex, optionUpIndex, propertyMenuTitle, renameProperty, sortByProperty, tidyPrefix,
   typeChoices, uniqueIdHint, viewCommands,
 } from './propertyActions';
 
@@ -130,5 +130,35 @@ describe('the property menu', () => {
   it('explains the numbering with and without a prefix', () => {
     expect(uniqueIdHint('TASK')).toBe('Every row gets the next number automatically: TASK-1, TASK-2…');
     expect(uniqueIdHint('')).toBe('Every row gets the next number automatically: 1, 2, 3…');
+  });
+});
+
+describe('moving options', () => {
+  const all = [{ id: 'a' }, { id: 'b' }, { id: 'c' }, { id: 'd' }];
+
+  it.each([
+    ['b in the whole list', all, 'b', 0],
+    ['a at the top', all, 'a', null],
+    ['d within a group holding b and d', [{ id: 'b' }, { id: 'd' }], 'd', 1],
+    ['an option not shown', [{ id: 'b' }], 'c', null],
+  ])('up: %s', (_, shown, id, index) => {
+    expect(optionUpIndex(all, shown, id)).toBe(index);
+  });
+
+  it('drops onto the target line’s position', () => {
+    expect(optionDropIndex(all, 'c')).toBe(2);
+    expect(optionDropIndex(all, 'gone')).toBeNull();
+  });
+
+  it('moves a status option up within its group through the store', () => {
+    const t = setup();
+    const status = t.dbs.addProperty(t.id, { type: 'status' });
+    const extra = t.dbs.addOption(t.id, status.id, 'Waiting', { statusGroup: 'todo' });
+    const prop = t.prop(status.id);
+    const todo = prop.statusGroups!.find((g) => g.id === 'todo')!;
+    const shown = todo.optionIds.map((id) => prop.options!.find((o) => o.id === id)!);
+    t.dbs.moveOption(t.id, status.id, extra.id, optionUpIndex(prop.options!, shown, extra.id)!, 'todo');
+    const after = t.prop(status.id);
+    expect(after.statusGroups!.find((g) => g.id === 'todo')!.optionIds).toEqual([extra.id, todo.optionIds[0]]);
   });
 });

@@ -143,3 +143,19 @@ export function uniqueIdHint(prefix: string): string {
   const p = prefix.trim();
   return `Every row gets the next number automatically: ${p ? `${p}-1, ${p}-2…` : '1, 2, 3…'}`;
 }
+
+export const OPTION_DRAG_TYPE = 'text/x-option';
+
+/** Where "Move {name} up" puts an option: before the previous option of the same list (or status group); null at the top. */
+export function optionUpIndex(all: readonly { id: string }[], shown: readonly { id: string }[], optionId: string): number | null {
+  const i = shown.findIndex((o) => o.id === optionId);
+  if (i <= 0) return null;
+  const at = all.findIndex((o) => o.id === shown[i - 1].id);
+  return at < 0 ? null : at;
+}
+
+/** Where an option dropped on another option's line goes: that line's position in the option list. */
+export function optionDropIndex(all: readonly { id: string }[], targetId: string): number | null {
+  const at = all.findIndex((o) => o.id === targetId);
+  return at < 0 ? null : at;
+}
