@@ -1,6 +1,7 @@
 import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
+import { BoardView } from './board/BoardView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
 import './layouts.css';
@@ -14,4 +15,5 @@ export interface LayoutProps {
 export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>> = {
   table: TableView,
   list: ListView,
+  board: BoardView,
 };

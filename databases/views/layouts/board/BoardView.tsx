@@ -1,0 +1,216 @@
+import { MoreHorizontal, Plus } from 'lucide-react';
+import { useState } from 'react';
+import { toast } from '../../../../core/shared/toast';
+import type { Row } from '../../../model/types';
+import type { Group } from '../../../query/group';
+import type { DisplayComputer } from '../../../values/display';
+import type { LayoutProps } from '../index';
+import { useViewKit, type KitMenuEntry } from '../../kit';
+import { deleteRowsWithUndo } from '../../rowActions';
+import { Tag } from '../cells/CellView';
+import { attempt } from '../shared/actions';
+import { Card } from '../shared/Card';
+import { cardPreview, keepsPreviewArea } from '../shared/cardFields';
+import { groupCount, groupingProperties, newInGroupLabel, valuesForGroups, visibleGroups } from '../shared/groups';
+import { GROUP_DRAG_TYPE, moveRowTo } from '../shared/rowDrag';
+import { useRowDrop } from '../shared/useRowDrop';
+import { boardLanes, cellRows, hiddenGroups, NO_GROUPING, optionsLabel, orderAfterDrop, showLabel, withHidden, type Lane } from './boardModel';
+
+const GroupName = ({ group }: { group: Pick<Group, 'key' | 'label' | 'color'> }) =>
+  group.color ? <Tag tag={{ id: group.key, name: group.label, color: group.color }} /> : <span className="db-group-label">{group.label}</span>;
+
+type OpenMenu = { kind: 'group'; group: Group; anchor: HTMLElement } | { kind: 'card'; row: Row; groupKey: string; subKey: string | null; anchor: HTMLElement };
+
+/** The board layout: a column per visible group, lanes per sub-group, cards, and hidden groups. */
+export function BoardView({ ctx }: LayoutProps) {
+  const { store, database, view, result, editable } = ctx;
+  const { Menu } = useViewKit();
+  const computer = ctx.computer as DisplayComputer;
+  const drag = useRowDrop(ctx);
+  const [menu, setMenu] = useState<OpenMenu | null>(null);
+  const [columnDrop, setColumnDrop] = useState<string | null>(null);
+  const { group: groupProp } = groupingProperties(database, view);
+  if (!groupProp || !view.groupBy) return <p className="db-empty-note">{NO_GROUPING}</p>;
+
+  const spec = view.groupBy;
+  const groups = result.groups ?? [];
+  const columns = visibleGroups(groups);
+  const lanes = boardLanes(columns);
+  const hidden = hiddenGroups(groups);
+  const previews = result.rows.map((r) => cardPreview(database, view, r));
+  const keepPreview = keepsPreviewArea('board', view, previews);
+  const setSpec = (next: typeof spec) => attempt(() => store.updateView(database.id, view.id, { groupBy: next }));
+
+  const menuEntries = (): KitMenuEntry[] => {
+    if (!menu) return [];
+    if (menu.kind === 'group') return [{ id: 'hide', label: 'Hide group', run: () => setSpec(withHidden(spec, menu.group.key, true)) }];
+    const { row, groupKey, subKey } = menu;
+    const others = columns.filter((c) => c.key !== groupKey);
+    return [
+      { id: 'open', label: 'Open', run: () => ctx.openRow(row.id) },
+      ...(editable
+        ? ([
+            ...(others.length > 0 ? [{ kind: 'section', id: 'move', label: 'Move to' } as const] : []),
+            ...others.map((c) => ({
+              id: `move-${c.key}`,
+              label: c.label,
+              run: () => moveRowTo(store, database, { rowId: row.id, fromGroup: groupKey, fromSubGroup: subKey }, { groupProp: groupProp.id, groupKey: c.key, manual: false }, toast),
+            })),
+            { kind: 'separator', id: 'sep' },
+            { id: 'duplicate', label: 'Duplicate', run: () => attempt(() => void store.duplicateRow(row.id)) },
+            { id: 'delete', label: 'Delete', danger: true, run: () => attempt(() => deleteRowsWithUndo(store, [row.id], toast)) },
+          ] satisfies KitMenuEntry[])
+        : []),
+    ];
+  };
+
+  const cell = (column: Group, lane: Lane | null) => {
+    const rows = cellRows(column, lane);
+    const subKey = lane?.key ?? null;
+    const cellKey = `${column.key}\u0000${subKey ?? ''}`;
+    const last = rows[rows.length - 1]?.id ?? null;
+    return (
+      <div
+        key={cellKey}
+        className={`db-board-cell${drag.mark?.key === cellKey ? ' db-drop-into' : ''}`}
+        role="list"
+        aria-label={lane ? `${column.label}, ${lane.label}` : column.label}
+        onDragOver={(e) => drag.over(e, cellKey)}
+        onDragLeave={() => drag.leave(cellKey)}
+        onDrop={(e) => drag.drop(e, { rowId: '', groupKey: column.key, subKey }, { lastId: last })}
+      >
+        {rows.map((row) => {
+          const key = `${cellKey}\u0000${row.id}`;
+          const place = { rowId: row.id, groupKey: column.key, subKey };
+          return (
+            <div role="listitem" key={key}>
+              <Card
+                store={store}
+                database={database}
+                view={view}
+                row={row}
+                computer={computer}
+                editable={editable}
+                preview={cardPreview(database, view, row)}
+                keepPreview={keepPreview}
+                openRow={ctx.openRow}
+                onActions={(anchor) => setMenu({ kind: 'card', row, groupKey: column.key, subKey, anchor })}
+                drop={drag.mark?.key === key ? drag.mark.side : null}
+                dragProps={{
+                  onDragStart: (e) => drag.start(e, place),
+                  onDragOver: (e) => drag.over(e, key),
+                  onDragLeave: () => drag.leave(key),
+                  onDrop: (e) => drag.drop(e, place),
+                }}
+              />
+            </div>
+          );
+        })}
+        {editable && (
+          <button
+            type="button"
+            className="db-new-row"
+            onClick={() => attempt(() => void ctx.newRow({ values: valuesForGroups(database, view, column.key, subKey), open: false }))}
+          >
+            <Plus size={14} aria-hidden="true" /> New page
+          </button>
+        )}
+      </div>
+    );
+  };
+
+  const header = (column: Group) => {
+    const movable = editable && !lanes;
+    return (
+      <div
+        key={column.key}
+        className={`db-board-head${columnDrop === column.key ? ' db-drop-before' : ''}`}
+        draggable={movable}
+        onDragStart={(e) => {
+          if (!movable) return;
+          e.dataTransfer.setData(GROUP_DRAG_TYPE, column.key);
+          e.dataTransfer.effectAllowed = 'move';
+        }}
+        onDragOver={(e) => {
+          if (!movable || !Array.from(e.dataTransfer.types).includes(GROUP_DRAG_TYPE)) return;
+          e.preventDefault();
+          setColumnDrop(column.key);
+        }}
+        onDragLeave={() => setColumnDrop(null)}
+        onDrop={(e) => {
+          setColumnDrop(null);
+          const order = orderAfterDrop(groups, e.dataTransfer.getData(GROUP_DRAG_TYPE), column.key);
+          if (!order) return;
+          e.preventDefault();
+          setSpec({ ...spec, order });
+        }}
+      >
+        <GroupName group={column} />
+        <span className="db-group-count">{groupCount(column)}</span>
+        {editable && (
+          <>
+            <button type="button" className="db-group-new" aria-label={optionsLabel(column.label)} onClick={(e) => setMenu({ kind: 'group', group: column, anchor: e.currentTarget })}>
+              <MoreHorizontal size={14} aria-hidden="true" />
+            </button>
+            <button
+              type="button"
+              className="db-group-new"
+              aria-label={newInGroupLabel(column.label)}
+              onClick={() => attempt(() => void ctx.newRow({ values: valuesForGroups(database, view, column.key, null), open: false }))}
+            >
+              <Plus size={14} aria-hidden="true" />
+            </button>
+          </>
+        )}
+      </div>
+    );
+  };
+
+  const hiddenColumn = hidden.length > 0 && (
+    <section className="db-board-hidden" aria-label="Hidden groups">
+      <h3>Hidden groups</h3>
+      {hidden.map((g) => (
+        <button key={g.key} type="button" aria-label={showLabel(g.label)} disabled={!editable} onClick={() => setSpec(withHidden(spec, g.key, false))}>
+          <GroupName group={g} />
+          <span className="db-group-count">{groupCount(g)}</span>
+        </button>
+      ))}
+    </section>
+  );
+
+  return (
+    <div className="db-board-layout">
+      <div className="db-board">
+        {lanes ? (
+          <div className="db-board-lanes">
+            <div className="db-board-row">{columns.map((c) => <div key={c.key} className="db-board-column">{header(c)}</div>)}</div>
+            {lanes.map((lane) => (
+              <section key={lane.key} className="db-board-lane" aria-label={lane.label}>
+                <div className="db-board-lane-head">
+                  <GroupName group={lane} />
+                </div>
+                <div className="db-board-row">{columns.map((c) => <div key={c.key} className="db-board-column">{cell(c, lane)}</div>)}</div>
+              </section>
+            ))}
+          </div>
+        ) : (
+          columns.map((c) => (
+            <section key={c.key} className="db-board-column" aria-label={c.label}>
+              {header(c)}
+              {cell(c, null)}
+            </section>
+          ))
+        )}
+        {hiddenColumn}
+      </div>
+      {menu && (
+        <Menu
+          label={menu.kind === 'card' ? 'Card actions' : optionsLabel(menu.group.label)}
+          entries={menuEntries()}
+          anchor={menu.anchor}
+          onClose={() => setMenu(null)}
+        />
+      )}
+    </div>
+  );
+}
