@@ -1,6 +1,7 @@
 // The built-in templates offered by the templates dialog, in the order it lists them.
 import type { Clock, TemplateApp } from './recipe';
 import { buildTeamWiki, buildWeeklyPlan } from './pages';
+import { buildProjectsAndTasks, buildRoadmap } from './planning';
 import { buildMeetingNotes, buildTaskTracker } from './work';
 
 export type TemplateCategory = 'Work' | 'Planning' | 'Personal';
@@ -47,6 +48,28 @@ export const BUILT_IN_TEMPLATES: readonly BuiltInTemplate[] = Object.freeze([
     description: 'Track tasks from idea to done on a board, with priorities, owners and due dates.',
     includes: ['Board by status', 'Table, calendar and “My tasks” views', 'Priority, assignee and due date'],
     build: (app, parentId, now) => buildTaskTracker(app, parentId, clockOf(app, now)),
+  },
+  {
+    id: 'roadmap',
+    name: 'Product roadmap',
+    icon: '🗺️',
+    category: 'Planning',
+    description: 'Plan initiatives on a timeline and see what ships each quarter.',
+    includes: ['Timeline of initiatives', 'Board by quarter', 'Status, team and date range'],
+    build: (app, parentId, now) => buildRoadmap(app, parentId, clockOf(app, now)),
+  },
+  {
+    id: 'projects',
+    name: 'Projects & tasks',
+    icon: '🚀',
+    category: 'Planning',
+    description: 'Projects linked to their tasks, with progress rolled up automatically.',
+    includes: [
+      'Projects and Tasks databases linked by a two-way relation',
+      'Progress rollup (percent of tasks done)',
+      'Automation: finishing all tasks notifies you',
+    ],
+    build: (app, parentId, now) => buildProjectsAndTasks(app, parentId, clockOf(app, now)),
   },
   {
     id: 'weekly',
