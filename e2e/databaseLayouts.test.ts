@@ -83,3 +83,34 @@ test('a table keeps rows typed with "New page", cells edited by keyboard and a r
   const titles = await page.evaluate((id) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).map((r) => r.title), db.id);
   expect(titles).toEqual(['First', 'Launch']);
 });
+
+test('a board card dragged onto another column takes its status and keeps it across a reload', async ({ page }) => {
+  const db = await openDatabase(page, 'board', 0);
+  const board = article(page);
+  const column = (label: string) => board.locator('section.db-board-column', { has: page.locator('.db-board-head', { hasText: label }) });
+
+  await column('Not started').getByRole('button', { name: 'New page', exact: true }).click();
+  await expect(column('Not started').locator('.db-card')).toHaveCount(1);
+  await column('Done').getByRole('button', { name: 'New page', exact: true }).click();
+  await expect(column('Done').locator('.db-card')).toHaveCount(1);
+
+  await column('Not started').locator('.db-card').dragTo(column('Done').locator('.db-board-cell'), { targetPosition: { x: 20, y: 5 } });
+  await expect(column('Done').locator('.db-card')).toHaveCount(2);
+  await expect(column('Not started').locator('.db-card')).toHaveCount(0);
+
+  // Hide the emptied group, then reload.
+  await board.getByRole('button', { name: 'Options for Not started' }).click();
+  await page.getByRole('menuitem', { name: 'Hide group' }).click();
+  await expect(board.getByRole('region', { name: 'Hidden groups' }).getByRole('button', { name: 'Show Not started' })).toBeVisible();
+
+  await reload(page);
+  await expect(column('Done').locator('.db-card')).toHaveCount(2);
+  await expect(board.getByRole('button', { name: 'Show Not started' })).toBeVisible();
+  const statuses = await page.evaluate((id) => {
+    const app = (window as unknown as { __app: DebugApp }).__app;
+    const database = app.dbs.database(id)!;
+    const status = database.properties.find((p) => p.type === 'status')!;
+    return app.dbs.rows(id).map((r) => (r as unknown as { values: Record<string, unknown> }).values[status.id]);
+  }, db.id);
+  expect(new Set(statuses).size).toBe(1);
+});
