@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
-import { appendBlocks, contentFragment, readBlocks } from '../../editor/content/blocks';
+import { appendBlocks, contentFragment, readBlocks, replaceBlocks } from '../../editor/content/blocks';
 import type { BlockJson } from '../../editor/content/types';
 import { MapStore } from '../../maps/store';
 import { createMemoryProvider } from '../storage/memoryProvider';
 import { AppCore } from './appCore';
-import { DAMAGED_VERSION, versionBlocks, versionIsMap, versionLines } from './versions';
+import { DAMAGED_VERSION, NO_SAFETY_COPY, versionBlocks, versionIsMap, versionLines } from './versions';
 
 let n = 0;
 const unique = (what: string) => `${what}-versions-test-${++n}`;
@@ -195,6 +195,15 @@ describe('restoreVersion', () => {
     expect(app.index.textOf(id)).toContain('Trip');
     expect(touched).toHaveBeenCalledWith(id);
     map.destroy();
+  });
+
+  it('restores nothing when the current state cannot be kept first', async () => {
+    const { app, id, doc } = await withPage([p('Old')]);
+    const old = (await app.captureVersion(id, doc, 'first'))!;
+    replaceBlocks(contentFragment(doc), [p('Current')]);
+    vi.spyOn(app.versions, 'add').mockRejectedValue(new Error('QuotaExceededError'));
+    await expect(app.restoreVersion(id, old)).rejects.toThrow(NO_SAFETY_COPY);
+    expect(readBlocks(contentFragment(doc))).toEqual([p('Current')]);
   });
 
   it('refuses a damaged version and leaves the page as it is', async () => {
