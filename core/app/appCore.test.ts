@@ -341,12 +341,13 @@ describe('scheduled backups', () => {
     const app = await openApp();
     vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'Date'] });
     const stop = app.startBackground();
-    const settle = () => vi.waitFor(async () => expect((await listBackups()).length).toBeGreaterThan(0), { timeout: 5000, interval: 20 });
+    // The backup is listed a moment before its time is remembered: wait for the last step.
+    const settle = () => vi.waitFor(() => expect(prefs.get().lastBackupAt).not.toBeNull(), { timeout: 5000, interval: 20 });
     vi.advanceTimersByTime(19_999);
     expect(await listBackups()).toHaveLength(0);
     vi.advanceTimersByTime(1);
     await settle();
-    expect(prefs.get().lastBackupAt).not.toBeNull();
+    expect(await listBackups()).toHaveLength(1);
     // An hour later a daily schedule has nothing to do.
     vi.advanceTimersByTime(3_600_000);
     await new Promise((resolve) => setImmediate(resolve));
