@@ -190,3 +190,32 @@ test('a row page lists its properties, takes a new one from the type list, and k
   await reload(page);
   await expect(page.getByRole('region', { name: 'Properties' }).getByRole('checkbox', { name: 'Seen: Untitled' })).toBeChecked();
 });
+
+test('a linked view picks its source database and keeps it after a reload', async ({ page }) => {
+  await openDatabase(page, 'Projects');
+  const pageId = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Overview'));
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, pageId);
+  const body = page.getByRole('textbox', { name: 'Page content' });
+  await body.focus();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('/linked view');
+  await expect(page.getByRole('listbox', { name: 'Insert block' })).toBeVisible();
+  await page.keyboard.press('Enter');
+
+  const picker = page.getByRole('group', { name: 'Linked view: choose a data source' });
+  await expect(picker).toBeVisible();
+  await picker.getByRole('textbox', { name: 'Search databases…' }).fill('nothing');
+  await expect(picker.getByText('No matching databases')).toBeVisible();
+  await picker.getByRole('textbox', { name: 'Search databases…' }).fill('proj');
+  await picker.getByRole('button', { name: 'Projects' }).click();
+
+  const block = page.locator('.database-block');
+  await expect(block.getByRole('button', { name: 'Open the source database, on Projects' })).toBeVisible();
+  await expect(block.getByRole('tab', { name: 'Table' })).toBeVisible();
+  await reload(page);
+  await expect(page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' })).toBeVisible();
+  await page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' }).click();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Projects');
+});

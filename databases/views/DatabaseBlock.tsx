@@ -7,18 +7,22 @@ import { ViewKitContext, type ViewKit } from './kit';
 import { noSourceText, sourceChoices } from './sourcePicker';
 import { useVersion } from './useVersion';
 
-/** A block may hand in a way to store the chosen source; the editor's block does not yet. */
+/** A block may hand in its own way to store the chosen source. */
 export type DatabaseBlockInput = DatabaseBlockProps & { setDatabaseId?: (databaseId: string) => void };
+
+/** Stores a linked view's source in its block, found by the block's page and view set. */
+export type ChooseSource = (pageId: string, viewSet: string, databaseId: string) => unknown;
 
 /**
  * The view of a database block: an inline database or a linked view. Each block
  * is its own React tree inside the editor, so the shell's pieces come in here.
  */
-export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit): ComponentType<DatabaseBlockInput> {
+export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit, chooseSource?: ChooseSource): ComponentType<DatabaseBlockInput> {
   function DatabaseBlock(props: DatabaseBlockInput) {
+    const setDatabaseId = props.setDatabaseId ?? (chooseSource ? (id: string) => chooseSource(props.pageId, props.viewSet, id) : undefined);
     return (
       <ViewKitContext.Provider value={kit}>
-        <DatabaseBlockBody store={store} {...props} />
+        <DatabaseBlockBody store={store} {...props} setDatabaseId={setDatabaseId} />
       </ViewKitContext.Provider>
     );
   }
