@@ -20,9 +20,7 @@ afterEach(() => app?.dispose());
 
 describe('the built-in catalogue', () => {
   it('holds the nine templates in order, each described as the product describes it', () => {
-    expect(BUILT_IN_TEMPLATES.map((t) => [t.id, t.name, t.icon, t.category, t.description, t.includes])).toEqual(
-      CATALOGUE.filter((row) => BUILT_IN_TEMPLATES.some((t) => t.id === row[0])).map((row) => [...row]),
-    );
+    expect(BUILT_IN_TEMPLATES.map((t) => [t.id, t.name, t.icon, t.category, t.description, t.includes])).toEqual(CATALOGUE.map((row) => [...row]));
     expect(builtInTemplate('weekly')?.name).toBe('Weekly plan');
     expect(builtInTemplate('nope')).toBeUndefined();
   });

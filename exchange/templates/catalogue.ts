@@ -1,6 +1,7 @@
 // The built-in templates offered by the templates dialog, in the order it lists them.
 import type { Clock, TemplateApp } from './recipe';
 import { buildTeamWiki, buildWeeklyPlan } from './pages';
+import { buildHabitTracker, buildJournal, buildReadingList } from './personal';
 import { buildProjectsAndTasks, buildRoadmap } from './planning';
 import { buildMeetingNotes, buildTaskTracker } from './work';
 
@@ -70,6 +71,33 @@ export const BUILT_IN_TEMPLATES: readonly BuiltInTemplate[] = Object.freeze([
       'Automation: finishing all tasks notifies you',
     ],
     build: (app, parentId, now) => buildProjectsAndTasks(app, parentId, clockOf(app, now)),
+  },
+  {
+    id: 'journal',
+    name: 'Journal',
+    icon: '📓',
+    category: 'Personal',
+    description: 'A private daily journal with prompts, moods and a calendar of entries.',
+    includes: ['Journal database (list and calendar)', '“Daily entry” template with prompts', 'Mood and tags'],
+    build: (app, parentId, now) => buildJournal(app, parentId, clockOf(app, now)),
+  },
+  {
+    id: 'reading',
+    name: 'Reading list',
+    icon: '📖',
+    category: 'Personal',
+    description: 'Books, articles and podcasts to get to, with ratings and notes for each.',
+    includes: ['Gallery and board by status', 'Author, type, rating and link'],
+    build: (app, parentId) => buildReadingList(app, parentId),
+  },
+  {
+    id: 'habits',
+    name: 'Habit tracker',
+    icon: '🌱',
+    category: 'Personal',
+    description: 'Tick off daily habits and watch your score add up.',
+    includes: ['Daily rows with habit checkboxes', 'Score formula', 'Chart of your score by week'],
+    build: (app, parentId, now) => buildHabitTracker(app, parentId, clockOf(app, now)),
   },
   {
     id: 'weekly',
