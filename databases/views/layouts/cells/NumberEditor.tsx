@@ -1,11 +1,13 @@
 import { useEffect, useRef, useState } from 'react';
 import { numberFeedback, numberInputText, numberValueOnClose } from '../../../values/numberEditor';
 import type { EditorProps } from './editorTypes';
+import { useOpenFocus } from './useOpenFocus';
 
 /** A number field read on close; unreadable text writes nothing. */
 export function NumberEditor({ store, property, row, close, onClosing }: EditorProps) {
   const stored = row.values[property.id];
   const [text, setText] = useState(numberInputText(stored));
+  const field = useOpenFocus<HTMLInputElement>();
   const latest = useRef(text);
   latest.current = text;
 
@@ -21,7 +23,7 @@ export function NumberEditor({ store, property, row, close, onClosing }: EditorP
   return (
     <div className="db-editor-number">
       <input
-        autoFocus
+        ref={field}
         inputMode="decimal"
         value={text}
         aria-label={property.name}

@@ -15,10 +15,12 @@ import {
 } from '../../../values/optionEditor';
 import { Tag } from './CellView';
 import type { EditorProps } from './editorTypes';
+import { useOpenFocus } from './useOpenFocus';
 
 /** Select, multi-select and status: chosen tags, a search box and the options; every pick is written at once. */
 export function OptionEditor({ store, database, property, row, close }: EditorProps) {
   const [search, setSearch] = useState('');
+  const field = useOpenFocus<HTMLInputElement>();
   const [highlight, setHighlight] = useState(0);
   // The latest property: creating an option changes it under us.
   const current = database.properties.find((p) => p.id === property.id) ?? property;
@@ -61,7 +63,7 @@ export function OptionEditor({ store, database, property, row, close }: EditorPr
           </span>
         ))}
         <input
-          autoFocus
+          ref={field}
           value={search}
           aria-label={optionSearchLabel(property.name)}
           placeholder={optionSearchPlaceholder(chosen.length)}

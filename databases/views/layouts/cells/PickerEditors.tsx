@@ -23,10 +23,12 @@ import {
 import { fileRecords, idList, isImageFile } from '../../../values/stored';
 import type { EditorProps } from './editorTypes';
 import { useImage } from './useImage';
+import { useOpenFocus } from './useOpenFocus';
 
 /** "People": the acting user first, then the others of the value; a click toggles. */
 export function PersonEditor({ store, property, row }: EditorProps) {
   const [value, setValue] = useState<unknown>(row.values[property.id]);
+  const first = useOpenFocus<HTMLDivElement>();
   const people = personChoices(store.workspace.actor, value, (id) => store.person(id));
   const ids = idList(value);
   const toggle = (id: string) => {
@@ -43,7 +45,7 @@ export function PersonEditor({ store, property, row }: EditorProps) {
             key={p.id}
             role="option"
             tabIndex={0}
-            autoFocus={i === 0}
+            ref={i === 0 ? first : undefined}
             aria-selected={ids.includes(p.id)}
             className="db-editor-row"
             onClick={() => toggle(p.id)}
@@ -144,6 +146,7 @@ export function FilesEditor({ store, property, row }: EditorProps) {
 export function RelationEditor({ store, property, row, close, openRow }: EditorProps) {
   const [value, setValue] = useState<unknown>(row.values[property.id]);
   const [search, setSearch] = useState('');
+  const field = useOpenFocus<HTMLInputElement>();
   const target = store.database(property.relation?.databaseId);
   if (!target) return <p className="db-editor-empty">{RELATED_DELETED}</p>;
   const { linked, unlinked } = relationChoices(value, store.rows(target.id), search, (id) => store.row(id));
@@ -182,7 +185,7 @@ export function RelationEditor({ store, property, row, close, openRow }: EditorP
   return (
     <div className="db-editor-relation">
       <input
-        autoFocus
+        ref={field}
         value={search}
         placeholder={relationPlaceholder(target.name)}
         aria-label={relationPlaceholder(target.name)}
