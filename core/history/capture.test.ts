@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import { captureVersion, type CaptureTargets } from './capture';
 import type { VersionContent } from './lines';
@@ -13,6 +13,7 @@ const content: VersionContent = {
 };
 
 let n = 0;
+afterEach(() => vi.restoreAllMocks());
 function setup() {
   let clock = 1000;
   const targets: CaptureTargets = { versions: new VersionStore(`capture-test-${++n}`), content, now: () => clock++ };
@@ -63,6 +64,15 @@ describe('captureVersion', () => {
     write();
     expect(await captureVersion(targets, 'p1', doc, 'T', 'close')).toMatchObject({ chars: 0 });
     expect((await store.list('p1')).map((v) => v.reason)).toEqual(['close', 'edit', 'first']);
+  });
+
+  it('saves nothing of a document that was closed meanwhile', async () => {
+    const { targets, doc, write, store } = setup();
+    write('a');
+    await captureVersion(targets, 'p1', doc, 'T', 'first');
+    doc.destroy();
+    expect(await captureVersion(targets, 'p1', doc, 'T', 'close')).toBeNull();
+    expect(await store.list('p1')).toHaveLength(1);
   });
 
   it('treats a damaged latest version as different and saves', async () => {
