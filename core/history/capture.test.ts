@@ -66,15 +66,6 @@ describe('captureVersion', () => {
     expect((await store.list('p1')).map((v) => v.reason)).toEqual(['close', 'edit', 'first']);
   });
 
-  it('saves nothing of a document that was closed meanwhile', async () => {
-    const { targets, doc, write, store } = setup();
-    write('a');
-    await captureVersion(targets, 'p1', doc, 'T', 'first');
-    doc.destroy();
-    expect(await captureVersion(targets, 'p1', doc, 'T', 'close')).toBeNull();
-    expect(await store.list('p1')).toHaveLength(1);
-  });
-
   it('treats a damaged latest version as different and saves', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const { targets, doc, write, store } = setup();

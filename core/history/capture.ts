@@ -22,8 +22,6 @@ export async function captureVersion(
   reason: VersionReason,
 ): Promise<PageVersion | null> {
   const { versions, content } = targets;
-  // A closed document encodes as empty; saving that would record a page wiped that never was.
-  if (doc.isDestroyed) return null;
   // Read everything now: the document may change while the store answers.
   const state = Y.encodeStateAsUpdate(doc);
   const chars = charCount(content.lines(doc));
