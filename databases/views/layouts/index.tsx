@@ -2,6 +2,7 @@ import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
 import { BoardView } from './board/BoardView';
+import { GalleryView } from './gallery/GalleryView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
 import './layouts.css';
@@ -16,4 +17,5 @@ export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>>
   table: TableView,
   list: ListView,
   board: BoardView,
+  gallery: GalleryView,
 };
