@@ -129,3 +129,18 @@ it('keeps the dialog open and shows the message when a template cannot be made',
   expect(toastTexts()).toContain('Page not found');
   expect(button('Use template').disabled).toBe(false);
 });
+
+it.each(BUILT_IN_TEMPLATES.map((t) => [t.name] as const))('adds “%s” on the application object and opens its page', async (name) => {
+  const core = await openApp();
+  const parent = core.createPage(null, 'Here');
+  const onClose = mount(core, parent);
+  act(() => button(name).click());
+  act(() => button('Use template').click());
+  await settle();
+  expect(onClose).toHaveBeenCalledTimes(1);
+  const [made, ...more] = core.store.children(parent);
+  expect(more).toEqual([]);
+  expect(location.hash).toBe(`#/page/${made.id}`);
+  expect(toastTexts()).toContain(`Added “${name}”`);
+  expect(toastTexts().some((t) => t.includes('failed'))).toBe(false);
+});
