@@ -215,6 +215,30 @@ describe('restoreVersion', () => {
 });
 
 describe('the application object', () => {
+  it('keeps two "edit" versions and a "close" one of 25 minutes of typing', async () => {
+    const { app, id, doc, reasons } = await withPage([p('start')]);
+    await app.captureVersion(id, doc, 'first');
+    // Only the watcher's clock is faked; storage keeps answering on its own.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    try {
+      const stop = app.watchVersions(id, doc);
+      for (let minute = 0; minute < 25; minute++) {
+        appendBlocks(contentFragment(doc), [p(`minute ${minute}`)]);
+        vi.advanceTimersByTime(60_000);
+        // A minute is long enough for a capture to be stored.
+        await app.versions.list(id);
+      }
+      await stop();
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(await reasons()).toEqual(['close', 'edit', 'edit', 'first']);
+    const [close, second, first] = await app.versions.list(id);
+    expect(versionLines(close)).toHaveLength(26);
+    expect(versionLines(second).length).toBeLessThan(versionLines(close).length);
+    expect(versionLines(first).length).toBeLessThan(versionLines(second).length);
+  });
+
   it('starts version capture with the page watcher and stops it with it', async () => {
     const { app, id, doc } = await withPage([p('text')]);
     let stopped = 0;
