@@ -21,7 +21,7 @@ export interface TemplateApp {
 export type Clock = () => number;
 
 /** A property a template's database should have. */
-export interface PropertySpec {
+export interface PropertyPlan {
   readonly name: string;
   readonly type: PropertyType;
   readonly config?: PropertyConfig;
@@ -44,7 +44,7 @@ export interface DatabaseRecipe {
   readonly name: string;
   readonly icon: string;
   readonly layout: ViewType;
-  readonly properties: readonly PropertySpec[];
+  readonly properties: readonly PropertyPlan[];
 }
 
 /**
@@ -61,10 +61,10 @@ export function databaseWith(app: TemplateApp, recipe: DatabaseRecipe): BuiltDat
     if (property.id !== TITLE_ID && !listed(property.name, property.type)) dbs.deleteProperty(db.id, property.id);
   }
   const built: BuiltDatabase = { databaseId: db.id, hostPageId: db.hostPageId, props: new Map(), options: new Map() };
-  for (const spec of recipe.properties) {
-    const existing = dbs.database(db.id)?.properties.find((p) => p.name === spec.name && p.type === spec.type);
-    if (existing && spec.config) dbs.updateProperty(db.id, existing.id, spec.config);
-    recordProperty(app, built, spec, existing?.id ?? dbs.addProperty(db.id, { type: spec.type, name: spec.name, config: spec.config }).id);
+  for (const plan of recipe.properties) {
+    const existing = dbs.database(db.id)?.properties.find((p) => p.name === plan.name && p.type === plan.type);
+    if (existing && plan.config) dbs.updateProperty(db.id, existing.id, plan.config);
+    recordProperty(app, built, plan, existing?.id ?? dbs.addProperty(db.id, { type: plan.type, name: plan.name, config: plan.config }).id);
   }
   const first = dbs.views(db.id)[0];
   if (first?.type === 'table') dbs.updateView(db.id, first.id, { visible: propIds(built, ...recipe.properties.map((p) => p.name)) });
@@ -72,19 +72,19 @@ export function databaseWith(app: TemplateApp, recipe: DatabaseRecipe): BuiltDat
 }
 
 // Notes a property's id by name, with its options: those it has, then the listed ones added.
-function recordProperty(app: TemplateApp, db: BuiltDatabase, spec: PropertySpec, id: string): void {
-  db.props.set(spec.name, id);
-  if (!optionTypes.has(spec.type)) return;
+function recordProperty(app: TemplateApp, db: BuiltDatabase, plan: PropertyPlan, id: string): void {
+  db.props.set(plan.name, id);
+  if (!optionTypes.has(plan.type)) return;
   const named = new Map<string, string>();
   for (const option of app.dbs.prop(db.databaseId, id).options ?? []) named.set(option.name, option.id);
-  for (const name of spec.options ?? []) named.set(name, app.dbs.addOption(db.databaseId, id, name).id);
-  db.options.set(spec.name, named);
+  for (const name of plan.options ?? []) named.set(name, app.dbs.addOption(db.databaseId, id, name).id);
+  db.options.set(plan.name, named);
 }
 
 /** Adds one more property to a built database (a relation may be two-way) and notes it; returns its id. */
-export function addPropertyTo(app: TemplateApp, db: BuiltDatabase, spec: PropertySpec & { readonly twoWay?: boolean }): string {
-  const id = app.dbs.addProperty(db.databaseId, { type: spec.type, name: spec.name, config: spec.config, twoWay: spec.twoWay }).id;
-  recordProperty(app, db, spec, id);
+export function addPropertyTo(app: TemplateApp, db: BuiltDatabase, plan: PropertyPlan & { readonly twoWay?: boolean }): string {
+  const id = app.dbs.addProperty(db.databaseId, { type: plan.type, name: plan.name, config: plan.config, twoWay: plan.twoWay }).id;
+  recordProperty(app, db, plan, id);
   return id;
 }
 
