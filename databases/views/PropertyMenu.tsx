@@ -375,7 +375,13 @@ function FormulaField({ store, database, property, editable }: SettingsProps) {
     <div className="db-menu-section">
       <label className="db-field db-formula">
         <span>{property.formula?.expression ? 'Formula' : 'Edit formula'}</span>
-        <textarea aria-label="Formula" value={text} disabled={!editable} spellCheck={false} onChange={(e) => setText(e.target.value)} onBlur={save} />
+        <textarea
+          aria-label="Formula"
+          value={text}
+          disabled={!editable}
+          spellCheck={false}
+          // A property just turned into a formula goes straight to its expression.
+          autoFocus={editable && !property.formula?.expression} onChange={(e) => setText(e.target.value)} onBlur={save} />
       </label>
       {error && (
         <p className="db-warning" role="alert">
