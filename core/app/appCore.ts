@@ -212,7 +212,7 @@ export class AppCore {
     return this.titles.search(query, count);
   }
 
-  /** Starts keeping the store in step with an open page's content; returns the stop function. */
+  /** Starts keeping the store in step with an open page's content and capturing its versions; returns the stop function. */
   watchPage(pageId: string, doc: Y.Doc): () => void {
     this.watched.get(pageId)?.();
     const stopVersions = this.watchVersions(pageId, doc);
