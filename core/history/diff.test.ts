@@ -3,10 +3,10 @@ import { DIFF_CELL_LIMIT, diffLines, type DiffLine } from './diff';
 import type { TextLine } from './lines';
 
 // Lines as letters: "a" is a paragraph with text a; "h:a" a heading with text a.
-const lines = (spec: string): TextLine[] =>
-  spec === ''
+const lines = (words: string): TextLine[] =>
+  words === ''
     ? []
-    : spec.split(' ').map((word) => (word.startsWith('h:') ? { type: 'heading', text: word.slice(2) } : { type: 'paragraph', text: word }));
+    : words.split(' ').map((word) => (word.startsWith('h:') ? { type: 'heading', text: word.slice(2) } : { type: 'paragraph', text: word }));
 const ops = (diff: DiffLine[]) => diff.map((d) => `${d.op === 'same' ? '=' : d.op === 'del' ? '-' : '+'}${d.type === 'heading' ? 'h:' : ''}${d.text}`).join(' ');
 
 describe('diffLines', () => {
