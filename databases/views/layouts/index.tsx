@@ -2,6 +2,7 @@ import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
 import { BoardView } from './board/BoardView';
+import { CalendarView } from './calendar/CalendarView';
 import { GalleryView } from './gallery/GalleryView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
@@ -18,4 +19,5 @@ export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>>
   list: ListView,
   board: BoardView,
   gallery: GalleryView,
+  calendar: CalendarView,
 };
