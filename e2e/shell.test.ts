@@ -372,12 +372,17 @@ test('the sidebar opens search, settings, the shortcut sheet and Trash in the on
   await expect(page.getByRole('dialog', { name: 'Trash' })).toBeVisible();
   await page.keyboard.press('Escape');
   await expect(page.getByRole('dialog')).toHaveCount(0);
-  // Entries whose dialog is not in this build say so rather than doing nothing.
+  // Templates: a built-in one adds its page, opens it, and it is there after a reload.
   await sidebar.getByRole('button', { name: 'Templates', exact: true }).click();
   const templates = page.getByRole('dialog', { name: 'Templates' });
-  await expect(templates).toContainText('This isn’t available in this version yet.');
-  await templates.getByRole('button', { name: 'OK' }).click();
+  await templates.getByText('Weekly plan', { exact: true }).click();
+  await templates.getByRole('button', { name: 'Use template' }).click();
   await expect(page.getByRole('dialog')).toHaveCount(0);
+  await expect(page.getByRole('status').filter({ hasText: 'Added “Weekly plan”' })).toBeVisible();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue(/^Week of /);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(page.getByRole('tree', { name: 'Pages' }).getByRole('treeitem', { name: /^Week of / })).toBeVisible();
 
   // Rename the workspace from its menu.
   await sidebar.getByRole('button', { name: 'My workspace' }).click();

@@ -15,6 +15,8 @@ import { unavailableText } from './unavailable';
 const DataSection = lazy(() => import('../settings/DataSection').then((m) => ({ default: m.DataSection })));
 const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
 const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
+const HistoryDialog = lazy(() => import('../dialogs/HistoryDialog').then((m) => ({ default: m.HistoryDialog })));
+const TemplatesDialog = lazy(() => import('../dialogs/TemplatesDialog').then((m) => ({ default: m.TemplatesDialog })));
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
 
 const subscribe = (l: () => void) => dialogs.subscribe(l);
@@ -51,6 +53,10 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
       return <TrashDialog onClose={close} />;
     case 'move':
       return <MoveDialog pageIds={request.pageIds} onClose={close} />;
+    case 'history':
+      return <HistoryDialog pageId={request.pageId} onClose={close} />;
+    case 'templates':
+      return <TemplatesDialog parentId={request.parentId} onClose={close} />;
     default: {
       const { title, text } = unavailableText(request.kind);
       return (
