@@ -25,7 +25,7 @@ describe('history dialog texts', () => {
 
   it.each([
     ['first', 0, 12, 'Opened · just now · 12 characters'],
-    ['edit', 5 * MINUTE, 1, 'Edited · 5 minutes ago · 1 characters'],
+    ['edit', 5 * MINUTE, 1, 'Edited · 5 minutes ago · 1 character'],
     ['close', 3 * 3_600_000, 1234567, 'Edited · 3 hours ago · 1,234,567 characters'],
     ['restore', 2 * 86_400_000, 0, 'Before a restore · 2 days ago · 0 characters'],
   ] as const)('describes a %s version %i ms old with %i characters', (reason, age, chars, text) => {
@@ -35,9 +35,9 @@ describe('history dialog texts', () => {
   it.each([
     [[], false, 'Same as now'],
     [diff('same', 'same'), true, 'Same as now'],
-    [diff('same', 'add'), false, '1 block differ from now'],
+    [diff('same', 'add'), false, '1 block differs from now'],
     [diff('del', 'add', 'same'), false, '2 blocks differ from now'],
-    [diff('del'), true, '1 line differ from now'],
+    [diff('del'), true, '1 line differs from now'],
     [diff('del', 'add', 'add'), true, '3 lines differ from now'],
   ])('heads the changes %j (map %s) with %j', (lines, isMap, text) => {
     expect(changesHeading(lines, isMap)).toBe(text);

@@ -31,14 +31,15 @@ export function versionDate(at: number): string {
 
 /** "{reason} · {relative time} · {chars} characters". */
 export function versionDetail(version: Pick<PageVersion, 'reason' | 'at' | 'chars'>, now: number): string {
-  return `${REASONS[version.reason]} · ${relativeTime(version.at, now)} · ${version.chars.toLocaleString('en-US')} characters`;
+  // One character is "1 character", not "1 characters".
+  return `${REASONS[version.reason]} · ${relativeTime(version.at, now)} · ${version.chars.toLocaleString('en-US')} ${version.chars === 1 ? 'character' : 'characters'}`;
 }
 
 /** The heading over "Changes since": how many lines differ, or that none do. */
 export function changesHeading(diff: readonly DiffLine[], isMap: boolean): string {
   const n = diff.filter((line) => line.op !== 'same').length;
   if (n === 0) return SAME_AS_NOW;
-  return `${n} ${isMap ? 'line' : 'block'}${n === 1 ? '' : 's'} differ from now`;
+  return `${n} ${isMap ? 'line' : 'block'}${n === 1 ? ' differs' : 's differ'} from now`;
 }
 
 /** The lines a tab shows: the changes from the version to now, or the version itself. */

@@ -152,6 +152,6 @@ it('shows what it can of a damaged version', async () => {
   await app.versions.add({ pageId: id, at: Date.now(), title: '', state: new Uint8Array([7, 7, 7]), chars: 4, reason: 'edit' });
   mount(app, id);
   await loaded();
-  await settled(() => expect(text('.history-panel .history-heading')).toEqual(['1 block differ from now']));
+  await settled(() => expect(text('.history-panel .history-heading')).toEqual(['1 block differs from now']));
   expect(dialog().textContent).toContain('This version was empty.');
 });
