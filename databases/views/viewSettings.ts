@@ -1,5 +1,6 @@
 // The choices and edits behind the view settings panel.
-import type { Database, GroupSpec, Property, PropertyType, View } from '../model/types';
+import type { DatabaseStore } from '../model/store';
+import type { Database, GroupSpec, Property, PropertyType, View, ViewPatch } from '../model/types';
 import { propertyValueType } from '../formula/infos';
 
 /** The properties a view shows, in order: its `visible` ids naming existing non-title properties. */
@@ -92,4 +93,14 @@ export function shownDateProperty(database: Database, view: View): Property | nu
 /** Number-like properties a chart can measure. */
 export function measurableProperties(database: Database): Property[] {
   return database.properties.filter((p) => p.type === 'number' || p.type === 'formula' || p.type === 'rollup');
+}
+
+/** What every tab of the view settings is given. */
+export interface TabProps {
+  store: DatabaseStore;
+  database: Database;
+  view: View;
+  editable: boolean;
+  patch(p: ViewPatch): void;
+  openPage(pageId: string): void;
 }
