@@ -1,0 +1,68 @@
+// A Confluence space exported as HTML: the space page, the page tree of its
+// index, and every other page of the export under the space page.
+import type { ImportContext } from './context';
+import { createImportedPage } from './context';
+import { filesWith, textOf } from './fileSet';
+import { htmlBody, htmlTitle } from './bodies';
+import { importFolder } from './folder';
+import { displayName, folderOf, lastSegment, resolveTarget, withoutExtension } from './names';
+import { appendBody, parseHtml, resolveReferences } from './references';
+
+export const SPACE_FALLBACK = 'Confluence space';
+
+const isIndex = (path: string) => lastSegment(path) === 'index.html';
+
+function spaceTitle(index: Document): string {
+  const text = (index.querySelector('#title-text')?.textContent ?? '').replace(/\s+/g, ' ').trim();
+  if (text) return text.replace(/^.*? : /s, '');
+  return index.title.trim() || SPACE_FALLBACK;
+}
+
+/** The first list that links to a page and is not nested in another list's item. */
+function pageTree(index: Document): HTMLUListElement | null {
+  return [...index.querySelectorAll('ul')].find((ul) => !ul.parentElement?.closest('li') && [...ul.querySelectorAll('a[href]')].some((a) => /\.html$/i.test(a.getAttribute('href') ?? ''))) ?? null;
+}
+
+export async function importConfluence(ctx: ImportContext): Promise<void> {
+  const indexFile = [...ctx.vfs.values()].filter((f) => isIndex(f.path)).sort((a, b) => a.path.split('/').length - b.path.split('/').length)[0];
+  if (!indexFile) return importFolder(ctx, 'html');
+  const base = folderOf(indexFile.path);
+  const index = parseHtml(textOf(indexFile));
+  const spaceId = createImportedPage(ctx, ctx.parentId, spaceTitle(index));
+  const pages: { path: string; pageId: string }[] = [];
+  const used = new Set<string>();
+  const record = (path: string, pageId: string, title: string) => {
+    used.add(path);
+    pages.push({ path, pageId });
+    ctx.pageByPath.set(withoutExtension(path), { id: pageId, title });
+  };
+
+  const walk = (list: Element, parentId: string) => {
+    for (const li of [...list.children].filter((c) => c.tagName === 'LI')) {
+      const link = [...li.children].find((c) => c.tagName === 'A') ?? li.querySelector(':scope > * > a');
+      let under = parentId;
+      const href = link?.getAttribute('href') ?? '';
+      const path = href ? resolveTarget(base, href) : '';
+      if (path && ctx.vfs.has(path) && !used.has(path)) {
+        const title = (link?.textContent ?? '').replace(/\s+/g, ' ').trim() || displayName(lastSegment(withoutExtension(path)));
+        under = createImportedPage(ctx, parentId, title);
+        record(path, under, title);
+      }
+      for (const nested of li.querySelectorAll(':scope > ul, :scope > ol')) walk(nested, under);
+    }
+  };
+  const tree = pageTree(index);
+  if (tree) walk(tree, spaceId);
+
+  for (const file of filesWith(ctx.vfs, 'html', 'htm')) {
+    if (isIndex(file.path) || used.has(file.path)) continue;
+    const title = htmlTitle(parseHtml(textOf(file))) || displayName(lastSegment(withoutExtension(file.path)));
+    record(file.path, createImportedPage(ctx, spaceId, title), title);
+  }
+
+  for (const { path, pageId } of pages) {
+    const file = ctx.vfs.get(path);
+    if (!file) continue;
+    await appendBody(ctx, pageId, await resolveReferences(ctx, htmlBody(parseHtml(textOf(file))), folderOf(path)));
+  }
+}

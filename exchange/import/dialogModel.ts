@@ -1,0 +1,66 @@
+// What the import dialog shows and does; the view only draws these.
+import type { ImportStats } from './context';
+import type { ImportFile } from './fileSet';
+import { IMPORTERS, type Importer, type ImporterId } from './importers';
+
+export const IMPORT_TITLE = 'Import';
+export const IMPORT_FROM = 'Import from';
+export const DROP_HERE = 'Drop files here, or';
+export const IMPORTING = 'Importing…';
+export const CHOOSE_FILES = 'Choose files';
+export const CHOOSE_FOLDER = 'Choose a folder';
+export const OPEN = 'Open';
+export const IMPORT_FAILED = 'Import failed';
+/** How many warnings the notes list shows. */
+export const MAX_NOTES = 50;
+
+/** The importers the dialog offers, in order; the first is chosen when it opens. */
+export const DIALOG_IMPORTERS: readonly Importer[] = IMPORTERS;
+export const FIRST_IMPORTER: ImporterId = 'notion';
+
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+/** "Imported 3 pages, 1 database and 2 files." */
+export function resultText(stats: Pick<ImportStats, 'pages' | 'databases' | 'files'>): string {
+  let text = `Imported ${plural(stats.pages, 'page')}`;
+  if (stats.databases > 0) text += `, ${plural(stats.databases, 'database')}`;
+  if (stats.files > 0) text += ` and ${plural(stats.files, 'file')}`;
+  return `${text}.`;
+}
+
+/** The heading of the collapsible warnings, or null when there are none. */
+export function notesLabel(warnings: readonly string[]): string | null {
+  return warnings.length === 0 ? null : plural(warnings.length, 'note');
+}
+
+/** The warnings listed: the first fifty. */
+export function shownNotes(warnings: readonly string[]): readonly string[] {
+  return warnings.slice(0, MAX_NOTES);
+}
+
+/** The page "Open" goes to, or null when the import made no root page. */
+export function pageToOpen(stats: Pick<ImportStats, 'rootIds'>): string | null {
+  return stats.rootIds[0] ?? null;
+}
+
+/** The message shown for a failure. */
+export function failureText(error: unknown): string {
+  return error instanceof Error && error.message ? error.message : IMPORT_FAILED;
+}
+
+/** The file-like the picker and drop give: a name, a size, a path inside a chosen folder, and its bytes. */
+export interface PickedFile {
+  readonly name: string;
+  readonly size: number;
+  readonly webkitRelativePath?: string;
+  arrayBuffer(): Promise<ArrayBuffer>;
+}
+
+/** Picked or dropped files as import input: a file of a chosen folder keeps its path, beginning with the folder's name. */
+export function importFiles(files: Iterable<PickedFile>): ImportFile[] {
+  return [...files].map((file) => ({
+    path: file.webkitRelativePath || file.name,
+    size: file.size,
+    read: async () => new Uint8Array(await file.arrayBuffer()),
+  }));
+}

@@ -1,0 +1,112 @@
+// A folder of pages: Markdown or HTML files, folders as pages, CSV files as
+// databases whose rows are the page files in the folder of the same name.
+import type { ImportContext, PageRef } from './context';
+import { createImportedPage } from './context';
+import { parseCsv } from './csv';
+import { filesWith, textOf, type VirtualFile } from './fileSet';
+import { htmlBody, htmlTitle, markdownBody, markdownTitle } from './bodies';
+import { appendBody, parseHtml, resolveReferences } from './references';
+import { databaseFromTable } from './table';
+import { depthOf, displayName, extensionOf, folderOf, lastSegment, withoutExtension } from './names';
+
+export type FolderKind = 'md' | 'html';
+
+const KIND_NAMES: Readonly<Record<FolderKind, string>> = { md: 'Markdown', html: 'HTML' };
+export const nothingFound = (kind: FolderKind) => `No ${KIND_NAMES[kind]} or CSV files found.`;
+
+const PAGE_EXTENSIONS: Readonly<Record<FolderKind, readonly string[]>> = { md: ['md', 'markdown', 'txt'], html: ['html', 'htm'] };
+
+const byCode = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
+const shallowFirst = (a: Candidate, b: Candidate) => depthOf(a.stripped) - depthOf(b.stripped) || byCode(a.file.path, b.file.path);
+
+interface Candidate {
+  readonly file: VirtualFile;
+  /** The path without extension (and "_all"), less the common top folder. */
+  readonly stripped: string;
+}
+
+interface DatabaseEntry {
+  readonly databaseId: string;
+  /** Rows not yet claimed by a page file, by title; the first row of a title wins. */
+  readonly rows: Map<string, PageRef>;
+}
+
+const bare = (path: string) => withoutExtension(path).replace(/_all$/, '');
+
+/** The top folder every candidate sits in, when there is one (the folder a zip was made of). */
+function commonTop(paths: readonly string[]): string | null {
+  if (paths.length === 0 || !paths.every((p) => p.includes('/'))) return null;
+  const top = paths[0].split('/')[0];
+  return paths.every((p) => p.split('/')[0] === top && p !== top) ? top : null;
+}
+
+/** Imports the page files and CSV files of the set as a tree of pages and databases. */
+export async function importFolder(ctx: ImportContext, kind: FolderKind): Promise<void> {
+  const extensions = PAGE_EXTENSIONS[kind];
+  const pageFiles = filesWith(ctx.vfs, ...extensions).filter((f) => lastSegment(f.path) !== 'index.html');
+  const csvPaths = new Set(filesWith(ctx.vfs, 'csv').map((f) => f.path));
+  // Exporters write a table twice, as X.csv and the full X_all.csv: the full one wins.
+  const csvFiles = filesWith(ctx.vfs, 'csv').filter((f) => !csvPaths.has(`${withoutExtension(f.path)}_all.csv`));
+  if (pageFiles.length === 0 && csvFiles.length === 0) throw new Error(nothingFound(kind));
+
+  const top = commonTop([...pageFiles, ...csvFiles].map((f) => bare(f.path)));
+  const strip = (path: string) => (top === null ? path : path.slice(top.length + 1));
+  const candidate = (file: VirtualFile): Candidate => ({ file, stripped: strip(bare(file.path)) });
+
+  // Stripped path → the page that stands for it: folder pages, database hosts, page files.
+  const pageFor = new Map<string, string>();
+  const folderPage = (folder: string): string | null => {
+    if (folder === '') return ctx.parentId;
+    const known = pageFor.get(folder);
+    if (known) return known;
+    const parent = folderPage(folderOf(folder));
+    const id = createImportedPage(ctx, parent, displayName(lastSegment(folder)));
+    pageFor.set(folder, id);
+    return id;
+  };
+
+  const databases = new Map<string, DatabaseEntry>();
+  for (const { file, stripped } of csvFiles.map(candidate).sort(shallowFirst)) {
+    const table = parseCsv(textOf(file));
+    if (table.length === 0) continue;
+    const parent = folderPage(folderOf(stripped));
+    const made = databaseFromTable(ctx, table, displayName(lastSegment(stripped)), parent);
+    pageFor.set(stripped, made.hostPageId);
+    const ref = { id: made.hostPageId, title: ctx.app.store.getPage(made.hostPageId)?.title ?? '' };
+    ctx.pageByPath.set(withoutExtension(file.path), ref);
+    ctx.pageByPath.set(bare(file.path), ref);
+    const rows = new Map<string, PageRef>();
+    for (const row of made.rows) if (!rows.has(row.title)) rows.set(row.title, row);
+    databases.set(stripped, { databaseId: made.databaseId, rows });
+  }
+
+  const pages = pageFiles.map(candidate).sort(shallowFirst);
+  const made: { file: VirtualFile; pageId: string; title: string; isRow: boolean }[] = [];
+  for (const { file, stripped } of pages) {
+    const text = textOf(file);
+    const name = displayName(lastSegment(stripped));
+    const title = (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name;
+    const database = databases.get(folderOf(stripped));
+    let pageId: string;
+    if (database) {
+      const row = database.rows.get(title) ?? database.rows.get(name);
+      pageId = row?.id ?? ctx.app.dbs.addRow(database.databaseId, { title, silent: true, templateId: null });
+      if (!row) ctx.stats.pages++;
+      database.rows.delete(row?.title ?? title);
+    } else if (pageFor.has(stripped)) {
+      pageId = pageFor.get(stripped)!;
+      ctx.app.store.updatePage(pageId, { title });
+    } else {
+      pageId = createImportedPage(ctx, folderPage(folderOf(stripped)), title);
+    }
+    pageFor.set(stripped, pageId);
+    ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title });
+    made.push({ file, pageId, title, isRow: database !== undefined });
+  }
+
+  for (const { file, pageId, title, isRow } of made) {
+    const text = textOf(file);
+    const html = extensionOf(file.path) === 'html' || extensionOf(file.path) === 'htm' ? htmlBody(parseHtml(text)) : markdownBody(text, title, isRow);
+    await appendBody(ctx, pageId, await resolveReferences(ctx, html, folderOf(file.path)));
+  }
+}

@@ -1,0 +1,4 @@
+export * from './context';
+export * from './fileSet';
+export * from './importers';
+export * from './dialogModel';

@@ -1,0 +1,128 @@
+// The shared steps that put a body into a page: files stored once, images and
+// linked files as media blocks, links between imported files as page mentions.
+import { mediaTypeFor } from '../../core/files/mediaTypes';
+import { ID_LENGTH, newId } from '../../core/shared/newId';
+import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
+import { htmlToBlocks } from '../../editor/paste/convert';
+import type { ImportContext } from './context';
+import { extensionOf, hasScheme, lastSegment, resolveTarget, withoutExtension } from './names';
+
+export const missingImage = (src: string) => `Missing image ${src}`;
+
+const KINDS: Readonly<Record<string, readonly string[]>> = {
+  image: ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'avif', 'bmp'],
+  video: ['mp4', 'webm', 'mov', 'm4v'],
+  audio: ['mp3', 'wav', 'ogg', 'm4a', 'flac'],
+};
+// Links to these are pages of the import, never attachments.
+const PAGE_EXTENSIONS = new Set(['md', 'markdown', 'html', 'htm', 'csv']);
+
+/** Which media block a file of this name becomes. */
+export function mediaKindOf(name: string): 'image' | 'video' | 'audio' | 'file' {
+  const ext = extensionOf(name);
+  for (const [kind, extensions] of Object.entries(KINDS)) if (extensions.includes(ext)) return kind as 'image' | 'video' | 'audio';
+  return 'file';
+}
+
+/** Stores a file of the set as an attachment, once per path; gives its reference. */
+export async function storeFile(ctx: ImportContext, path: string): Promise<string | null> {
+  const known = ctx.savedFiles.get(path);
+  if (known) return known;
+  const file = ctx.vfs.get(path);
+  if (!file) return null;
+  const name = lastSegment(path);
+  const ref = await ctx.saveFile(file.data, name, mediaTypeFor(name));
+  ctx.stats.files++;
+  ctx.savedFiles.set(path, ref);
+  return ref;
+}
+
+/** The `figure` the schema reads as a media block. */
+export function mediaFigure(doc: Document, ref: string, name: string, caption?: string): HTMLElement {
+  const figure = doc.createElement('figure');
+  figure.setAttribute('data-type', 'media');
+  figure.setAttribute('data-kind', mediaKindOf(name));
+  figure.setAttribute('data-src', ref);
+  figure.setAttribute('data-name', name);
+  if (caption) figure.setAttribute('data-caption', caption);
+  return figure;
+}
+
+/** Parses HTML into a detached document: nothing in it loads or runs. */
+export function parseHtml(html: string): Document {
+  return new DOMParser().parseFromString(html, 'text/html');
+}
+
+const isStoredRef = (src: string) => src.startsWith('local:');
+const stays = (src: string) => src === '' || /^(https?|data):/i.test(src);
+
+/** A page mention of an imported page, as the schema reads it. */
+export function pageMention(doc: Document, id: string, title: string): HTMLElement {
+  const span = doc.createElement('span');
+  span.setAttribute('data-type', 'mention');
+  span.setAttribute('data-kind', 'page');
+  span.setAttribute('data-id', id);
+  span.setAttribute('data-label', title);
+  span.setAttribute('data-mentionid', newId(ID_LENGTH.mention));
+  span.textContent = title;
+  return span;
+}
+
+/**
+ * Rewrites a page's HTML for the workspace: images and links to files of the
+ * set become media blocks (stored once), links to imported pages become
+ * mentions; an image that is nowhere to be found is dropped with a warning.
+ */
+export async function resolveReferences(ctx: ImportContext, html: string, folder: string): Promise<string> {
+  const doc = parseHtml(html);
+  for (const img of [...doc.body.querySelectorAll('img')]) {
+    const src = (img.getAttribute('src') ?? '').trim();
+    const alt = img.getAttribute('alt') ?? '';
+    if (isStoredRef(src)) {
+      img.replaceWith(mediaFigure(doc, src, alt || 'image.png', alt));
+      continue;
+    }
+    if (stays(src)) continue;
+    const path = resolveTarget(folder, src);
+    const ref = ctx.vfs.has(path) ? await storeFile(ctx, path) : null;
+    if (ref) img.replaceWith(mediaFigure(doc, ref, lastSegment(path), alt));
+    else {
+      img.remove();
+      ctx.stats.warnings.push(missingImage(src));
+    }
+  }
+  for (const a of [...doc.body.querySelectorAll('a[href]')]) {
+    const href = (a.getAttribute('href') ?? '').trim();
+    if (href === '' || href.startsWith('#') || hasScheme(href)) continue;
+    const path = resolveTarget(folder, href);
+    const page = ctx.pageByPath.get(withoutExtension(path));
+    if (page) {
+      a.replaceWith(pageMention(doc, page.id, page.title));
+      continue;
+    }
+    if (!ctx.vfs.has(path) || PAGE_EXTENSIONS.has(extensionOf(path))) continue;
+    const ref = await storeFile(ctx, path);
+    if (!ref) continue;
+    const name = lastSegment(path);
+    const figure = mediaFigure(doc, ref, name);
+    const holder = a.closest('p, li, div');
+    (holder ?? a).after(figure);
+    a.replaceWith(doc.createTextNode(a.textContent || name));
+  }
+  return doc.body.innerHTML;
+}
+
+/**
+ * Converts a body to blocks (cleaned and sanitised on the way) and appends
+ * them to the page, then hands the page's links to the store.
+ */
+export async function appendBody(ctx: ImportContext, pageId: string, html: string): Promise<void> {
+  const blocks = htmlToBlocks(html);
+  if (blocks.length === 0) return;
+  const links = await ctx.app.registry.with(`page:${pageId}`, (doc) => {
+    const fragment = contentFragment(doc);
+    appendBlocks(fragment, blocks);
+    return scanContent(fragment).links;
+  });
+  ctx.app.store.setLinks(pageId, links);
+}

@@ -1,0 +1,57 @@
+// Word documents: each .docx a page, its images stored as attachments.
+import type { ImportContext } from './context';
+import { createImportedPage } from './context';
+import { filesWith } from './fileSet';
+import { lastSegment, withoutExtension } from './names';
+import { appendBody, resolveReferences } from './references';
+
+type Mammoth = typeof import('mammoth');
+let converter: Promise<Mammoth> | null = null;
+
+// The converter is large and most imports never need it: it loads on first use.
+function loadConverter(): Promise<Mammoth> {
+  converter ??= import('mammoth').then((m) => ((m as { default?: Mammoth }).default ?? m) as Mammoth);
+  return converter;
+}
+
+/** The file extension an image's media type stands for: the subtype, "jpg" for "jpeg", "png" when there is none. */
+export function imageExtension(contentType: string | undefined): string {
+  const subtype = (contentType ?? '').split('/')[1]?.split(/[;+]/)[0]?.trim().toLowerCase() ?? '';
+  if (subtype === 'jpeg') return 'jpg';
+  return subtype || 'png';
+}
+
+export async function importWord(ctx: ImportContext): Promise<void> {
+  const mammoth = await loadConverter();
+  for (const file of filesWith(ctx.vfs, 'docx')) {
+    const name = lastSegment(file.path);
+    // A storage failure ends the import; a document the converter cannot read is only skipped.
+    let saveFailure: unknown = null;
+    const convertImage = mammoth.images.imgElement(async (image) => {
+      const ext = imageExtension(image.contentType);
+      const bytes = new Uint8Array(await image.readAsArrayBuffer());
+      try {
+        const src = await ctx.saveFile(bytes, `image.${ext}`, image.contentType || `image/${ext}`);
+        ctx.stats.files++;
+        return { src };
+      } catch (e) {
+        saveFailure = e ?? new Error('Import failed');
+        throw e;
+      }
+    });
+    // The package reads `arrayBuffer` in its browser build and `buffer` in Node (the tests).
+    const input = { arrayBuffer: file.data.slice().buffer, buffer: file.data } as unknown as Parameters<Mammoth['convertToHtml']>[0];
+    let result: Awaited<ReturnType<Mammoth['convertToHtml']>>;
+    try {
+      result = await mammoth.convertToHtml(input, { convertImage });
+    } catch (e) {
+      if (saveFailure !== null) throw saveFailure;
+      void e;
+      ctx.stats.warnings.push(`${name} couldn't be read`);
+      continue;
+    }
+    for (const message of result.messages) ctx.stats.warnings.push(`${name}: ${message.message}`);
+    const pageId = createImportedPage(ctx, ctx.parentId, withoutExtension(name));
+    await appendBody(ctx, pageId, await resolveReferences(ctx, result.value, ''));
+  }
+}
