@@ -6,6 +6,7 @@ import { CalendarView } from './calendar/CalendarView';
 import { GalleryView } from './gallery/GalleryView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
+import { TimelineView } from './timeline/TimelineView';
 import './layouts.css';
 
 /** Props of every layout. */
@@ -20,4 +21,5 @@ export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>>
   board: BoardView,
   gallery: GalleryView,
   calendar: CalendarView,
+  timeline: TimelineView,
 };
