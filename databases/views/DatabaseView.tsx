@@ -35,7 +35,8 @@ export interface DatabaseViewProps {
 /** One view set of a database: tabs, toolbar, the active layout and the panels that edit it. */
 export function DatabaseView({ store, databaseId, viewSet, inline, editable = true }: DatabaseViewProps) {
   const version = useVersion(store);
-  const prefsVersion = useVersion(prefs);
+  // The remembered tab lives in the preferences: a choice there redraws.
+  useVersion(prefs);
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const database = useMemo(() => store.database(databaseId), [store, databaseId, version]);
   if (!database) return <p className="db-message">This database was deleted.</p>;
@@ -60,7 +61,6 @@ export function DatabaseView({ store, databaseId, viewSet, inline, editable = tr
       view={active}
       inline={inline}
       editable={editable}
-      version={version + prefsVersion}
     />
   );
 }
@@ -75,7 +75,6 @@ interface BodyProps {
   view: View;
   inline: boolean;
   editable: boolean;
-  version: number;
 }
 
 function DatabaseViewBody({ store, database, viewSet, views, view, inline, editable }: BodyProps) {

@@ -79,3 +79,24 @@ it('goes straight to the editor when it is already there', () => {
   expect(editor.focusStart).toHaveBeenCalledTimes(1);
   expect(typed).toEqual([]);
 });
+
+it('holds no keys on a database page, which has no editor to wait for', () => {
+  const ref = createRef<BodyHandle>();
+  const host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  const dbPage = { id: 'p2', databaseId: 'db1' } as unknown as Page;
+  const app = { dbs: { database: () => null, subscribe: () => () => {}, getVersion: () => 0 } } as unknown as AppCore;
+  act(() =>
+    root!.render(
+      <AppContext.Provider value={app}>
+        <PageBodySlot ref={ref} page={dbPage} readOnly={false} />
+      </AppContext.Provider>,
+    ),
+  );
+  expect(host.textContent).toBe('This database was deleted.');
+  act(() => ref.current!.focusStart());
+  const key = new KeyboardEvent('keydown', { key: 'a', bubbles: true, cancelable: true });
+  window.dispatchEvent(key);
+  expect(key.defaultPrevented).toBe(false);
+});

@@ -34,6 +34,9 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
   const editor = useRef<BlockEditor | null>(null);
   const waiting = useRef<{ text: string; stop: () => void } | null>(null);
   const holder = useRef<HTMLDivElement>(null);
+  // A database page has no editor to wait for; keys typed after the title are the view's own.
+  const isDatabase = useRef(false);
+  isDatabase.current = page.databaseId !== null;
 
   const flush = (ed: BlockEditor) => {
     const pending = waiting.current;
@@ -48,6 +51,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
     ref,
     () => ({
       focusStart: () => {
+        if (isDatabase.current) return;
         if (editor.current) {
           editor.current.focusStart();
           return;
