@@ -1,9 +1,10 @@
-import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { useMemo, type RefObject } from 'react';
 import { AlarmClock, Calendar, Plus, User } from 'lucide-react';
 import type { BlockEditor } from '../editor';
 import { slashState } from '../slash/trigger';
 import { below } from '../ui/geometry';
 import { useEditorVersion } from '../ui/useEditorVersion';
+import { useMenuHighlight } from '../ui/useMenuHighlight';
 import { chooseSuggestion, mentionSuggestions, suggestionKey, suggestionSections, suggestionText, type Suggestion } from './suggestions';
 import { mentionState } from './trigger';
 
@@ -38,10 +39,6 @@ export function MentionMenu({ editor, container }: Props) {
   // Dates are read against the moment the query was typed, so rows stay put while it is unchanged.
   const items = useMemo(() => (open && host ? mentionSuggestions(host, s.query, s.mode, Date.now()) : []), [open, host, s.query, s.mode]);
   const sections = useMemo(() => suggestionSections(items), [items]);
-  const [highlight, setHighlight] = useState({ query: '', index: 0 });
-  // The highlight returns to the first row whenever the query changes.
-  const index = highlight.query === s.query ? Math.min(highlight.index, Math.max(0, items.length - 1)) : 0;
-  const listRef = useRef<HTMLDivElement>(null);
 
   const choose = (item: Suggestion | undefined) => {
     const st = mentionState(editor.view.state);
@@ -50,31 +47,7 @@ export function MentionMenu({ editor, container }: Props) {
     editor.view.focus();
   };
 
-  useEffect(() => {
-    if (!open) return;
-    const handler = (event: KeyboardEvent): boolean => {
-      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-        if (items.length === 0) return true;
-        const step = event.key === 'ArrowDown' ? 1 : -1;
-        setHighlight({ query: s.query, index: (index + step + items.length) % items.length });
-        return true;
-      }
-      if ((event.key === 'Enter' || event.key === 'Tab') && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey) {
-        if (items.length === 0) return event.key === 'Tab';
-        choose(items[index]);
-        return true;
-      }
-      return false;
-    };
-    editor.menuKeys = handler;
-    return () => {
-      if (editor.menuKeys === handler) editor.menuKeys = null;
-    };
-  });
-
-  useEffect(() => {
-    listRef.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
-  }, [index, open]);
+  const { index, listRef, hover } = useMenuHighlight(editor, open, s.query, items, choose);
 
   if (!open || !focused) return null;
   const at = below(editor.view, s.from, container.current, MENU_HEIGHT);
@@ -102,7 +75,7 @@ export function MentionMenu({ editor, container }: Props) {
                 role="option"
                 aria-selected={i === index}
                 className={i === index ? 'slash-item mention-item is-active' : 'slash-item mention-item'}
-                onMouseEnter={() => setHighlight({ query: s.query, index: i })}
+                onMouseEnter={() => hover(i)}
                 onClick={() => choose(item)}
               >
                 <span className="mention-item-icon" aria-hidden="true">

@@ -1,10 +1,11 @@
-import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { useMemo, type RefObject } from 'react';
 import type { BlockEditor } from '../editor';
 import { filterSlashItems, slashSections } from '../slash/filter';
 import { slashState } from '../slash/trigger';
 import type { SlashItem } from '../slash/catalogue';
 import { below } from './geometry';
 import { useEditorVersion } from './useEditorVersion';
+import { useMenuHighlight } from './useMenuHighlight';
 import { SlashIcon } from './icons';
 
 // Matches the menu's max-height in the style sheet.
@@ -24,10 +25,6 @@ export function SlashMenu({ editor, container }: Props) {
   const items = useMemo(() => (open ? filterSlashItems(s.query, editor.host) : []), [open, s.query, editor.host]);
   const sections = useMemo(() => slashSections(s.query, items), [s.query, items]);
   const flat = useMemo(() => sections.flatMap((sec) => sec.items), [sections]);
-  const [highlight, setHighlight] = useState({ query: '', index: 0 });
-  // The highlight returns to the first entry whenever the query changes.
-  const index = highlight.query === s.query ? Math.min(highlight.index, Math.max(0, flat.length - 1)) : 0;
-  const listRef = useRef<HTMLDivElement>(null);
 
   const choose = (item: SlashItem | undefined) => {
     if (!item) return;
@@ -35,31 +32,7 @@ export function SlashMenu({ editor, container }: Props) {
     item.run(editor, st.active ? { from: st.from, to: st.to } : null);
   };
 
-  useEffect(() => {
-    if (!open) return;
-    const handler = (event: KeyboardEvent): boolean => {
-      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-        if (flat.length === 0) return true;
-        const step = event.key === 'ArrowDown' ? 1 : -1;
-        setHighlight({ query: s.query, index: (index + step + flat.length) % flat.length });
-        return true;
-      }
-      if ((event.key === 'Enter' || event.key === 'Tab') && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey) {
-        if (flat.length === 0) return event.key === 'Tab';
-        choose(flat[index]);
-        return true;
-      }
-      return false;
-    };
-    editor.menuKeys = handler;
-    return () => {
-      if (editor.menuKeys === handler) editor.menuKeys = null;
-    };
-  });
-
-  useEffect(() => {
-    listRef.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
-  }, [index, open]);
+  const { index, listRef, hover } = useMenuHighlight(editor, open, s.query, flat, choose);
 
   if (!open || !focused) return null;
   const at = below(editor.view, s.from, container.current, MENU_HEIGHT);
@@ -87,7 +60,7 @@ export function SlashMenu({ editor, container }: Props) {
                 role="option"
                 aria-selected={i === index}
                 className={i === index ? 'slash-item is-active' : 'slash-item'}
-                onMouseEnter={() => setHighlight({ query: s.query, index: i })}
+                onMouseEnter={() => hover(i)}
                 onClick={() => choose(item)}
               >
                 <span className="slash-icon" aria-hidden="true">
