@@ -219,3 +219,24 @@ test('a linked view picks its source database and keeps it after a reload', asyn
   await page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' }).click();
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Projects');
 });
+
+test('view settings change the layout and hide a property, and both survive a reload', async ({ page }) => {
+  await openDatabase(page, 'Books');
+  await page.getByRole('button', { name: 'View settings' }).click();
+  const settings = page.getByRole('dialog', { name: 'View settings' });
+  await settings.getByText('List', { exact: true }).click();
+  await expect(tabs(page).getByRole('tab', { name: 'List' })).toHaveAttribute('aria-selected', 'true');
+  await settings.getByRole('tab', { name: 'Properties' }).click();
+  await expect(settings.getByText('Shown in view')).toBeVisible();
+  await settings.getByRole('button', { name: 'Hide Tags' }).click();
+  await expect(settings.getByRole('button', { name: 'Show Tags' })).toBeVisible();
+  await settings.getByRole('tab', { name: 'Automations' }).click();
+  await expect(settings.getByText('Automations aren’t available in this version yet.')).toBeVisible();
+  await page.keyboard.press('Escape');
+
+  await reload(page);
+  await expect(tabs(page).getByRole('tab', { name: 'List' })).toHaveAttribute('aria-selected', 'true');
+  await page.getByRole('button', { name: 'View settings' }).click();
+  await page.getByRole('dialog', { name: 'View settings' }).getByRole('tab', { name: 'Properties' }).click();
+  await expect(page.getByRole('dialog', { name: 'View settings' }).getByRole('button', { name: 'Show Tags' })).toBeVisible();
+});
