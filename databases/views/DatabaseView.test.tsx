@@ -10,6 +10,7 @@ import type { ViewType } from '../model/types';
 import { makeDatabaseBlock } from './DatabaseBlock';
 import { DatabaseView } from './DatabaseView';
 import { ViewKitContext } from './kit';
+import { LAYOUT_VIEWS } from './layouts';
 import { testKit } from './testKit';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -150,8 +151,15 @@ describe('the database view', () => {
 
   it('says when a layout is not in this build', () => {
     const t = setup('chart', 0);
-    const host = mount(<DatabaseView store={t.dbs} databaseId={t.id} viewSet="main" inline={false} />);
-    expect(host.textContent).toContain('This layout isn’t available in this version yet.');
+    // Layouts land one by one; take the chart out of the table for this test whether or not it is there.
+    const saved = LAYOUT_VIEWS.chart;
+    delete LAYOUT_VIEWS.chart;
+    try {
+      const host = mount(<DatabaseView store={t.dbs} databaseId={t.id} viewSet="main" inline={false} />);
+      expect(host.textContent).toContain('This layout isn’t available in this version yet.');
+    } finally {
+      if (saved) LAYOUT_VIEWS.chart = saved;
+    }
   });
 
   it('adds a property through the type list and opens its menu, where a new name is stored', () => {
