@@ -128,11 +128,6 @@ export function viewCommands(
   return out;
 }
 
-/** Adds a property of a type through a view (shown there), returning it for its menu. */
-export function addPropertyOfType(store: DatabaseStore, databaseId: string, type: PropertyType, viewId?: string): Property {
-  return store.addProperty(databaseId, { type, viewId });
-}
-
 /** Turns a unique id prefix being typed into its stored form. */
 export function tidyPrefix(text: string): string {
   return text.replace(/\s+/g, '').toUpperCase().slice(0, 12);
