@@ -16,6 +16,9 @@ export interface ImportApp {
 /** Stores bytes as an attachment and gives its "local:" reference. */
 export type SaveFile = (bytes: Uint8Array, name: string, type: string) => Promise<string>;
 
+/** The note for a file that could not be read; the import goes on without it. */
+export const unreadable = (name: string) => `${name} couldn't be read`;
+
 export const saveAsAttachment: SaveFile = async (bytes, name, type) => (await fileFromBytes(bytes, name, type)).src;
 
 export interface ImportStats {

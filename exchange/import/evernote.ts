@@ -2,13 +2,11 @@
 // dates and source, its media stored as attachments and its to-dos kept.
 import { TITLE_ID } from '../../databases/model/defaults';
 import { writeStoredDate } from '../../databases/values/dates';
-import type { ImportContext } from './context';
+import { unreadable, type ImportContext } from './context';
 import { filesWith, textOf } from './fileSet';
 import { md5Hex } from './md5';
 import { lastSegment, withoutExtension } from './names';
 import { appendBody, mediaFigure, parseHtml } from './references';
-
-export const unreadable = (name: string) => `${name} couldn't be read`;
 
 interface Resource {
   readonly bytes: Uint8Array;

@@ -1,6 +1,5 @@
 // Word documents: each .docx a page, its images stored as attachments.
-import type { ImportContext } from './context';
-import { createImportedPage } from './context';
+import { createImportedPage, unreadable, type ImportContext } from './context';
 import { filesWith } from './fileSet';
 import { lastSegment, withoutExtension } from './names';
 import { appendBody, resolveReferences } from './references';
@@ -44,12 +43,13 @@ export async function importWord(ctx: ImportContext): Promise<void> {
     let result: Awaited<ReturnType<Mammoth['convertToHtml']>>;
     try {
       result = await mammoth.convertToHtml(input, { convertImage });
-    } catch (e) {
+    } catch {
       if (saveFailure !== null) throw saveFailure;
-      void e;
-      ctx.stats.warnings.push(`${name} couldn't be read`);
+      ctx.stats.warnings.push(unreadable(name));
       continue;
     }
+    // The converter reports a failed image as a message and goes on; storage failures must end the import.
+    if (saveFailure !== null) throw saveFailure;
     for (const message of result.messages) ctx.stats.warnings.push(`${name}: ${message.message}`);
     const pageId = createImportedPage(ctx, ctx.parentId, withoutExtension(name));
     await appendBody(ctx, pageId, await resolveReferences(ctx, result.value, ''));
