@@ -3,6 +3,7 @@ import type { ViewType } from '../../model/types';
 import type { ViewContext } from '../context';
 import { BoardView } from './board/BoardView';
 import { CalendarView } from './calendar/CalendarView';
+import { ChartView } from './chart/ChartView';
 import { GalleryView } from './gallery/GalleryView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
@@ -22,4 +23,5 @@ export const LAYOUT_VIEWS: Partial<Record<ViewType, ComponentType<LayoutProps>>>
   gallery: GalleryView,
   calendar: CalendarView,
   timeline: TimelineView,
+  chart: ChartView,
 };
