@@ -83,6 +83,14 @@ describe('board layout', () => {
     expect(cards('Not started')).toEqual(['D']);
   });
 
+  it('reorders columns by dropping a header on another', () => {
+    const { f, id } = board();
+    mount(f, BoardView);
+    drag(column('Done')!.querySelector('.db-board-head'), column('Not started')!.querySelector('.db-board-head'), 'before');
+    expect(heads()).toEqual(['Done', 'Not started', 'In progress']);
+    expect(f.view().groupBy?.order).toEqual([id('Done'), id('Not started'), id('In progress')]);
+  });
+
   it('repeats the columns as lanes when sub-grouped', () => {
     const { f, rows } = board();
     const db = f.db();

@@ -43,7 +43,7 @@ export function orderAfterDrop(groups: readonly Group[], dragged: string, target
   return rest;
 }
 
-/** The spec with a key hidden or shown again. */
+/** The grouping with a key hidden or shown again. */
 export function withHidden(spec: GroupSpec, key: string, hidden: boolean): GroupSpec {
   const list = (Array.isArray(spec.hidden) ? spec.hidden : []).filter((k) => k !== key);
   return { ...spec, hidden: hidden ? [...list, key] : list };

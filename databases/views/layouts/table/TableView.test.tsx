@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
 import { act } from 'react';
-import { byLabel, click, fixture, key, mount, type, unmount, type Fixture } from '../testing';
+import { byLabel, click, drag, fixture, key, mount, type, unmount, type Fixture } from '../testing';
 import { TableView } from './TableView';
 
 afterEach(unmount);
@@ -154,6 +154,15 @@ describe('table layout', () => {
     click(byLabel('Actions for Task 1'));
     click(byLabel('Add a property'));
     expect(calls).toEqual(['menu:title', `row:${ids[0]}`, 'add']);
+  });
+
+  it('moves a dropped header just before the header it lands on', () => {
+    const { f, notes, done } = tasks();
+    mount(f, TableView);
+    const head = (name: string) => [...document.querySelectorAll('[role="columnheader"]')].find((h) => h.textContent === name) ?? null;
+    drag(head('Done'), head('Notes'), 'before');
+    expect(f.view().visible).toEqual([done.id, notes.id]);
+    expect(head('Name')?.getAttribute('draggable')).toBe('false');
   });
 
   it('draws nothing editable when read-only', () => {
