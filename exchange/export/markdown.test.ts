@@ -74,6 +74,11 @@ const blockCases: [string, BlockJson[], string][] = [
       [table(tr(th(p('A')), th(p('B'))), tr(cell(p('a|b')), cell(p('x'), p('y'))), tr(cell(p('only'))))],
       '| A | B |\n| --- | --- |\n| a\\\\|b | x y |\n| only |  |',
     ],
+    [
+      'table cells flatten their blocks to one line',
+      [table(tr(th(h(2, 'Head'))), tr(cell(ul(li(p('a')), li(p('b', node('hardBreak'), 'c'))))))],
+      '| Head |\n| --- |\n| a b   c |',
+    ],
     ['block math', [node('blockMath', { latex: '\\int x' })], '$$\n\\int x\n$$'],
     ['page block', [node('pageBlock', { pageId: 'known' })], '[Road map](../Plans/Road%20map%202.md)'],
     ['page block of a missing page', [node('pageBlock', { pageId: 'gone' })], ''],

@@ -110,16 +110,16 @@ function pipeTable(rows: readonly (readonly string[])[]): string {
   return [pipeRow(header), pipeRow(header.map(() => '---')), ...body.map((r) => pipeRow(fit(r)))].join('\n');
 }
 
-function table(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string {
-  const rows = childrenOf(node).map((row) =>
-    childrenOf(row).map((cell) =>
-      childrenOf(cell)
-        .map((b) => block(b, ctx, trail))
-        .filter((t) => t !== '')
-        .join(' '),
-    ),
-  );
-  return pipeTable(rows);
+// A table cell is one line: the inline Markdown of its blocks, nested blocks flattened.
+function cellText(list: readonly BlockJson[], ctx: RenderContext): string {
+  return runsOf(list)
+    .map((r) => (Array.isArray(r) ? inline(r, ctx) : cellText(childrenOf(r), ctx)))
+    .filter((t) => t !== '')
+    .join(' ');
+}
+
+function table(node: BlockJson, ctx: RenderContext): string {
+  return pipeTable(childrenOf(node).map((row) => childrenOf(row).map((cell) => cellText(childrenOf(cell), ctx))));
 }
 
 function media(node: BlockJson, ctx: RenderContext): string {
@@ -216,7 +216,7 @@ function block(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string 
     case 'columnList':
       return blocks(content.flatMap(childrenOf), ctx, trail);
     case 'table':
-      return table(node, ctx, trail);
+      return table(node, ctx);
     case 'blockMath':
       return `$$\n${attrText(node, 'latex') ?? ''}\n$$`;
     case 'pageBlock':
