@@ -1,7 +1,7 @@
 // What the import dialog shows and does; the view only draws these.
-import type { ImportStats } from './context';
+import type { ImportApp, ImportStats, SaveFile } from './context';
 import type { ImportFile } from './fileSet';
-import { IMPORTERS, type Importer, type ImporterId } from './importers';
+import { IMPORTERS, runImport, type Importer, type ImporterId } from './importers';
 
 export const IMPORT_TITLE = 'Import';
 export const IMPORT_FROM = 'Import from';
@@ -63,4 +63,31 @@ export function importFiles(files: Iterable<PickedFile>): ImportFile[] {
     size: file.size,
     read: async () => new Uint8Array(await file.arrayBuffer()),
   }));
+}
+
+/** What the dialog shows after an import: the summary, the notes and the page "Open" goes to; or the failure. */
+export type ImportOutcome =
+  | {
+      readonly kind: 'done';
+      readonly text: string;
+      readonly notesLabel: string | null;
+      readonly notes: readonly string[];
+      readonly openId: string | null;
+    }
+  | { readonly kind: 'failed'; readonly message: string };
+
+/** Runs an import for the dialog; never fails, a failure is an outcome with its message. */
+export async function importForDialog(
+  app: ImportApp,
+  picked: Iterable<PickedFile>,
+  importerId: ImporterId,
+  parentId: string | null,
+  saveFile?: SaveFile,
+): Promise<ImportOutcome> {
+  try {
+    const stats = await runImport(app, importFiles(picked), importerId, parentId, saveFile);
+    return { kind: 'done', text: resultText(stats), notesLabel: notesLabel(stats.warnings), notes: shownNotes(stats.warnings), openId: pageToOpen(stats) };
+  } catch (error) {
+    return { kind: 'failed', message: failureText(error) };
+  }
 }
