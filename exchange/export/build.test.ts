@@ -178,6 +178,19 @@ describe('zips', () => {
     expect(text('Uses synced.md')).toBe('# Uses synced\n\n## Shared\n\n![image](files/abcdefgh-a.png)\n');
   });
 
+  it.each([
+    ['markdown', 'Home/Links.md', '[C\\# 100%](C%23%20100%25.md)'],
+    ['html', 'Home/Links.html', '<a class="mention" href="C%23 100%25.html">C# 100%</a>'],
+  ] as const)('links in %s reach files whose names hold a hash and a percent sign', async (format, file, link) => {
+    const parent = page('Home');
+    const target = page('C# 100%', parent);
+    const from = page('Links', parent);
+    await src.write(`page:${from}`, [p(mention('page', target, 'x'))]);
+    const { names, text } = await unzipped([parent], format);
+    expect(names).toContain(file.replace('Links', 'C# 100%'));
+    expect(text(file)).toContain(link);
+  });
+
   it('adds the extra files, and skips ids that name no page', async () => {
     const id = page('Only');
     const backup = new Uint8Array([1, 2, 3]);

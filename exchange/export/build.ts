@@ -8,7 +8,7 @@ import type { PageDocument, RenderContext } from './context';
 import { safeFileName } from './fileNames';
 import { htmlPage } from './html';
 import { markdownPage } from './markdown';
-import { baseName, relativePath } from './paths';
+import { baseName, hrefPath, relativePath } from './paths';
 import { planExport } from './plan';
 import type { ExportFiles, ExportSource } from './source';
 import { databaseTable, rowProperties } from './tables';
@@ -91,18 +91,18 @@ export async function buildExport(
       const page = source.store.getPage(pageId);
       if (!page) return undefined;
       const target = fileOf.get(pageId);
-      return { title: page.title || 'Untitled', href: target ? relativePath(file, target) : '#' };
+      return { title: page.title || 'Untitled', href: target ? hrefPath(relativePath(file, target)) : '#' };
     },
     fileUrl: (src) => {
       const stored = attachments.get(src);
-      return stored ? relativePath(file, stored.path) : src;
+      return stored ? hrefPath(relativePath(file, stored.path)) : src;
     },
     database: (databaseId, viewSet) => {
       const db = source.dbs.database(databaseId);
       const rows = db ? databaseTable(source, databaseId, viewSet) : null;
       if (!db || !rows) return undefined;
       const host = db.inline ? undefined : fileOf.get(db.hostPageId);
-      return { name: db.name, rows, href: host ? relativePath(file, host) : undefined };
+      return { name: db.name, rows, href: host ? hrefPath(relativePath(file, host)) : undefined };
     },
     synced: (syncedId) => synced.get(syncedId) ?? [],
   });

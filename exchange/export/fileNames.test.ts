@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { FolderNames, MAX_NAME_LENGTH, safeFileName } from './fileNames';
-import { relativePath } from './paths';
+import { hrefPath, relativePath } from './paths';
 
 describe('safe file names', () => {
   it.each([
@@ -60,4 +60,11 @@ describe('relative paths', () => {
   ])('from %s to %s is %s', (from, to, expected) => {
     expect(relativePath(from, to)).toBe(expected);
   });
+});
+
+it.each([
+  ['Notes/C# 100%.md', 'Notes/C%23 100%25.md'],
+  ['../plain.md', '../plain.md'],
+])('the link address of %j is %j', (path, expected) => {
+  expect(hrefPath(path)).toBe(expected);
 });

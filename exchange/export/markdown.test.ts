@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MARK_TYPE_NAMES, NODE_TYPE_NAMES, type BlockJson } from '../../editor/content/types';
 import { EMPTY_CONTEXT } from './context';
-import { escapeMarkdown, markdownBlocks, markdownPage } from './markdown';
+import { escapeMarkdown, markdownBlocks, markdownPage, uriEncode } from './markdown';
 import {
   cell, colour, marksIn, typesIn, details, fixedContext, h, highlight, li, link, media, mention, node, ol, p, t, table, task, tasks, th, tr, ul,
 } from './testBlocks';
@@ -37,6 +37,19 @@ const inlineCases: [string, BlockJson, string][] = [
     ['inline math', p(node('inlineMath', { latex: 'x^2' })), '$x^2$'],
     ['unknown inline node gives its text', p(node('sparkle', undefined, 'shine')), 'shine'],
 ];
+
+describe('URI encoding', () => {
+  it.each([
+    ['../Road map 2.md', '../Road%20map%202.md'],
+    ['C%23 notes.md', 'C%23%20notes.md'],
+    ['100%25.md', '100%25.md'],
+    ['#', '#'],
+    ['naïve.md', 'na%C3%AFve.md'],
+    ['bad\ud800.md', 'bad%EF%BF%BD.md'],
+  ])('%j is written %j', (href, expected) => {
+    expect(uriEncode(href)).toBe(expected);
+  });
+});
 
 describe('inline content', () => {
   it.each(inlineCases)('%s', (_name, block, expected) => {

@@ -18,6 +18,18 @@ export function escapeMarkdown(text: string): string {
   return text.replace(SPECIAL, (c) => `\\${c}`);
 }
 
+// Lone surrogates (damaged text) would make encodeURI throw.
+const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+
+/** An address in URI encoding; escapes already in it are kept, so encoding twice changes nothing. */
+export function uriEncode(address: string): string {
+  return address
+    .replace(LONE_SURROGATE, '\ufffd')
+    .split(/(%[0-9A-Fa-f]{2})/)
+    .map((part, i) => (i % 2 === 1 ? part : encodeURI(part)))
+    .join('');
+}
+
 const hasMark = (node: BlockJson, type: string) => Array.isArray(node.marks) && node.marks.some((m) => m?.type === type);
 
 function markAttr(node: BlockJson, type: string, key: string): string | null {
@@ -39,7 +51,7 @@ function textNode(node: BlockJson): string {
 
 function pageLinkText(ctx: RenderContext, pageId: string | null): string | null {
   const target = pageId ? ctx.pageLink(pageId) : undefined;
-  return target ? `[${escapeMarkdown(target.title)}](${encodeURI(target.href)})` : null;
+  return target ? `[${escapeMarkdown(target.title)}](${uriEncode(target.href)})` : null;
 }
 
 function mention(node: BlockJson, ctx: RenderContext): string {
@@ -127,7 +139,7 @@ function media(node: BlockJson, ctx: RenderContext): string {
   if (!src) return '';
   const kind = attrText(node, 'kind');
   const label = escapeMarkdown(attrText(node, 'caption') || attrText(node, 'name') || kind || 'file');
-  const address = encodeURI(ctx.fileUrl(src));
+  const address = uriEncode(ctx.fileUrl(src));
   return (kind ?? 'image') === 'image' ? `![${label}](${address})` : `[${label}](${address})`;
 }
 
@@ -149,7 +161,7 @@ function database(node: BlockJson, ctx: RenderContext): string {
   const found = id ? ctx.database(id, attrText(node, 'viewSet') || 'main') : undefined;
   if (!found) return '';
   const name = escapeMarkdown(found.name || 'Untitled');
-  const head = found.href ? `**[${name}](${encodeURI(found.href)})**` : `**${name}**`;
+  const head = found.href ? `**[${name}](${uriEncode(found.href)})**` : `**${name}**`;
   const rows = found.rows.map((r) => r.map((c) => escapeMarkdown(c)));
   const body = pipeTable(rows);
   return body === '' ? head : `${head}\n\n${body}`;

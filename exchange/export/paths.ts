@@ -21,3 +21,11 @@ export function relativePath(from: string, to: string): string {
   while (shared < folders.length && shared < target.length - 1 && folders[shared] === target[shared]) shared++;
   return [...folders.slice(shared).map(() => '..'), ...target.slice(shared)].join('/');
 }
+
+/**
+ * An export path as a link address: "%" and "#" are escaped so a title such
+ * as "C# notes" or "100%" still names its file rather than a fragment.
+ */
+export function hrefPath(path: string): string {
+  return path.replace(/%/g, '%25').replace(/#/g, '%23');
+}
