@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
+import { act } from 'react';
 import type { PropertyType } from '../../../model/types';
 import { byLabel, click, fixture, key, mount, type, unmount } from '../testing';
 import { CellEditor } from './CellEditor';
@@ -72,6 +73,24 @@ describe('cell editors', () => {
     expect(e.value()).toEqual(['a', 'b']);
     key(byLabel('Search or create an option for Field'), 'Backspace');
     expect(e.value()).toEqual(['a']);
+    expect(e.closed()).toBe(0);
+  });
+
+  it('renames, recolours and deletes an option from its edit menu', () => {
+    const e = open('select', 'a', { options: [{ id: 'a', name: 'Alpha', color: 'red' }, { id: 'b', name: 'Beta', color: 'blue' }] });
+    const options = () => e.f.db().properties.find((p) => p.id === e.p.id)!.options!;
+    click(byLabel('Edit option Alpha'));
+    const name = byLabel('Option name')!;
+    type(name, '  Apex ');
+    act(() => name.dispatchEvent(new FocusEvent('focusout', { bubbles: true })));
+    expect(options().find((o) => o.id === 'a')?.name).toBe('Apex');
+    click(byLabel('Edit option Beta'));
+    const colours = document.querySelector('[role="group"][aria-label="Colours"]')!;
+    expect(colours.querySelector('[aria-pressed="true"]')?.textContent).toBe('Blue');
+    click([...colours.querySelectorAll('button')].find((b) => b.textContent === 'Green'));
+    expect(options().find((o) => o.id === 'b')?.color).toBe('green');
+    click(byLabel('Delete', document.querySelector('[aria-label="Edit option Beta"][role="group"]')!));
+    expect(options().map((o) => o.id)).toEqual(['a']);
     expect(e.closed()).toBe(0);
   });
 

@@ -1,4 +1,4 @@
-import { X } from 'lucide-react';
+import { Check, MoreHorizontal, X } from 'lucide-react';
 import { useState } from 'react';
 import { statusGroupOf } from '../../../values/options';
 import {
@@ -13,15 +13,56 @@ import {
   withoutLastOption,
   type OptionRow,
 } from '../../../values/optionEditor';
+import { optionColourLabels, optionColours, type PropertyOption } from '../../../model/types';
+import { attempt } from '../shared/actions';
 import { Tag } from './CellView';
 import type { EditorProps } from './editorTypes';
 import { useOpenFocus } from './useOpenFocus';
+
+/** The small edit menu of one option: its name (saved when the menu closes), "Delete" and "Colours". */
+function OptionEdit({ option, onClose, onRename, onDelete, onColour }: { option: PropertyOption; onClose(): void; onRename(name: string): void; onDelete(): void; onColour(c: PropertyOption['color']): void }) {
+  const [name, setName] = useState(option.name);
+  const done = () => {
+    if (name.trim() !== '' && name.trim() !== option.name) onRename(name.trim());
+    onClose();
+  };
+  return (
+    <div className="db-option-edit" role="group" aria-label={`Edit option ${option.name}`} onMouseDown={(e) => e.stopPropagation()}>
+      <input
+        aria-label="Option name"
+        value={name}
+        onChange={(e) => setName(e.target.value)}
+        onBlur={done}
+        onKeyDown={(e) => {
+          if (e.key === 'Enter') {
+            e.preventDefault();
+            e.stopPropagation();
+            done();
+          }
+        }}
+      />
+      <button type="button" className="db-option-delete" onMouseDown={(e) => e.preventDefault()} onClick={onDelete}>
+        Delete
+      </button>
+      <div role="group" aria-label="Colours" className="db-option-colours">
+        {optionColours.map((c) => (
+          <button key={c} type="button" aria-pressed={option.color === c} onMouseDown={(e) => e.preventDefault()} onClick={() => onColour(c)}>
+            <span className={`db-tag db-swatch db-colour-${c}`} aria-hidden="true" />
+            {optionColourLabels[c]}
+            {option.color === c && <Check size={12} aria-hidden="true" />}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
 
 /** Select, multi-select and status: chosen tags, a search box and the options; every pick is written at once. */
 export function OptionEditor({ store, database, property, row, close }: EditorProps) {
   const [search, setSearch] = useState('');
   const field = useOpenFocus<HTMLInputElement>();
   const [highlight, setHighlight] = useState(0);
+  const [editingOption, setEditingOption] = useState<string | null>(null);
   // The latest property: creating an option changes it under us.
   const current = database.properties.find((p) => p.id === property.id) ?? property;
   const value = row.values[property.id];
@@ -103,11 +144,42 @@ export function OptionEditor({ store, database, property, row, close }: EditorPr
                 <span>Create</span> <Tag tag={{ id: 'new', name: r.name, color: r.color }} />
               </>
             ) : (
-              <Tag tag={tag(r.option.id, r.option.name, r.option.color)} />
+              <>
+                <Tag tag={tag(r.option.id, r.option.name, r.option.color)} />
+                <button
+                  type="button"
+                  className="db-option-more"
+                  aria-label={`Edit option ${r.option.name}`}
+                  onClick={(e) => {
+                    e.stopPropagation();
+                    setEditingOption((id) => (id === r.option.id ? null : r.option.id));
+                  }}
+                >
+                  <MoreHorizontal size={14} aria-hidden="true" />
+                </button>
+              </>
             )}
           </div>
         ))}
       </div>
+      {editingOption &&
+        (() => {
+          const option = (current.options ?? []).find((o) => o.id === editingOption);
+          if (!option) return null;
+          return (
+            <OptionEdit
+              key={option.id}
+              option={option}
+              onClose={() => setEditingOption(null)}
+              onRename={(name) => attempt(() => store.updateOption(database.id, property.id, option.id, { name }))}
+              onColour={(color) => attempt(() => store.updateOption(database.id, property.id, option.id, { color }))}
+              onDelete={() => {
+                setEditingOption(null);
+                attempt(() => store.deleteOption(database.id, property.id, option.id));
+              }}
+            />
+          );
+        })()}
     </div>
   );
 }
