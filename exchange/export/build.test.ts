@@ -1,4 +1,6 @@
 import { strFromU8, unzipSync } from 'fflate';
+import * as Y from 'yjs';
+import { contentFragment } from '../../editor/content/blocks';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { buildExport, type ExportFormat, type ExportOptions } from './build';
 import { planExport } from './plan';
@@ -80,6 +82,22 @@ describe('single files', () => {
     const result = await run([id]);
     expect(result.name).toBe('Lost.md');
     expect(utf8.decode(result.data)).toContain(`![gone](${IMAGE})`);
+  });
+});
+
+describe('damaged records', () => {
+  it('writes the text of unknown stored nodes and exports a page whose database is gone as a page', async () => {
+    const id = page('Odd');
+    await src.registry.with(`page:${id}`, (doc) => {
+      const gizmo = new Y.XmlElement('gizmo');
+      gizmo.insert(0, [new Y.XmlText('kept text')]);
+      const para = new Y.XmlElement('paragraph');
+      para.insert(0, [new Y.XmlText('after')]);
+      contentFragment(doc).insert(0, [gizmo, para]);
+    });
+    expect(utf8.decode((await run([id])).data)).toBe('# Odd\n\nkept text\n\nafter\n');
+    const orphan = src.store.createPage({ title: 'Was a table', databaseId: 'gone' }).id;
+    expect((await run([orphan], 'markdown', { recursive: true })).name).toBe('Was a table.md');
   });
 });
 
