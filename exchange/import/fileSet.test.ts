@@ -36,6 +36,18 @@ describe('readFileSet', () => {
     expect(reads).toBe(1);
     await expect(readFileSet([big('a.md', MAX_IMPORT_BYTES)])).resolves.toHaveProperty('size', 1);
   });
+
+  it('refuses a zip whose contents would grow past 500 MB, before inflating them', async () => {
+    // Deflated noise, so the archive may plausibly claim a thousand times its size.
+    const noise = new Uint8Array(600 * 1024);
+    for (let i = 0; i < noise.length; i += 65536) crypto.getRandomValues(noise.subarray(i, i + 65536));
+    const zip = zipSync({ 'a.bin': [noise, { level: 1 }] });
+    // The central directory's "uncompressed size" of the one entry, written as if it were huge.
+    const view = new DataView(zip.buffer);
+    const central = zip.findIndex((_, i) => i + 4 <= zip.length && view.getUint32(i, true) === 0x02014b50);
+    view.setUint32(central + 24, MAX_IMPORT_BYTES + 1, true);
+    await expect(readFileSet([bytesFile('bomb.zip', zip)])).rejects.toThrow('Imports are limited to 500 MB at a time.');
+  });
 });
 
 describe('names', () => {

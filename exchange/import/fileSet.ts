@@ -45,16 +45,25 @@ function skipped(name: string): boolean {
 }
 
 function unzipInto(out: Map<string, VirtualFile>, name: string, bytes: Uint8Array): void {
+  // The declared sizes are checked before anything is inflated, so a small archive cannot expand past the limit;
+  // the real sizes are checked again below, since a zip can lie about them.
+  const declared = new SizeTotal();
   let entries: Record<string, Uint8Array>;
   try {
-    entries = unzipSync(bytes);
-  } catch {
-    throw new Error(notAZip(name));
+    entries = unzipSync(bytes, {
+      filter: (entry) => {
+        if (skipped(entry.name)) return false;
+        declared.add(entry.originalSize);
+        return true;
+      },
+    });
+  } catch (error) {
+    if (error instanceof Error && error.message === TOO_BIG) throw error;
+    throw new Error(notAZip(name), { cause: error });
   }
-  // A zip's own contents count against a total of their own, so one large inner archive cannot slip past the limit.
+  // A zip's own contents count against a total of their own, as the archive's size already counted in the outer one.
   const total = new SizeTotal();
   for (const [entry, data] of Object.entries(entries)) {
-    if (skipped(entry)) continue;
     total.add(data.length);
     if (extensionOf(entry) === 'zip') unzipInto(out, lastSegment(entry), data);
     else out.set(entry, { path: entry, data });
