@@ -1,0 +1,135 @@
+import { memo, useLayoutEffect, useRef } from 'react';
+import { estimateSize } from '../layouts';
+import type { MapNode } from '../types';
+import { colourOf } from './palette';
+
+export interface RenameState {
+  readonly id: string;
+  /** Typed to start renaming: the field starts with it, caret at the end. */
+  readonly first?: string;
+}
+
+/** What a card asks of the canvas; one stable object for every card. */
+export interface CardActions {
+  register(id: string, element: HTMLElement | null): void;
+  commitRename(id: string, text: string, then?: 'child' | 'sibling'): void;
+  cancelRename(): void;
+  expand(id: string): void;
+}
+
+interface CardProps {
+  node: MapNode;
+  x: number;
+  y: number;
+  central: boolean;
+  selected: boolean;
+  rename: RenameState | null;
+  /** Descendants of a collapsed idea; 0 otherwise. */
+  hidden: number;
+  category: string | null;
+  actions: CardActions;
+}
+
+/** The width a card is drawn at: its stored width, else the estimate from its text. */
+export function cardWidth(node: MapNode): number {
+  return node.width ?? estimateSize(node).w;
+}
+
+/** One idea on the canvas. Its place is a transform the canvas also writes directly while dragging. */
+export const Card = memo(function Card({ node, x, y, central, selected, rename, hidden, category, actions }: CardProps) {
+  const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '']
+    .filter(Boolean)
+    .join(' ');
+  const tags = node.tags.slice(0, 3);
+  return (
+    <div
+      ref={(el) => actions.register(node.id, el)}
+      className={classes}
+      data-idea={node.id}
+      data-colour={central ? 'gold' : colourOf(node)}
+      role="treeitem"
+      aria-selected={selected}
+      aria-label={node.title || 'Untitled'}
+      style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)` }}
+    >
+      <div className="map-card-row">
+        <span className="map-card-dot" aria-hidden="true" />
+        {node.icon && <span className="map-card-icon">{node.icon}</span>}
+        {rename ? (
+          <RenameField node={node} first={rename.first} actions={actions} />
+        ) : (
+          <span className={`map-card-title${node.title ? '' : ' is-empty'}`}>{node.title || 'Untitled'}</span>
+        )}
+        {hidden > 0 && (
+          <button type="button" className="map-card-hidden" title={`${hidden} hidden — click to expand`} onClick={() => actions.expand(node.id)}>
+            +{hidden}
+          </button>
+        )}
+        {node.pageId && <span className="map-card-flag" title="Has a notes page" aria-label="Has a notes page">❏</span>}
+        {node.attachments.length > 0 && (
+          <span className="map-card-flag" title={`${node.attachments.length} attachment${node.attachments.length === 1 ? '' : 's'}`}>
+            📎
+          </span>
+        )}
+        {node.aiUnverified && (
+          <span className="map-card-flag map-card-ai" title="AI-generated: verify against current guidelines">
+            AI
+          </span>
+        )}
+      </div>
+      {(category || tags.length > 0) && (
+        <div className="map-card-meta">
+          {category && <span className="map-card-category">{category}</span>}
+          {tags.map((t) => (
+            <span key={t} className="map-card-tag">
+              #{t}
+            </span>
+          ))}
+        </div>
+      )}
+      {node.size >= 2 && node.description.trim() && <div className="map-card-description">{node.description}</div>}
+    </div>
+  );
+});
+
+function RenameField({ node, first, actions }: { node: MapNode; first?: string; actions: CardActions }) {
+  const ref = useRef<HTMLInputElement>(null);
+  const done = useRef(false);
+  useLayoutEffect(() => {
+    const input = ref.current;
+    if (!input) return;
+    input.focus({ preventScroll: true });
+    if (first !== undefined) input.setSelectionRange(input.value.length, input.value.length);
+    else input.select();
+  }, [first]);
+  const finish = (then?: 'child' | 'sibling') => {
+    if (done.current) return;
+    done.current = true;
+    actions.commitRename(node.id, ref.current?.value ?? '', then);
+  };
+  return (
+    <input
+      ref={ref}
+      className="map-rename"
+      aria-label="Idea title"
+      defaultValue={first ?? node.title}
+      onBlur={() => finish()}
+      onKeyDown={(e) => {
+        e.stopPropagation();
+        if (e.key === 'Enter' && !e.shiftKey) {
+          e.preventDefault();
+          finish();
+        } else if (e.key === 'Tab') {
+          e.preventDefault();
+          finish(e.shiftKey ? 'sibling' : 'child');
+        } else if (e.key === 'Escape') {
+          e.preventDefault();
+          done.current = true;
+          actions.cancelRename();
+        }
+      }}
+      onPointerDown={(e) => e.stopPropagation()}
+      onDoubleClick={(e) => e.stopPropagation()}
+    />
+  );
+}
