@@ -130,6 +130,27 @@ export function TableView({ ctx }: LayoutProps) {
     openRow: ctx.openRow,
   };
 
+  // Rows get handlers that keep their identity, so a focus move or a drag mark redraws only the rows it touches.
+  const current = useRef(handlers);
+  current.current = handlers;
+  const hasActions = !!ctx.openRowActions;
+  const rowHandlers = useMemo<RowHandlers>(
+    () => ({
+      onCellKey: (...a) => current.current.onCellKey(...a),
+      onCellClick: (...a) => current.current.onCellClick(...a),
+      onCellFocus: (...a) => current.current.onCellFocus(...a),
+      act: (...a) => current.current.act(...a),
+      onSelect: (...a) => current.current.onSelect(...a),
+      onHandle: hasActions ? (...a) => current.current.onHandle?.(...a) : undefined,
+      onDragStart: (...a) => current.current.onDragStart(...a),
+      onDragOver: (...a) => current.current.onDragOver(...a),
+      onDragLeave: (...a) => current.current.onDragLeave(...a),
+      onDrop: (...a) => current.current.onDrop(...a),
+      openRow: (...a) => current.current.openRow(...a),
+    }),
+    [hasActions],
+  );
+
   // A row made by "New" in a table opens its title editor once it is drawn.
   const titleOpened = useRef<string | null>(null);
   useEffect(() => {
@@ -222,7 +243,7 @@ export function TableView({ ctx }: LayoutProps) {
                 drop={drag.mark?.key === line.key ? drag.mark.side : null}
                 showIcons={icons}
                 frozen={frozen}
-                handlers={handlers}
+                handlers={rowHandlers}
               />
             );
           })}
