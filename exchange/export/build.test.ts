@@ -124,21 +124,21 @@ describe('zips', () => {
 
   it('a recursive export holds sub-pages, a database with its rows and an inline database’s rows, linked to each other', async () => {
     const root = page('Project');
-    const spec = page('Design', root);
-    const deep = page('Details', spec);
+    const design = page('Design', root);
+    const deep = page('Details', design);
     const outside = page('Elsewhere');
     const db = src.dbs.create({ inline: false, name: 'Tasks', parentId: root, blankRows: 0 });
     const status = src.dbs.addProperty(db.id, { type: 'text', name: 'State' });
     const row = src.dbs.addRow(db.id, { title: 'Write', values: { [status.id]: 'Open' } });
-    const inline = src.dbs.create({ inline: true, hostPageId: spec, name: 'Ideas: list', blankRows: 0 });
+    const inline = src.dbs.create({ inline: true, hostPageId: design, name: 'Ideas: list', blankRows: 0 });
     src.dbs.addRow(inline.id, { title: 'Fly' });
     const map = page('Mind', root, { kind: 'neuralMap' });
     await src.write(`page:${map}`, [p('not block content')]);
     await src.write(`page:${deep}`, [
-      p(mention('page', spec, 'x'), ' ', mention('page', outside, 'y'), ' ', mention('page', 'gone', 'Gone')),
+      p(mention('page', design, 'x'), ' ', mention('page', outside, 'y'), ' ', mention('page', 'gone', 'Gone')),
       node('database', { databaseId: db.id, viewSet: 'main' }),
     ]);
-    await src.write(`page:${spec}`, [node('database', { databaseId: inline.id, viewSet: 'main' }), node('pageBlock', { pageId: deep })]);
+    await src.write(`page:${design}`, [node('database', { databaseId: inline.id, viewSet: 'main' }), node('pageBlock', { pageId: deep })]);
     await src.write(`page:${row}`, [p('row body')]);
 
     const plan = planExport(src, [root], true);
