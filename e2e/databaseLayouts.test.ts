@@ -114,3 +114,35 @@ test('a board card dragged onto another column takes its status and keeps it acr
   }, db.id);
   expect(new Set(statuses).size).toBe(1);
 });
+
+test('a calendar makes a page on a day, moves it to another day by drag, and keeps both across a reload', async ({ page }) => {
+  const db = await openDatabase(page, 'calendar', 0);
+  const calendar = article(page);
+  const dateId = await page.evaluate((id) => {
+    const app = (window as unknown as { __app: DebugApp }).__app;
+    return app.dbs.database(id)!.properties.find((p) => p.type === 'date')!.id;
+  }, db.id);
+  const today = new Date();
+  const iso = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  // Two days inside the current month, whatever today is.
+  const first = new Date(today.getFullYear(), today.getMonth(), 10);
+  const second = new Date(today.getFullYear(), today.getMonth(), 13);
+  const label = first.toLocaleDateString('en-US', { month: 'long', day: 'numeric' });
+
+  const day = (d: Date) => calendar.locator(`[data-day="${iso(d)}"]`);
+  await day(first).hover();
+  await calendar.getByRole('button', { name: `New page on ${label}` }).click();
+  await expect(day(first).locator('.db-cal-event')).toHaveCount(1);
+
+  await day(first).locator('.db-cal-event').dragTo(day(second));
+  await expect(day(second).locator('.db-cal-event')).toHaveCount(1);
+  await expect(day(first).locator('.db-cal-event')).toHaveCount(0);
+
+  await reload(page);
+  await expect(day(second).locator('.db-cal-event')).toHaveCount(1);
+  const values = await page.evaluate(
+    ([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).map((r) => (r as unknown as { values: Record<string, unknown> }).values[prop]),
+    [db.id, dateId] as const,
+  );
+  expect(values).toEqual([{ start: iso(second) }]);
+});
