@@ -30,7 +30,7 @@ const lines = (text: string) => text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/);
 /** The text of a level-1 heading on the first non-blank line, or "". */
 export function markdownTitle(text: string): string {
   const first = lines(text).find((l) => l.trim() !== '');
-  const match = first ? /^#\s+(.+?)\s*#*\s*$/.exec(first) : null;
+  const match = first ? /^#\s+(.+?)(?:\s+#+)?\s*$/.exec(first) : null;
   return match ? match[1].trim() : '';
 }
 

@@ -88,11 +88,13 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     const title = (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name;
     const database = databases.get(folderOf(stripped));
     let pageId: string;
+    let shownTitle = title;
     if (database) {
       const row = database.rows.get(title) ?? database.rows.get(name);
       pageId = row?.id ?? ctx.app.dbs.addRow(database.databaseId, { title, silent: true, templateId: null });
       if (!row) ctx.stats.pages++;
-      database.rows.delete(row?.title ?? title);
+      shownTitle = row?.title ?? title;
+      database.rows.delete(shownTitle);
     } else if (pageFor.has(stripped)) {
       pageId = pageFor.get(stripped)!;
       ctx.app.store.updatePage(pageId, { title });
@@ -100,7 +102,7 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
       pageId = createImportedPage(ctx, folderPage(folderOf(stripped)), title);
     }
     pageFor.set(stripped, pageId);
-    ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title });
+    ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title: shownTitle });
     made.push({ file, pageId, title, isRow: database !== undefined });
   }
 
