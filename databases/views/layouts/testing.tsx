@@ -17,6 +17,8 @@ export interface Fixture {
   readonly dbs: DatabaseStore;
   readonly db: () => Database;
   readonly view: () => View;
+  /** Shows another view of the database from the next draw on. */
+  showView(id: string): void;
   readonly opened: string[];
   /** Hooks the shell would give; tests choose which exist. */
   hooks: Partial<Pick<ViewContext, 'openPropertyMenu' | 'openRowActions' | 'addProperty'>>;
@@ -29,12 +31,15 @@ export function fixture(type: View['type'], patch: ViewPatch = {}): Fixture {
   const { dbs } = testWorkspace();
   installFormulaComputer(dbs);
   const db0 = dbs.create({ inline: false, name: 'Tasks', view: type, blankRows: 0 });
-  const viewId = dbs.views(db0.id)[0].id;
+  let viewId = dbs.views(db0.id)[0].id;
   if (Object.keys(patch).length > 0) dbs.updateView(db0.id, viewId, patch);
   return {
     dbs,
     db: () => dbs.database(db0.id)!,
     view: () => dbs.view(db0.id, viewId)!,
+    showView: (id) => {
+      viewId = id;
+    },
     opened: [],
     hooks: {},
     editable: true,

@@ -22,7 +22,7 @@ export function TableFooter({ ctx, columns, frozen }: { ctx: ViewContext; column
     : [];
   return (
     <div role="row" className="db-table-row db-table-foot">
-      <div className="db-cell db-handle-cell" style={{ width: HANDLE_WIDTH, minWidth: HANDLE_WIDTH }} />
+      <div className={`db-cell db-handle-cell${frozen ? ' db-frozen' : ''}`} style={{ width: HANDLE_WIDTH, minWidth: HANDLE_WIDTH }} />
       {columns.map((column, i) => {
         const id = column.property.id;
         const fn = calcOf(view, id);

@@ -40,7 +40,7 @@ export function TableHeader({ ctx, columns, onLiveWidth, frozen }: Props) {
 
   return (
     <div role="row" className="db-table-row db-table-head">
-      <div role="columnheader" aria-label="Select" className="db-cell db-handle-cell" style={{ width: HANDLE_WIDTH, minWidth: HANDLE_WIDTH }} />
+      <div role="columnheader" aria-label="Select" className={`db-cell db-handle-cell${frozen ? ' db-frozen' : ''}`} style={{ width: HANDLE_WIDTH, minWidth: HANDLE_WIDTH }} />
       {columns.map((column, i) => {
         const p = column.property;
         const movable = editable && p.type !== 'title';
