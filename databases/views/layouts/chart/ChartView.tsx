@@ -196,7 +196,13 @@ export function ChartView({ ctx }: LayoutProps) {
   const spec = chartSpecOf(view);
   const data = chartData(database, spec, result.rows, computer);
   const width = chartWidth(measured);
-  if (result.rows.length === 0) return <p className="db-empty-note" ref={box}>{NO_ROWS}</p>;
+  if (result.rows.length === 0) {
+    return (
+      <div className="db-chart-layout" ref={box}>
+        <p className="db-empty-note">{NO_ROWS}</p>
+      </div>
+    );
+  }
 
   const several = data.series.length > 1;
   const legend = spec.showLegend !== false && (several || spec.kind === 'donut');
