@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { DIALOG_IMPORTERS, FIRST_IMPORTER, importFiles, importForDialog, notesLabel, resultText, shownNotes, type PickedFile } from './dialogModel';
+import { DIALOG_IMPORTERS, droppedFiles, FIRST_IMPORTER, importFiles, importForDialog, notesLabel, resultText, shownNotes, type PickedFile } from './dialogModel';
 import { importTestApp } from './testApp';
 
 const picked = (name: string, text: string, webkitRelativePath = ''): PickedFile => {
@@ -54,5 +54,39 @@ describe('import dialog model', () => {
     expect(done).toEqual({ kind: 'done', text: 'Imported 1 page.', notesLabel: '1 note', notes: ['Missing image missing.png'], openId: app.pageTitled('A').id });
     expect(await importForDialog(app, [picked('a.png', 'x')], 'markdown', null, app.saveFile)).toEqual({ kind: 'failed', message: 'No Markdown or CSV files found.' });
     expect(await importForDialog(app, [], 'csv', null, app.saveFile)).toEqual({ kind: 'failed', message: 'No files to import.' });
+  });
+});
+
+describe('dropped files', () => {
+  const fileEntry = (fullPath: string, text: string) => {
+    const bytes = new TextEncoder().encode(text);
+    const file = Object.assign(new File([text], fullPath.split('/').pop()!), { arrayBuffer: async () => bytes.slice().buffer });
+    return { isFile: true, isDirectory: false, fullPath, file: (ok: (f: File) => void) => ok(file) };
+  };
+  const folderEntry = (fullPath: string, batches: unknown[][]) => ({
+    isFile: false,
+    isDirectory: true,
+    fullPath,
+    createReader: () => {
+      let i = 0;
+      return { readEntries: (ok: (e: never[]) => void) => ok((batches[i++] ?? []) as never[]) };
+    },
+  });
+
+  it('walks dropped folders, batch by batch, keeping paths that begin with the folder’s name', async () => {
+    const dropped = [folderEntry('/Notes', [[fileEntry('/Notes/a.md', 'a'), folderEntry('/Notes/sub', [[fileEntry('/Notes/sub/b.md', 'bb')]])], [fileEntry('/Notes/c.md', 'c')]]), fileEntry('/loose.md', 'l')];
+    const out = await droppedFiles(dropped, []);
+    expect(out.map((f) => [f.path, f.size])).toEqual([
+      ['Notes/a.md', 1],
+      ['Notes/sub/b.md', 2],
+      ['Notes/c.md', 1],
+      ['loose.md', 1],
+    ]);
+    expect(new TextDecoder().decode(await out[1].read())).toBe('bb');
+  });
+
+  it('takes the files themselves when the platform gives no entries', async () => {
+    expect((await droppedFiles([null], [picked('a.md', 'x')])).map((f) => f.path)).toEqual(['a.md']);
+    expect((await droppedFiles([], [picked('b.md', 'x')])).map((f) => f.path)).toEqual(['b.md']);
   });
 });

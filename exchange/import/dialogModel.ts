@@ -79,15 +79,53 @@ export type ImportOutcome =
 /** Runs an import for the dialog; never fails, a failure is an outcome with its message. */
 export async function importForDialog(
   app: ImportApp,
-  picked: Iterable<PickedFile>,
+  input: Iterable<PickedFile> | (() => Promise<ImportFile[]>),
   importerId: ImporterId,
   parentId: string | null,
   saveFile?: SaveFile,
 ): Promise<ImportOutcome> {
   try {
-    const stats = await runImport(app, importFiles(picked), importerId, parentId, saveFile);
+    const files = typeof input === 'function' ? await input() : importFiles(input);
+    const stats = await runImport(app, files, importerId, parentId, saveFile);
     return { kind: 'done', text: resultText(stats), notesLabel: notesLabel(stats.warnings), notes: shownNotes(stats.warnings), openId: pageToOpen(stats) };
   } catch (error) {
     return { kind: 'failed', message: failureText(error) };
   }
+}
+
+/** The parts of a dropped file-system entry that are read (the platform's FileSystemEntry). */
+export interface DroppedEntry {
+  readonly isFile: boolean;
+  readonly isDirectory: boolean;
+  /** "/" followed by the path within the drop: a folder's name begins it. */
+  readonly fullPath: string;
+  file?(success: (file: File) => void, failure?: (error: unknown) => void): void;
+  createReader?(): { readEntries(success: (entries: DroppedEntry[]) => void, failure?: (error: unknown) => void): void };
+}
+
+async function entryFiles(entry: DroppedEntry, out: ImportFile[]): Promise<void> {
+  if (entry.isFile && entry.file) {
+    const file = await new Promise<File>((resolve, reject) => entry.file!(resolve, reject));
+    out.push({ path: entry.fullPath.replace(/^\/+/, ''), size: file.size, read: async () => new Uint8Array(await file.arrayBuffer()) });
+    return;
+  }
+  if (!entry.isDirectory || !entry.createReader) return;
+  const reader = entry.createReader();
+  // A folder is listed in batches; an empty batch ends it.
+  for (;;) {
+    const batch = await new Promise<DroppedEntry[]>((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batch.length === 0) return;
+    for (const child of batch) await entryFiles(child, out);
+  }
+}
+
+/**
+ * The files of a drop: dropped folders are walked, so their files keep their
+ * paths beginning with the folder's name, as when a folder is chosen.
+ */
+export async function droppedFiles(entries: readonly (DroppedEntry | null)[], files: Iterable<PickedFile>): Promise<ImportFile[]> {
+  if (entries.length === 0 || entries.some((e) => e === null)) return importFiles(files);
+  const out: ImportFile[] = [];
+  for (const entry of entries) await entryFiles(entry!, out);
+  return out;
 }

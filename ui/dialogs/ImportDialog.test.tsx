@@ -85,3 +85,15 @@ it('shows a failure as an alert, and clears it when the source changes', async (
   act(() => radio('HTML').click());
   expect(dialog().querySelector('[role="alert"]')).toBeNull();
 });
+
+it('starts the import when files are dropped on the zone', async () => {
+  const { app } = await open();
+  act(() => radio('CSV').click());
+  const drop = new Event('drop', { bubbles: true, cancelable: true });
+  Object.defineProperty(drop, 'dataTransfer', { value: { files: [file('Name,Qty\nPens,3\n', 'stock.csv')], items: [] } });
+  await act(async () => {
+    dialog().querySelector('.import-drop')!.dispatchEvent(drop);
+  });
+  await vi.waitFor(() => expect(dialog().querySelector('.import-result')?.textContent).toBe('Imported 1 page, 1 database.'));
+  expect(app.store.children(null).some((p) => p.title === 'stock' && p.databaseId !== null)).toBe(true);
+});

@@ -5,15 +5,18 @@ import {
   CHOOSE_FOLDER,
   DIALOG_IMPORTERS,
   DROP_HERE,
+  droppedFiles,
   FIRST_IMPORTER,
   IMPORT_FROM,
   IMPORT_TITLE,
   importForDialog,
   IMPORTING,
   OPEN,
+  type DroppedEntry,
   type ImportOutcome,
   type PickedFile,
 } from '../../exchange/import/dialogModel';
+import type { ImportFile } from '../../exchange/import/fileSet';
 import type { ImporterId } from '../../exchange/import/importers';
 import { useApp } from '../app/context';
 import { Dialog } from '../common/Dialog';
@@ -41,7 +44,7 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
 
   const importer = DIALOG_IMPORTERS.find((i) => i.id === importerId) ?? DIALOG_IMPORTERS[0];
 
-  const start = async (picked: Iterable<PickedFile>) => {
+  const start = async (picked: Iterable<PickedFile> | (() => Promise<ImportFile[]>)) => {
     if (running) return;
     setRunning(true);
     setOutcome(null);
@@ -92,7 +95,9 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
           e.preventDefault();
           setDragging(false);
           const dropped = [...e.dataTransfer.files];
-          if (dropped.length > 0) void start(dropped);
+          // The entries must be taken now: the drop's data is gone once this handler returns.
+          const entries = [...e.dataTransfer.items].filter((item) => item.kind === 'file').map((item) => item.webkitGetAsEntry() as DroppedEntry | null);
+          if (dropped.length > 0) void start(() => droppedFiles(entries, dropped));
         }}
       >
         <span>{running ? IMPORTING : DROP_HERE}</span>
