@@ -146,3 +146,44 @@ test('a calendar makes a page on a day, moves it to another day by drag, and kee
   );
   expect(values).toEqual([{ start: iso(second) }]);
 });
+
+test('a timeline bar dated by a click and dragged two days later keeps its date across a reload', async ({ page }) => {
+  const db = await openDatabase(page, 'timeline', 0);
+  const timeline = article(page);
+  const dateId = await page.evaluate((id) => {
+    const app = (window as unknown as { __app: DebugApp & { dbs: { addRow(id: string, o: { title: string }): string } } }).__app;
+    app.dbs.addRow(id, { title: 'Launch' });
+    return app.dbs.database(id)!.properties.find((p) => p.type === 'date')!.id;
+  }, db.id);
+
+  // The undated lane takes the day clicked; today's line sits in the middle of today.
+  const lane = timeline.locator('.db-tl-lane.undated');
+  await expect(lane).toContainText('Launch · no date');
+  const todayLine = (await timeline.locator('.db-tl-today').boundingBox())!;
+  const laneBox = (await lane.boundingBox())!;
+  await page.mouse.click(todayLine.x + 1, laneBox.y + laneBox.height / 2);
+  const bar = timeline.getByRole('button', { name: /^Launch: / });
+  await expect(bar).toBeVisible();
+
+  // Two days at 40 px a day.
+  const box = (await bar.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 + 40, box.y + box.height / 2, { steps: 4 });
+  await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2, { steps: 4 });
+  await page.mouse.up();
+
+  const today = new Date();
+  const later = new Date(today.getFullYear(), today.getMonth(), today.getDate() + 2);
+  const iso = `${later.getFullYear()}-${String(later.getMonth() + 1).padStart(2, '0')}-${String(later.getDate()).padStart(2, '0')}`;
+  const name = `Launch: ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })} to ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })}`;
+  await expect(timeline.getByRole('button', { name })).toBeVisible();
+
+  await reload(page);
+  await expect(timeline.getByRole('button', { name })).toBeVisible();
+  const values = await page.evaluate(
+    ([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).map((r) => (r as unknown as { values: Record<string, unknown> }).values[prop]),
+    [db.id, dateId] as const,
+  );
+  expect(values).toEqual([{ start: iso }]);
+});
