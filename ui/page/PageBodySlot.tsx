@@ -5,6 +5,7 @@ import { PageBody } from '../../editor/PageBody';
 import { DatabaseView } from '../../databases/views/DatabaseView';
 import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
+import { MapPageBody } from '../maps/MapPageBody';
 import { databaseKit } from './databaseKit';
 
 /** What the page view asks of the body: the caret to its start (from the title). */
@@ -37,6 +38,9 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
   // A database page has no editor to wait for; keys typed after the title are the view's own.
   const isDatabase = useRef(false);
   isDatabase.current = page.databaseId !== null;
+  // Nor has a map: leaving the title goes to its canvas.
+  const isMap = useRef(false);
+  isMap.current = page.kind === 'neuralMap';
 
   const flush = (ed: BlockEditor) => {
     const pending = waiting.current;
@@ -52,6 +56,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
     () => ({
       focusStart: () => {
         if (isDatabase.current) return;
+        if (isMap.current) return void document.querySelector<HTMLElement>('.map-canvas')?.focus();
         if (editor.current) {
           editor.current.focusStart();
           return;
@@ -76,6 +81,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
 
   useEffect(() => () => waiting.current?.stop(), []);
 
+  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} />;
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>
