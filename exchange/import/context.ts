@@ -11,6 +11,8 @@ export interface ImportApp {
   readonly store: WorkspaceStore;
   readonly dbs: DatabaseStore;
   readonly registry: { with<T>(name: string, operation: (doc: Y.Doc) => T | Promise<T>): Promise<T> };
+  /** When given, imported pages are searchable at once rather than after the next backfill. */
+  readonly index?: { setText(pageId: string, text: string): void };
 }
 
 /** Stores bytes as an attachment and gives its "local:" reference. */

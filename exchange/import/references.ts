@@ -2,7 +2,7 @@
 // linked files as media blocks, links between imported files as page mentions.
 import { mediaTypeFor } from '../../core/files/mediaTypes';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
-import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
+import { appendBlocks, contentFragment, pageText, scanContent } from '../../editor/content/blocks';
 import { htmlToBlocks } from '../../editor/paste/convert';
 import type { ImportContext } from './context';
 import { extensionOf, hasScheme, lastSegment, resolveTarget, withoutExtension } from './names';
@@ -114,15 +114,16 @@ export async function resolveReferences(ctx: ImportContext, html: string, folder
 
 /**
  * Converts a body to blocks (cleaned and sanitised on the way) and appends
- * them to the page, then hands the page's links to the store.
+ * them to the page, then hands the page's links to the store (and its text to the search index).
  */
 export async function appendBody(ctx: ImportContext, pageId: string, html: string): Promise<void> {
   const blocks = htmlToBlocks(html);
   if (blocks.length === 0) return;
-  const links = await ctx.app.registry.with(`page:${pageId}`, (doc) => {
+  const { links, text } = await ctx.app.registry.with(`page:${pageId}`, (doc) => {
     const fragment = contentFragment(doc);
     appendBlocks(fragment, blocks);
-    return scanContent(fragment).links;
+    return { links: scanContent(fragment).links, text: pageText(fragment) };
   });
   ctx.app.store.setLinks(pageId, links);
+  ctx.app.index?.setText(pageId, text);
 }

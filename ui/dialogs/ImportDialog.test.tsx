@@ -67,7 +67,7 @@ it('lists the sources with Notion chosen, and offers a folder only for Markdown 
 it('imports picked files at once, shows the result and opens the first page', async () => {
   const { app, onClose } = await open();
   act(() => radio('Markdown').click());
-  await pick(filesInput(), [file('# Hello\n\n![x](gone.png)', 'hello.md')]);
+  await pick(filesInput(), [file('# Hello\n\nQuokkas ahead.\n\n![x](gone.png)', 'hello.md')]);
   expect(dialog().textContent).toContain('Imported 1 page.');
   expect(dialog().querySelector('summary')?.textContent).toBe('1 note');
   expect(dialog().querySelector('details li')?.textContent).toBe('Missing image gone.png');
@@ -75,6 +75,8 @@ it('imports picked files at once, shows the result and opens the first page', as
   act(() => [...dialog().querySelectorAll('button')].find((b) => b.textContent === 'Open')!.click());
   expect(onClose).toHaveBeenCalled();
   expect(window.location.hash).toBe(`#/page/${page.id}`);
+  // Searchable at once, without waiting for the next start's backfill.
+  expect(app.index.textOf(page.id)).toContain('Quokkas');
 });
 
 it('shows a failure as an alert, and clears it when the source changes', async () => {
