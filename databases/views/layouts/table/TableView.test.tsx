@@ -156,6 +156,15 @@ describe('table layout', () => {
     expect(calls).toEqual(['menu:title', `row:${ids[0]}`, 'add']);
   });
 
+  it('draws a new row past the first 50 so its title editor can open', () => {
+    const { f } = tasks(60);
+    const made = f.dbs.addRow(f.db().id, { title: '' });
+    f.editTitleOf = made;
+    mount(f, TableView);
+    expect(titles()).toHaveLength(61);
+    expect(document.querySelector('[role="dialog"][aria-label="Edit Name"]')).not.toBeNull();
+  });
+
   it('moves a dropped header just before the header it lands on', () => {
     const { f, notes, done } = tasks();
     mount(f, TableView);

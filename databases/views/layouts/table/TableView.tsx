@@ -157,13 +157,19 @@ export function TableView({ ctx }: LayoutProps) {
     const id = ctx.editTitleOf;
     if (!id || titleOpened.current === id || !editable) return;
     const cell = gridRef.current?.querySelector<HTMLElement>(`[data-row-id="${CSS.escape(id)}"] [data-prop="title"]`);
+    // A new row past the rows shown is drawn first; the editor opens on the next pass.
+    const at = result.rows.findIndex((r) => r.id === id);
+    if (!cell && !result.groups && at >= limit) {
+      setLimit(at + 1);
+      return;
+    }
     const row = store.row(id);
     const title = database.properties.find((p) => p.type === 'title');
     if (!cell || !row || !title) return;
     titleOpened.current = id;
     cell.focus();
     openEditor(row, title, cell);
-  }, [ctx.editTitleOf, lines, editable, store, database, openEditor]);
+  }, [ctx.editTitleOf, lines, editable, store, database, openEditor, result, limit]);
 
   let rowIndex = -1;
   return (
