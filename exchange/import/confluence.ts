@@ -23,6 +23,7 @@ function pageTree(index: Document): HTMLUListElement | null {
   return [...index.querySelectorAll('ul')].find((ul) => !ul.parentElement?.closest('li') && [...ul.querySelectorAll('a[href]')].some((a) => /\.html$/i.test(a.getAttribute('href') ?? ''))) ?? null;
 }
 
+/** The space of the set's index.html; without one, the export is read as a folder of HTML pages. */
 export async function importConfluence(ctx: ImportContext): Promise<void> {
   const indexFile = [...ctx.vfs.values()].filter((f) => isIndex(f.path)).sort((a, b) => a.path.split('/').length - b.path.split('/').length)[0];
   if (!indexFile) return importFolder(ctx, 'html');

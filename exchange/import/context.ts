@@ -50,6 +50,7 @@ export interface ImportContext {
   readonly saveFile: SaveFile;
 }
 
+/** A fresh context for one import of the set under the parent. */
 export function createContext(app: ImportApp, vfs: VirtualFileSet, parentId: string | null, saveFile: SaveFile = saveAsAttachment): ImportContext {
   return {
     app,

@@ -7,6 +7,7 @@ import { databaseFromTable } from './table';
 
 export const emptyCsv = (name: string) => `${name} is empty`;
 
+/** Each CSV file a database under the import's parent; an empty file is only noted. */
 export async function importCsvFiles(ctx: ImportContext): Promise<void> {
   for (const file of filesWith(ctx.vfs, 'csv')) {
     const name = lastSegment(file.path);

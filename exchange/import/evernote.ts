@@ -120,6 +120,7 @@ async function importEnex(ctx: ImportContext, name: string, xml: Document): Prom
   }
 }
 
+/** Each .enex file a database of its notes; a file that is not XML is noted and skipped. */
 export async function importEvernote(ctx: ImportContext): Promise<void> {
   for (const file of filesWith(ctx.vfs, 'enex')) {
     const name = lastSegment(file.path);

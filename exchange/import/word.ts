@@ -20,6 +20,7 @@ export function imageExtension(contentType: string | undefined): string {
   return subtype || 'png';
 }
 
+/** Each .docx a page under the import's parent, with the converter's warnings noted. */
 export async function importWord(ctx: ImportContext): Promise<void> {
   const mammoth = await loadConverter();
   for (const file of filesWith(ctx.vfs, 'docx')) {
