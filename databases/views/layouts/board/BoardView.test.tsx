@@ -73,7 +73,10 @@ describe('board layout', () => {
     expect(cards('In progress')).toEqual(['A', 'Untitled']);
     click(byLabel('Actions for A'));
     expect(document.querySelector('[role="menu"]')?.getAttribute('aria-label')).toBe('Card actions');
-    click(byLabel('Done', document.querySelector('[role="menu"]')!));
+    click(byLabel('Move to', document.querySelector('[role="menu"]')!));
+    const moveTo = document.querySelector('[role="menu"][aria-label="Move to"]')!;
+    expect([...moveTo.querySelectorAll('[role="menuitem"]')].map((m) => m.textContent)).toEqual(['Not started', 'Done']);
+    click(byLabel('Done', moveTo));
     expect(f.dbs.row(rows.a)!.values[status]).toBe(id('Done'));
     click(byLabel('Actions for D'));
     click(byLabel('Duplicate'));

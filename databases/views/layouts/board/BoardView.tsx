@@ -19,7 +19,9 @@ import { boardLanes, cellRows, hiddenGroups, NO_GROUPING, optionsLabel, orderAft
 const GroupName = ({ group }: { group: Pick<Group, 'key' | 'label' | 'color'> }) =>
   group.color ? <Tag tag={{ id: group.key, name: group.label, color: group.color }} /> : <span className="db-group-label">{group.label}</span>;
 
-type OpenMenu = { kind: 'group'; group: Group; anchor: HTMLElement } | { kind: 'card'; row: Row; groupKey: string; subKey: string | null; anchor: HTMLElement };
+type OpenMenu =
+  | { kind: 'group'; group: Group; anchor: HTMLElement }
+  | { kind: 'card'; row: Row; groupKey: string; subKey: string | null; anchor: HTMLElement; moving?: boolean };
 
 /** The board layout: a column per visible group, lanes per sub-group, cards, and hidden groups. */
 export function BoardView({ ctx }: LayoutProps) {
@@ -46,17 +48,19 @@ export function BoardView({ ctx }: LayoutProps) {
     if (menu.kind === 'group') return [{ id: 'hide', label: 'Hide group', run: () => setSpec(withHidden(spec, menu.group.key, true)) }];
     const { row, groupKey, subKey } = menu;
     const others = columns.filter((c) => c.key !== groupKey);
+    // "Move to" opens its own level: the other visible groups, moved to by value only.
+    if (menu.moving) {
+      return others.map((c) => ({
+        id: `move-${c.key}`,
+        label: c.label,
+        run: () => moveRowTo(store, database, { rowId: row.id, fromGroup: groupKey, fromSubGroup: subKey }, { groupProp: groupProp.id, groupKey: c.key, manual: false }, toast),
+      }));
+    }
     return [
       { id: 'open', label: 'Open', run: () => ctx.openRow(row.id) },
       ...(editable
         ? ([
-            ...(others.length > 0 ? [{ kind: 'section', id: 'move', label: 'Move to' } as const] : []),
-            ...others.map((c) => ({
-              id: `move-${c.key}`,
-              label: c.label,
-              run: () => moveRowTo(store, database, { rowId: row.id, fromGroup: groupKey, fromSubGroup: subKey }, { groupProp: groupProp.id, groupKey: c.key, manual: false }, toast),
-            })),
-            { kind: 'separator', id: 'sep' },
+            { id: 'move', label: 'Move to', disabled: others.length === 0, keepOpen: true, run: () => setMenu({ ...menu, moving: true }) },
             { id: 'duplicate', label: 'Duplicate', run: () => attempt(() => void store.duplicateRow(row.id)) },
             { id: 'delete', label: 'Delete', danger: true, run: () => attempt(() => deleteRowsWithUndo(store, [row.id], toast)) },
           ] satisfies KitMenuEntry[])
@@ -205,7 +209,8 @@ export function BoardView({ ctx }: LayoutProps) {
       </div>
       {menu && (
         <Menu
-          label={menu.kind === 'card' ? 'Card actions' : optionsLabel(menu.group.label)}
+          key={menu.kind === 'card' && menu.moving ? 'move' : 'main'}
+          label={menu.kind === 'card' ? (menu.moving ? 'Move to' : 'Card actions') : optionsLabel(menu.group.label)}
           entries={menuEntries()}
           anchor={menu.anchor}
           onClose={() => setMenu(null)}
