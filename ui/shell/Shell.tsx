@@ -11,6 +11,7 @@ import { useRoute } from '../app/useRoute';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { Home } from '../home/Home';
 import { InboxView } from '../inbox/InboxView';
+import { MapsHome } from '../maps/MapsHome';
 import { PageView } from '../page/PageView';
 import { Sidebar } from '../sidebar/Sidebar';
 import { TopBar } from '../topbar/TopBar';
@@ -18,7 +19,6 @@ import { DialogHost } from './DialogHost';
 import { firstPage } from './firstPage';
 import { ToastRegion } from './ToastRegion';
 import { routeTitle } from './windowTitle';
-import { UnavailableView } from './UnavailableView';
 
 interface ShellProps {
   app: AppCore;
@@ -127,7 +127,7 @@ function routeView(route: Route) {
     case 'inbox':
       return <InboxView />;
     case 'maps':
-      return <UnavailableView title="Neural Maps" text="Neural maps aren’t available in this version yet." />;
+      return <MapsHome />;
     default:
       return <Home />;
   }

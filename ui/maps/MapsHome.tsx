@@ -1,0 +1,80 @@
+import { Plus } from 'lucide-react';
+import { useState } from 'react';
+import { navigate, pageAddress } from '../../core/prefs/routes';
+import { relativeTime } from '../../core/shared/relativeTime';
+import { toast } from '../../core/shared/toast';
+import type { Page } from '../../core/workspace/page';
+import { mapCardLine, mapPages } from '../../maps/home/mapsList';
+import { Neuron } from '../../maps/home/Neuron';
+import { createMapPage } from '../../maps/store';
+import { useApp } from '../app/context';
+import { useNow } from '../common/useNow';
+import { useStore } from '../common/useStore';
+import '../../maps/home/mapsHome.css';
+
+function MapCard({ page, index, line, now }: { page: Page; index: number; line: string; now: number }) {
+  const title = page.title || 'Untitled map';
+  return (
+    <li>
+      <button type="button" className="map-home-card" aria-label={`${title}, edited ${relativeTime(page.updatedAt, now)}`} onClick={() => navigate(pageAddress(page.id))}>
+        <Neuron className="neuron" seed={index + 3 + page.id.charCodeAt(0)} />
+        <span className="map-home-title">{title}</span>
+        <span className="map-home-line">{line}</span>
+      </button>
+    </li>
+  );
+}
+
+/** The maps home: a new map, and every map, newest edited first. */
+export function MapsHome() {
+  const app = useApp();
+  const now = useNow(30_000);
+  const maps = useStore(app.store, (s) => mapPages(s.everyPage()));
+  const [creating, setCreating] = useState(false);
+
+  const create = async () => {
+    setCreating(true);
+    try {
+      navigate(pageAddress(await createMapPage(app)));
+    } catch (error) {
+      toast(error instanceof Error && error.message ? error.message : 'Couldn’t create the map');
+    } finally {
+      setCreating(false);
+    }
+  };
+
+  return (
+    <div className="page-width maps-home">
+      <div className="maps-home-hero">
+        <Neuron className="neuron" seed={7} />
+        <div>
+          <h1 className="view-heading">Neural Maps</h1>
+          <p className="muted">Think in connections. Ideas grow like neurons, links carry signals between them, and every idea opens into its own page of notes.</p>
+          <button type="button" className="btn btn-primary" disabled={creating} onClick={() => void create()}>
+            <Plus size={15} /> New map
+          </button>
+        </div>
+      </div>
+      <section aria-labelledby="maps-yours">
+        <h2 id="maps-yours" className="home-heading">
+          Your maps
+        </h2>
+        {maps.length === 0 ? (
+          <p className="muted">No maps yet. Start a new one, or open the sample to see how it works.</p>
+        ) : (
+          <ul className="maps-home-grid">
+            {maps.map((page, i) => (
+              <MapCard
+                key={page.id}
+                page={page}
+                index={i}
+                now={now}
+                line={mapCardLine(app.index.textOf(page.id), app.store.children(page.id).length, relativeTime(page.updatedAt, now))}
+              />
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
