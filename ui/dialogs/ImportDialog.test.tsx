@@ -4,6 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, expect, it, vi } from 'vitest';
 import { AppCore } from '../../core/app/appCore';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
+import { toasts } from '../../core/shared/toast';
 import { AppContext } from '../app/context';
 import { ImportDialog } from './ImportDialog';
 
@@ -15,6 +16,7 @@ afterEach(() => {
   root = null;
   document.body.innerHTML = '';
   window.location.hash = '';
+  for (const t of toasts.list()) toasts.dismiss(t.id);
 });
 
 let n = 0;
@@ -98,4 +100,17 @@ it('starts the import when files are dropped on the zone', async () => {
   });
   await vi.waitFor(() => expect(dialog().querySelector('.import-result')?.textContent).toBe('Imported 1 page, 1 database.'));
   expect(app.store.children(null).some((p) => p.title === 'stock' && p.databaseId !== null)).toBe(true);
+});
+
+it('reports the outcome in a toast when the dialog was closed while importing', async () => {
+  await open();
+  act(() => radio('CSV').click());
+  const input = filesInput();
+  Object.defineProperty(input, 'files', { configurable: true, value: [file('Name\nA\nB\n', 'list.csv')] });
+  act(() => {
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    root!.unmount();
+  });
+  root = null;
+  await vi.waitFor(() => expect(toasts.list().map((t) => t.message)).toEqual(['Imported 2 pages, 1 database.']));
 });

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
+import { toast } from '../../core/shared/toast';
 import {
   CHOOSE_FILES,
   CHOOSE_FOLDER,
@@ -49,7 +50,11 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
     setRunning(true);
     setOutcome(null);
     const result = await importForDialog(app, picked, importer.id, parentId);
-    if (!mounted.current) return;
+    // Closed while running: the outcome still reaches the user.
+    if (!mounted.current) {
+      toast(result.kind === 'done' ? result.text : result.message);
+      return;
+    }
     setOutcome(result);
     setRunning(false);
   };
