@@ -16,6 +16,7 @@ const DataSection = lazy(() => import('../settings/DataSection').then((m) => ({ 
 const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
 const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
 const ExportDialog = lazy(() => import('../dialogs/ExportDialog').then((m) => ({ default: m.ExportDialog })));
+const ImportDialog = lazy(() => import('../dialogs/ImportDialog').then((m) => ({ default: m.ImportDialog })));
 const HistoryDialog = lazy(() => import('../dialogs/HistoryDialog').then((m) => ({ default: m.HistoryDialog })));
 const TemplatesDialog = lazy(() => import('../dialogs/TemplatesDialog').then((m) => ({ default: m.TemplatesDialog })));
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
@@ -60,6 +61,8 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
       return <TemplatesDialog parentId={request.parentId} onClose={close} />;
     case 'export':
       return <ExportDialog pageId={request.pageId} onClose={close} />;
+    case 'import':
+      return <ImportDialog parentId={request.parentId} onClose={close} />;
     default: {
       const { title, text } = unavailableText(request.kind);
       return (
