@@ -50,3 +50,79 @@ test('a new map grows two ideas from the keyboard, switches layout and keeps bot
   await expect(page.getByRole('button', { name: /^Untitled map, edited/ })).toBeVisible();
   await expect(page.getByText('3 ideas', { exact: false })).toBeVisible();
 });
+
+test('links drawn from the gold dot, a sprouted branch, and a drag in an automatic layout offered as a free arrangement', async ({ page }) => {
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'New map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Untitled map' });
+  await expect(canvas.getByRole('treeitem', { name: 'Central idea' })).toBeVisible();
+  await canvas.focus();
+  for (const [key, title] of [
+    ['Tab', 'Roots'],
+    ['Enter', 'Leaves'],
+  ]) {
+    if (key === 'Tab') await page.keyboard.press('Enter');
+    await page.keyboard.press(key);
+    await page.keyboard.type(title);
+    await page.keyboard.press('Enter');
+  }
+  const roots = canvas.getByRole('treeitem', { name: 'Roots' });
+  const leaves = canvas.getByRole('treeitem', { name: 'Leaves' });
+  const centre = async (l: typeof roots) => {
+    const b = (await l.boundingBox())!;
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+  };
+
+  // Drag from Roots' gold dot onto Leaves: one link.
+  await roots.hover();
+  const dot = (await roots.locator('.map-card-link').boundingBox())!;
+  const target = await centre(leaves);
+  await page.mouse.move(dot.x + 5, dot.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(target.x, target.y, { steps: 8 });
+  await page.mouse.up();
+  await expect(canvas.locator('.map-curve.is-link')).toHaveCount(1);
+
+  // The same drag again selects the link that is there.
+  await roots.hover();
+  await page.mouse.move(dot.x + 5, dot.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(target.x, target.y, { steps: 8 });
+  await page.mouse.up();
+  await expect(page.getByText('Those ideas are already linked')).toBeVisible();
+  await expect(canvas.locator('.map-curve.is-link.is-selected')).toHaveCount(1);
+  await page.keyboard.press('Delete');
+  await expect(canvas.locator('.map-curve.is-link')).toHaveCount(0);
+
+  // Into empty space, far enough: a new branch, straight into its title.
+  await roots.hover();
+  await page.mouse.move(dot.x + 5, dot.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(dot.x + 160, dot.y - 160, { steps: 8 });
+  await page.mouse.up();
+  await page.keyboard.type('Sprout');
+  await page.keyboard.press('Enter');
+  await expect(canvas.getByRole('treeitem', { name: 'Sprout' })).toBeVisible();
+
+  // In "Radial" a dragged card goes back, and the offer arranges freely from there.
+  await page.getByTitle('Layout').click();
+  await page.getByRole('menuitemradio', { name: 'Radial' }).click();
+  await expect(page.getByTitle('Layout')).toHaveText('Radial');
+  const central = canvas.getByRole('treeitem', { name: 'Central idea' });
+  const hub = await centre(central);
+  const before = await centre(leaves);
+  await page.mouse.move(before.x, before.y);
+  await page.mouse.down();
+  await page.mouse.move(before.x + 120, before.y + 90, { steps: 6 });
+  await page.mouse.up();
+  await expect(page.getByText('Radial arranges this view automatically.')).toBeVisible();
+  expect(await centre(leaves)).toEqual(before);
+  await page.getByRole('button', { name: 'Arrange freely from here' }).click();
+  await expect(page.getByTitle('Layout')).toHaveText('Free-form');
+  // The switch fits the map again, so compare the dropped offset from the central idea up to scale.
+  const [nowHub, placed] = [await centre(central), await centre(leaves)];
+  const dropped = { x: before.x + 120 - hub.x, y: before.y + 90 - hub.y };
+  const scale = (placed.x - nowHub.x) / dropped.x;
+  expect(scale).toBeGreaterThan(0);
+  expect(placed.y - nowHub.y).toBeCloseTo(dropped.y * scale, -1);
+});

@@ -27,6 +27,8 @@ interface CardProps {
   /** Descendants of a collapsed idea; 0 otherwise. */
   hidden: number;
   category: string | null;
+  /** Shows the dot that starts a link drag (editable maps). */
+  linkable: boolean;
   actions: CardActions;
 }
 
@@ -36,7 +38,7 @@ export function cardWidth(node: MapNode): number {
 }
 
 /** One idea on the canvas. Its place is a transform the canvas also writes directly while dragging. */
-export const Card = memo(function Card({ node, x, y, central, selected, rename, hidden, category, actions }: CardProps) {
+export const Card = memo(function Card({ node, x, y, central, selected, rename, hidden, category, linkable, actions }: CardProps) {
   const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '']
     .filter(Boolean)
     .join(' ');
@@ -88,6 +90,7 @@ export const Card = memo(function Card({ node, x, y, central, selected, rename, 
         </div>
       )}
       {node.size >= 2 && node.description.trim() && <div className="map-card-description">{node.description}</div>}
+      {linkable && <span className="map-card-link" title="Drag to link, or into space for a new branch" />}
     </div>
   );
 });

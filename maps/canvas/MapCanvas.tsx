@@ -45,7 +45,8 @@ type Gesture =
   | { kind: 'pan'; start: Point; last: Point; moved: boolean; click: boolean }
   | { kind: 'marquee'; start: Point; end: Point }
   | { kind: 'drag'; id: string; ids: string[]; origin: Map<string, Point>; start: Point; moved: boolean; wasSelected: boolean; modifier: boolean; onTitle: boolean; target: string | null }
-  | { kind: 'pinch'; mid: Point; dist: number };
+  | { kind: 'pinch'; mid: Point; dist: number }
+  | { kind: 'link'; source: string; start: Point; moved: boolean; target: string | null };
 
 const EMPTY: ReadonlySet<string> = new Set();
 const CULL_ABOVE = 220;
@@ -68,10 +69,12 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useState<ReadonlySet<string>>(EMPTY);
   const [rename, setRename] = useState<RenameState | null>(null);
+  const [selectedEdge, setSelectedEdge] = useState<string | null>(null);
 
   const rootRef = useRef<HTMLDivElement>(null);
   const worldRef = useRef<HTMLDivElement>(null);
   const marqueeRef = useRef<HTMLDivElement>(null);
+  const linkRef = useRef<SVGPathElement>(null);
   const cards = useRef(new Map<string, HTMLElement>());
   const curves = useRef(new Map<string, SVGGElement>());
   const gesture = useRef<Gesture | null>(null);
@@ -113,6 +116,12 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
 
   // Selection of ideas that went away (deleted, collapsed) is dropped.
   useEffect(() => {
+    if (selection.size > 0) setSelectedEdge(null);
+  }, [selection]);
+  useEffect(() => {
+    if (selectedEdge && !specCache.current.has(selectedEdge)) setSelectedEdge(null);
+  }, [specs, selectedEdge]);
+  useEffect(() => {
     if ([...selection].some((id) => !visible.has(id))) setSelection(new Set([...selection].filter((id) => visible.has(id))));
   }, [visible, selection]);
 
@@ -142,6 +151,8 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       if (world) world.style.transform = `translate(${x}px, ${y}px) scale(${zoom})`;
       if (root) {
         root.dataset.detail = detailLevel(zoom, scene.pos.size);
+        // The link dot stays grabbable when zoomed out.
+        root.style.setProperty('--link-scale', String(Math.min(2.4, Math.max(1, 1 / zoom))));
         const step = 24 * zoom;
         root.style.backgroundSize = `${step}px ${step}px`;
         root.style.backgroundPosition = `${x}px ${y}px`;
@@ -291,6 +302,33 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     [store, readOnly, confirmDelete, focus],
   );
 
+  const connect = useCallback(
+    (a: string, b: string) => {
+      if (readOnly || a === b) return;
+      const existing = store.edgeBetween(a, b);
+      if (existing) {
+        toast('Those ideas are already linked');
+        setSelection(EMPTY);
+        setSelectedEdge(existing.id);
+        return;
+      }
+      store.addEdge(a, b, { strength: 2 });
+    },
+    [readOnly, store],
+  );
+
+  const sprout = useCallback(
+    (from: string, world: Point) => {
+      if (readOnly || !store.node(from)) return;
+      const child = store.transact(() => {
+        if (store.node(from)?.collapsed) store.updateNode(from, { collapsed: false });
+        return store.addChild(from, live.current.layout === 'free' ? { x: world.x, y: world.y } : {});
+      });
+      if (child) startRename(child);
+    },
+    [readOnly, store, startRename],
+  );
+
   const createAt = useCallback(
     (world: Point) => {
       if (readOnly) return;
@@ -340,9 +378,13 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         return true;
       case 'escape':
         setSelection(EMPTY);
+        setSelectedEdge(null);
         return true;
       case 'delete':
-        void remove(sel);
+        if (selectedEdge) {
+          if (!readOnly) store.deleteEdges([selectedEdge]);
+          setSelectedEdge(null);
+        } else void remove(sel);
         return true;
       case 'addChild':
         if (one) addChild(one);
@@ -451,6 +493,17 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     }
     if (renameTimer.current) clearTimeout(renameTimer.current);
     const card = target.closest<HTMLElement>('[data-idea]');
+    const edge = target.closest<SVGElement>('[data-edge]');
+    if (edge && !card && e.button === 0 && !space.current) {
+      setSelection(EMPTY);
+      setSelectedEdge(edge.dataset.edge ?? null);
+      return;
+    }
+    if (card && target.closest('.map-card-link') && !readOnly && e.button === 0) {
+      gesture.current = { kind: 'link', source: card.dataset.idea!, start: p, moved: false, target: null };
+      return;
+    }
+    setSelectedEdge(null);
     if (e.button === 1 || space.current || (!card && !e.shiftKey)) {
       gesture.current = { kind: 'pan', start: p, last: p, moved: false, click: e.button === 0 && !space.current };
       return;
@@ -521,6 +574,25 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         box.style.width = `${Math.abs(p.x - g.start.x)}px`;
         box.style.height = `${Math.abs(p.y - g.start.y)}px`;
       }
+    } else if (g.kind === 'link') {
+      if (!g.moved && Math.hypot(p.x - g.start.x, p.y - g.start.y) > 3) {
+        g.moved = true;
+        capture();
+      }
+      const from = live.current.positions.get(g.source);
+      const path = linkRef.current;
+      if (!g.moved || !from || !path) return;
+      const to = scene.toWorld(p);
+      const dx = to.x - from.x;
+      const dy = to.y - from.y;
+      const cx = (from.x + to.x) / 2 + 0.12 * dy;
+      const cy = (from.y + to.y) / 2 - 0.12 * dx;
+      path.setAttribute('d', `M${from.x},${from.y} Q${cx},${cy} ${to.x},${to.y}`);
+      path.style.display = '';
+      const under = scene.nodeAt(to);
+      const target = under && under !== g.source ? under : null;
+      setDropTarget(g.target, target);
+      g.target = target;
     } else if (g.kind === 'drag') {
       if (readOnly || g.ids.length === 0) return;
       if (!g.moved && Math.hypot(p.x - g.start.x, p.y - g.start.y) > 4) {
@@ -577,7 +649,14 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       return;
     }
     gesture.current = null;
-    if (g.kind === 'pan') {
+    if (g.kind === 'link') {
+      if (linkRef.current) linkRef.current.style.display = 'none';
+      setDropTarget(g.target, null);
+      const from = live.current.positions.get(g.source);
+      const to = scene.toWorld(p);
+      if (g.target) connect(g.source, g.target);
+      else if (g.moved && from && Math.hypot(to.x - from.x, to.y - from.y) > 60 / scene.viewport.zoom) sprout(g.source, to);
+    } else if (g.kind === 'pan') {
       if (!g.moved && g.click) setSelection(EMPTY);
     } else if (g.kind === 'marquee') {
       if (marqueeRef.current) marqueeRef.current.hidden = true;
@@ -599,6 +678,8 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     pointers.current.delete(e.pointerId);
     const g = gesture.current;
     if (g?.kind === 'drag' && g.moved) drawMoved(new Map([...g.origin].map(([id, q]) => [id, live.current.positions.get(id) ?? q])));
+    if (g?.kind === 'link' || g?.kind === 'drag') setDropTarget(g.target, null);
+    if (linkRef.current) linkRef.current.style.display = 'none';
     gesture.current = null;
     if (marqueeRef.current) marqueeRef.current.hidden = true;
   };
@@ -606,7 +687,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   const onDoubleClick = (e: React.MouseEvent<HTMLDivElement>) => {
     if (renameTimer.current) clearTimeout(renameTimer.current);
     const target = e.target as HTMLElement;
-    if (target.closest('.map-rename, .map-card-hidden')) return;
+    if (target.closest('.map-rename, .map-card-hidden, .map-card-link, [data-edge]')) return;
     const card = target.closest<HTMLElement>('[data-idea]');
     if (card) onOpenNotes?.(card.dataset.idea!);
     else createAt(scene.toWorld(local(e)));
@@ -676,7 +757,9 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       onKeyUp={onKeyUp}
     >
       <div ref={worldRef} className="map-world">
-        <EdgeLayer specs={specs} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} register={registerCurve} />
+        <EdgeLayer specs={specs} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
+          <path ref={linkRef} className="map-link-drag" fill="none" style={{ display: 'none' }} />
+        </EdgeLayer>
         {ordered.map((node) => {
           const p = positions.get(node.id);
           if (!p) return null;
@@ -692,6 +775,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
               rename={rename?.id === node.id ? rename : null}
               hidden={node.collapsed ? store.descendants(node.id).length : 0}
               category={categoryShown(node, parentId ? snapshot.nodes.get(parentId) : undefined)}
+              linkable={!readOnly}
               actions={actions}
             />
           );
@@ -699,7 +783,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
       {!readOnly && ordered.length <= 1 && (
-        <p className="map-hint">Select the idea and press Tab to grow a branch · double-click empty space for a new idea</p>
+        <p className="map-hint">Select the idea and press Tab to grow a branch · double-click empty space for a new idea · drag the gold dot to link</p>
       )}
     </div>
   );
