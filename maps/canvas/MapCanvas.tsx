@@ -7,6 +7,7 @@ import type { MapLayout, MapNode } from '../types';
 import { Card, type CardActions, type RenameState } from './Card';
 import { curveStyle, edgeDrawing, edgeSpecs, reuseSpecs, type EdgeSpec } from './curves';
 import { EdgeLayer } from './EdgeLayer';
+import { groupOutlines } from './groups';
 import { arrangeFreely, arrowTarget, cleanTitle, commitDrag, deletePlan, dragSet } from './interaction';
 import { keyCommand, type MapCommand } from './keys';
 import { layoutKey } from './layoutKey';
@@ -100,10 +101,17 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   }, [snapshot, visible]);
   const specsOf = useMemo(() => {
     const by = new Map<string, EdgeSpec[]>();
-    for (const s of specs) for (const end of [s.a, s.b]) by.set(end, [...(by.get(end) ?? []), s]);
+    for (const s of specs) {
+      for (const end of [s.a, s.b]) {
+        const list = by.get(end);
+        if (list) list.push(s);
+        else by.set(end, [s]);
+      }
+    }
     return by;
   }, [specs]);
   const style = curveStyle(layout);
+  const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
 
   // The latest values, for handlers that live longer than one render.
   const live = useRef({ snapshot, positions, selection, specsOf, style, layout, ordered });
@@ -141,9 +149,30 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     return () => observer?.disconnect();
   }, [scene]);
 
+  // Large maps hide what lies well outside the view; small ones show everything.
+  const cullTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const scheduleCull = useCallback(() => {
+    if (cullTimer.current) clearTimeout(cullTimer.current);
+    cullTimer.current = setTimeout(() => {
+      cullTimer.current = null;
+      const all = scene.pos.size <= CULL_ABOVE;
+      const shown = all ? null : scene.onScreen(240);
+      const area = scene.visibleWorld(240);
+      for (const [id, el] of cards.current) el.classList.toggle('is-culled', !!shown && !shown.has(id));
+      for (const [id, el] of curves.current) {
+        const spec = specCache.current.get(id);
+        const a = spec && scene.pos.get(spec.a);
+        const b = spec && scene.pos.get(spec.b);
+        const outside =
+          !!shown && !!a && !!b && !shown.has(spec.a) && !shown.has(spec.b) &&
+          (Math.max(a.x, b.x) < area.minX || Math.min(a.x, b.x) > area.maxX || Math.max(a.y, b.y) < area.minY || Math.min(a.y, b.y) > area.maxY);
+        el.classList.toggle('is-culled', outside);
+      }
+    }, 60);
+  }, [scene]);
+
   useEffect(() => {
     let idle: ReturnType<typeof setTimeout> | null = null;
-    let cull: ReturnType<typeof setTimeout> | null = null;
     const apply = () => {
       const { x, y, zoom } = scene.viewport;
       const world = worldRef.current;
@@ -165,23 +194,22 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       idle = setTimeout(() => {
         if (!readOnly) store.setViewport(scene.viewport);
       }, 500);
-      if (cull) clearTimeout(cull);
-      if (scene.pos.size > CULL_ABOVE) cull = setTimeout(() => cullCards(), 60);
+      scheduleCull();
     });
-    const cullCards = () => {
-      const shown = scene.onScreen(240);
-      for (const [id, el] of cards.current) el.classList.toggle('is-culled', !shown.has(id));
-      for (const [id, el] of curves.current) {
-        const spec = specCache.current.get(id);
-        el.classList.toggle('is-culled', !!spec && !shown.has(spec.a) && !shown.has(spec.b));
-      }
-    };
     return () => {
       stop();
       if (idle) clearTimeout(idle);
-      if (cull) clearTimeout(cull);
     };
-  }, [scene, store, readOnly]);
+  }, [scene, store, readOnly, scheduleCull]);
+
+  // Cards moved too (a layout, a remote change): what is on screen may differ.
+  useEffect(() => scheduleCull(), [positions, scheduleCull]);
+  useEffect(
+    () => () => {
+      if (cullTimer.current) clearTimeout(cullTimer.current);
+    },
+    [],
+  );
 
   // The first view: the stored viewport, else the whole map; a layout switch fits again.
   const shownLayout = useRef<string | null>(null);
@@ -757,6 +785,18 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       onKeyUp={onKeyUp}
     >
       <div ref={worldRef} className="map-world">
+        {outlines.length > 0 && (
+          <svg className="map-edges map-groups" width="1" height="1" aria-hidden="true">
+            {outlines.map((o) => (
+              <g key={o.id} className="map-group" data-colour={o.colour}>
+                <rect x={o.box.minX} y={o.box.minY} width={o.box.maxX - o.box.minX} height={o.box.maxY - o.box.minY} rx={18} />
+                <text x={o.box.minX + 14} y={o.box.minY + 4 + 12}>
+                  {o.label}
+                </text>
+              </g>
+            ))}
+          </svg>
+        )}
         <EdgeLayer specs={specs} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
           <path ref={linkRef} className="map-link-drag" fill="none" style={{ display: 'none' }} />
         </EdgeLayer>
