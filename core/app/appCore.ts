@@ -1,6 +1,7 @@
 import type * as Y from 'yjs';
 import { appendBlocks, contentFragment, readBlocks, scanContent, stripIds } from '../../editor/content/blocks';
 import type { BlockJson } from '../../editor/content/types';
+import { automationRunner } from '../../databases/automations/runner';
 import { installFormulaComputer } from '../../databases/compute/install';
 import type { MidnightClock } from '../../databases/compute/midnight';
 import { DatabaseStore } from '../../databases/model/store';
@@ -120,6 +121,7 @@ export class AppCore {
   ) {
     this.store = new WorkspaceStore(doc, { now: options.now });
     this.dbs = new DatabaseStore(this.store, this.effects());
+    this.dbs.setAutomationRunner(automationRunner());
     const computer = installFormulaComputer(this.dbs);
     this.today = computer.clock;
     this.stopComputer = computer.dispose;
