@@ -126,3 +126,27 @@ test('links drawn from the gold dot, a sprouted branch, and a drag in an automat
   expect(scale).toBeGreaterThan(0);
   expect(placed.y - nowHub.y).toBeCloseTo(dropped.y * scale, -1);
 });
+
+test('double-clicking an idea opens its notes page, and renaming that page renames the idea', async ({ page }) => {
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'New map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Untitled map' });
+  await expect(canvas.getByRole('treeitem', { name: 'Central idea' })).toBeVisible();
+  await canvas.focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('Soil');
+  await page.keyboard.press('Enter');
+
+  await canvas.getByRole('treeitem', { name: 'Soil' }).dblclick();
+  const title = page.getByRole('textbox', { name: /title/i }).first();
+  await expect(title).toHaveText('Soil');
+  await title.click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' and loam');
+
+  await page.goBack();
+  const idea = canvas.getByRole('treeitem', { name: 'Soil and loam' });
+  await expect(idea).toBeVisible();
+  await expect(idea.getByTitle('Has a notes page')).toBeVisible();
+});

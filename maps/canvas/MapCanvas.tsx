@@ -370,6 +370,13 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     [readOnly, store, startRename],
   );
 
+  // Coming back from the notes page finds the map as it was left.
+  const openNotes = (id: string) => {
+    if (!onOpenNotes) return;
+    if (!readOnly) store.setViewport(scene.viewport);
+    onOpenNotes(id);
+  };
+
   const run = (cmd: MapCommand): boolean => {
     const sel = [...selection];
     const one = sel.length === 1 ? sel[0] : null;
@@ -391,7 +398,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         setSelection(new Set(visible));
         return true;
       case 'openNotes':
-        if (one) onOpenNotes?.(one);
+        if (one) openNotes(one);
         return true;
       case 'toggleCollapse': {
         const node = one ? store.node(one) : undefined;
@@ -717,7 +724,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     const target = e.target as HTMLElement;
     if (target.closest('.map-rename, .map-card-hidden, .map-card-link, [data-edge]')) return;
     const card = target.closest<HTMLElement>('[data-idea]');
-    if (card) onOpenNotes?.(card.dataset.idea!);
+    if (card) openNotes(card.dataset.idea!);
     else createAt(scene.toWorld(local(e)));
   };
 
