@@ -1,9 +1,9 @@
 // Which addresses a layout may put in a link or an image: a stored value never picks a scheme.
 import { fileIdOf } from '../../../../core/files/fileStore';
 
-const OPENABLE = /^(https?|mailto):/i;
+const OPENABLE = /^(https?|mailto|tel):/i;
 
-/** Whether a link may be opened from a cell: web and mail links only. */
+/** Whether a link may be opened from a cell: web, mail and phone links only (a phone link holds just digits and "+"). */
 export function openableLink(href: string): boolean {
   return OPENABLE.test(href.trim());
 }
