@@ -33,6 +33,7 @@ test('a new map grows two ideas from the keyboard, switches layout and keeps bot
   await page.getByTitle('Layout').click();
   await page.getByRole('menuitemradio', { name: 'Hierarchy · top-down' }).click();
   await expect(page.getByTitle('Layout')).toHaveText('Hierarchy');
+  await expect(canvas).not.toHaveAttribute('data-moving');
   // Top-down: both children sit below the central idea.
   const top = async (name: string) => (await canvas.getByRole('treeitem', { name }).boundingBox())!.y;
   expect(await top('Roots')).toBeGreaterThan(await top('Central idea'));
@@ -108,6 +109,8 @@ test('links drawn from the gold dot, a sprouted branch, and a drag in an automat
   await page.getByTitle('Layout').click();
   await page.getByRole('menuitemradio', { name: 'Radial' }).click();
   await expect(page.getByTitle('Layout')).toHaveText('Radial');
+  // Cards glide to their radial places first.
+  await expect(canvas).not.toHaveAttribute('data-moving');
   const central = canvas.getByRole('treeitem', { name: 'Central idea' });
   const hub = await centre(central);
   const before = await centre(leaves);
@@ -119,6 +122,7 @@ test('links drawn from the gold dot, a sprouted branch, and a drag in an automat
   expect(await centre(leaves)).toEqual(before);
   await page.getByRole('button', { name: 'Arrange freely from here' }).click();
   await expect(page.getByTitle('Layout')).toHaveText('Free-form');
+  await expect(canvas).not.toHaveAttribute('data-moving');
   // The switch fits the map again, so compare the dropped offset from the central idea up to scale.
   const [nowHub, placed] = [await centre(central), await centre(leaves)];
   const dropped = { x: before.x + 120 - hub.x, y: before.y + 90 - hub.y };

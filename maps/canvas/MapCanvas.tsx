@@ -11,6 +11,7 @@ import { groupOutlines } from './groups';
 import { arrangeFreely, arrowTarget, cleanTitle, commitDrag, deletePlan, dragSet } from './interaction';
 import { keyCommand, type MapCommand } from './keys';
 import { layoutKey } from './layoutKey';
+import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
 import { detailLevel, type MapScene } from './mapScene';
 import { useStoreValue } from './useStoreValue';
 import './mapCanvas.css';
@@ -132,6 +133,78 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   useEffect(() => {
     if ([...selection].some((id) => !visible.has(id))) setSelection(new Set([...selection].filter((id) => visible.has(id))));
   }, [visible, selection]);
+
+  // What the DOM shows, which differs from the targets while cards move.
+  const displayed = useRef(new Map<string, Point>());
+  /** Writes moving cards and their curves straight to the DOM, outside React. */
+  const drawMoved = useCallback((moved: ReadonlyMap<string, Point>) => {
+    const { positions: base, specsOf: by, style: st } = live.current;
+    const at = (id: string) => moved.get(id) ?? base.get(id);
+    const touched = new Set<EdgeSpec>();
+    for (const [id, p] of moved) {
+      displayed.current.set(id, p);
+      const el = cards.current.get(id);
+      if (el) el.style.transform = `translate(${p.x}px, ${p.y}px) translate(-50%, -50%)`;
+      for (const s of by.get(id) ?? []) touched.add(s);
+    }
+    for (const spec of touched) {
+      const a = at(spec.a);
+      const b = at(spec.b);
+      const g = curves.current.get(spec.id);
+      if (!a || !b || !g) continue;
+      const drawing = edgeDrawing(spec, a, b, st, scene.sizeOf(spec.b));
+      g.querySelectorAll('path').forEach((path) => path.setAttribute('d', drawing.d));
+      if (drawing.arrow) g.querySelector('polygon')?.setAttribute('points', drawing.arrow);
+      const text = g.querySelector('text');
+      if (text && drawing.label) {
+        text.setAttribute('x', String(drawing.label.x));
+        text.setAttribute('y', String(drawing.label.y));
+      }
+    }
+  }, [scene]);
+
+  // Cards glide to new places rather than jump; a frame is asked for only while they move.
+  const tweenLayout = useRef(layout);
+  const tweenFrame = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    const shown = displayed.current;
+    displayed.current = new Map(positions);
+    const reduced = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+    const plan = reduced ? new Map<string, Tween>() : tweenPlan(shown, positions, live.current.snapshot.parentOf);
+    const dur = tweenLayout.current !== layout ? LAYOUT_TWEEN_MS : TWEEN_MS;
+    tweenLayout.current = layout;
+    if (plan.size === 0 || typeof requestAnimationFrame !== 'function') return;
+    drawMoved(new Map([...plan].map(([id, t]) => [id, t.from])));
+    const root = rootRef.current;
+    root?.setAttribute('data-moving', 'cards');
+    const start = performance.now();
+    tweenFrame.current = requestAnimationFrame(function step(now) {
+      const eased = easeInOutCubic((now - start) / dur);
+      drawMoved(new Map([...plan].map(([id, t]) => [id, between(t, eased)])));
+      tweenFrame.current = eased < 1 ? requestAnimationFrame(step) : null;
+      if (tweenFrame.current === null) root?.removeAttribute('data-moving');
+    });
+    return () => {
+      if (tweenFrame.current !== null) cancelAnimationFrame(tweenFrame.current);
+      tweenFrame.current = null;
+      root?.removeAttribute('data-moving');
+    };
+  }, [positions, layout, drawMoved]);
+
+  /** Ends a running glide at once, every card at its target (a drag takes over). */
+  const finishTween = useCallback(() => {
+    if (tweenFrame.current === null) return;
+    cancelAnimationFrame(tweenFrame.current);
+    tweenFrame.current = null;
+    rootRef.current?.removeAttribute('data-moving');
+    const targets = live.current.positions;
+    const off = new Map<string, Point>();
+    for (const [id, p] of displayed.current) {
+      const to = targets.get(id);
+      if (to && (to.x !== p.x || to.y !== p.y)) off.set(id, to);
+    }
+    drawMoved(off);
+  }, [drawMoved]);
 
   // ---- viewport ----
 
@@ -479,32 +552,6 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     return { x: e.clientX - r.left, y: e.clientY - r.top };
   };
 
-  /** Writes dragged cards and their curves straight to the DOM, outside React. */
-  const drawMoved = (moved: ReadonlyMap<string, Point>) => {
-    const { positions: base, specsOf: by, style: st } = live.current;
-    const at = (id: string) => moved.get(id) ?? base.get(id);
-    const touched = new Set<EdgeSpec>();
-    for (const [id, p] of moved) {
-      const el = cards.current.get(id);
-      if (el) el.style.transform = `translate(${p.x}px, ${p.y}px) translate(-50%, -50%)`;
-      for (const s of by.get(id) ?? []) touched.add(s);
-    }
-    for (const spec of touched) {
-      const a = at(spec.a);
-      const b = at(spec.b);
-      const g = curves.current.get(spec.id);
-      if (!a || !b || !g) continue;
-      const drawing = edgeDrawing(spec, a, b, st, scene.sizeOf(spec.b));
-      g.querySelector('path')?.setAttribute('d', drawing.d);
-      if (drawing.arrow) g.querySelector('polygon')?.setAttribute('points', drawing.arrow);
-      const text = g.querySelector('text');
-      if (text && drawing.label) {
-        text.setAttribute('x', String(drawing.label.x));
-        text.setAttribute('y', String(drawing.label.y));
-      }
-    }
-  };
-
   const setDropTarget = (from: string | null, to: string | null) => {
     if (from === to) return;
     if (from) cards.current.get(from)?.classList.remove('is-drop-target');
@@ -632,6 +679,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       if (readOnly || g.ids.length === 0) return;
       if (!g.moved && Math.hypot(p.x - g.start.x, p.y - g.start.y) > 4) {
         g.moved = true;
+        finishTween();
         capture();
       }
       if (!g.moved) return;
