@@ -191,12 +191,6 @@ describe('the view settings', () => {
     expect(tabNames()).toEqual(tabs);
   });
 
-  it('says automations are not in this build', () => {
-    settings(setup());
-    click(byText('Automations'));
-    expect($('[role="tabpanel"]')?.textContent).toBe('Automations aren’t available in this version yet.');
-  });
-
   it('changes the layout, hides and shows properties', async () => {
     const t = setup();
     settings(t);

@@ -6,6 +6,8 @@ import type { DatabaseStore } from '../model/store';
 import type { DateFormat, NumberFormat, RollupFn, TimeFormat } from '../model/types';
 import { dateFormatLabels, timeFormatLabels } from '../values/dates';
 import { DEFAULT_NUMBER_SETTINGS, numberFormatLabels, numberFormats } from '../values/numbers';
+import { ActionList } from './ActionList';
+import { editableActions } from './automationEdit';
 import { Choice } from './controls';
 import { tidyPrefix, uniqueIdHint } from './propertyActions';
 import { OptionList, type SettingsProps } from './PropertyOptions';
@@ -76,7 +78,15 @@ export function TypeSettings(props: SettingsProps) {
             <span>Label</span>
             <input defaultValue={property.button?.label ?? ''} disabled={!editable} onBlur={(e) => update({ button: { label: e.target.value, actions: property.button?.actions ?? [] } })} />
           </label>
-          <p className="db-panel-note">Button actions aren’t available in this version yet.</p>
+          <div className="db-menu-heading">Actions</div>
+          <ActionList
+            store={store}
+            database={database}
+            actions={editableActions(property.button?.actions)}
+            place="button"
+            disabled={!editable}
+            onChange={(actions) => update({ button: { label: property.button?.label ?? '', actions } })}
+          />
         </div>
       );
     default:

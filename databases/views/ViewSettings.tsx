@@ -2,6 +2,7 @@ import { ArrowDown, ArrowUp, Copy, Eye, EyeOff, Lock, Pencil, Star, Trash2 } fro
 import { useState } from 'react';
 import type { DatabaseStore } from '../model/store';
 import type { Database, GroupGranularity, View, ViewPatch } from '../model/types';
+import { AutomationsTab } from './AutomationsTab';
 import { Choice, IconButton, Switch } from './controls';
 import { hiddenGroupsText } from './shellText';
 import { templateTitle } from './templateMenu';
@@ -51,7 +52,7 @@ export function ViewSettings({ store, database, view, editable, initialTab = 'la
         {current === 'properties' && <PropertiesTab {...props} />}
         {current === 'group' && <GroupTab {...props} />}
         {current === 'templates' && <TemplatesTab {...props} />}
-        {current === 'automations' && <p className="db-panel-note">Automations aren’t available in this version yet.</p>}
+        {current === 'automations' && <AutomationsTab store={store} database={database} editable={editable} />}
       </div>
     </div>
   );
