@@ -1,13 +1,9 @@
 import { memo, useLayoutEffect, useRef } from 'react';
 import { estimateSize } from '../layouts';
 import type { MapNode } from '../types';
+import type { RenameState } from './canvasContext';
 import { colourOf } from './palette';
 
-export interface RenameState {
-  readonly id: string;
-  /** Typed to start renaming: the field starts with it, caret at the end. */
-  readonly first?: string;
-}
 
 /** What a card asks of the canvas; one stable object for every card. */
 export interface CardActions {

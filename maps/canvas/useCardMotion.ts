@@ -1,0 +1,93 @@
+import { useCallback, useLayoutEffect, useRef, type RefObject } from 'react';
+import type { Point, Positions } from '../layouts';
+import type { CanvasElements, CanvasLive } from './canvasContext';
+import { edgeDrawing, type EdgeSpec } from './curves';
+import type { MapScene } from './mapScene';
+import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
+
+interface CardMotionOptions {
+  scene: MapScene;
+  live: RefObject<CanvasLive>;
+  elements: CanvasElements;
+  positions: Positions;
+  layout: string;
+}
+
+/** Card motion outside React: direct writes for drags, and glides when positions change. */
+export function useCardMotion({ scene, live, elements, positions, layout }: CardMotionOptions) {
+  const { cards, curves } = elements;
+  const rootRef = elements.root;
+  // What the DOM shows, which differs from the targets while cards move.
+  const displayed = useRef(new Map<string, Point>());
+  /** Writes moving cards and their curves straight to the DOM, outside React. */
+  const drawMoved = useCallback((moved: ReadonlyMap<string, Point>) => {
+    const { positions: base, specsOf: by, style: st } = live.current;
+    const at = (id: string) => moved.get(id) ?? base.get(id);
+    const touched = new Set<EdgeSpec>();
+    for (const [id, p] of moved) {
+      displayed.current.set(id, p);
+      const el = cards.current.get(id);
+      if (el) el.style.transform = `translate(${p.x}px, ${p.y}px) translate(-50%, -50%)`;
+      for (const s of by.get(id) ?? []) touched.add(s);
+    }
+    for (const spec of touched) {
+      const a = at(spec.a);
+      const b = at(spec.b);
+      const g = curves.current.get(spec.id);
+      if (!a || !b || !g) continue;
+      const drawing = edgeDrawing(spec, a, b, st, scene.sizeOf(spec.b));
+      g.querySelectorAll('path').forEach((path) => path.setAttribute('d', drawing.d));
+      if (drawing.arrow) g.querySelector('polygon')?.setAttribute('points', drawing.arrow);
+      const text = g.querySelector('text');
+      if (text && drawing.label) {
+        text.setAttribute('x', String(drawing.label.x));
+        text.setAttribute('y', String(drawing.label.y));
+      }
+    }
+  }, [scene, live, cards, curves]);
+
+  // Cards glide to new places rather than jump; a frame is asked for only while they move.
+  const tweenLayout = useRef(layout);
+  const tweenFrame = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    const shown = displayed.current;
+    displayed.current = new Map(positions);
+    const reduced = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+    const plan = reduced ? new Map<string, Tween>() : tweenPlan(shown, positions, live.current.snapshot.parentOf);
+    const dur = tweenLayout.current !== layout ? LAYOUT_TWEEN_MS : TWEEN_MS;
+    tweenLayout.current = layout;
+    if (plan.size === 0 || typeof requestAnimationFrame !== 'function') return;
+    drawMoved(new Map([...plan].map(([id, t]) => [id, t.from])));
+    const root = rootRef.current;
+    root?.setAttribute('data-moving', 'cards');
+    const start = performance.now();
+    tweenFrame.current = requestAnimationFrame(function step(now) {
+      const eased = easeInOutCubic((now - start) / dur);
+      drawMoved(new Map([...plan].map(([id, t]) => [id, between(t, eased)])));
+      tweenFrame.current = eased < 1 ? requestAnimationFrame(step) : null;
+      if (tweenFrame.current === null) root?.removeAttribute('data-moving');
+    });
+    return () => {
+      if (tweenFrame.current !== null) cancelAnimationFrame(tweenFrame.current);
+      tweenFrame.current = null;
+      root?.removeAttribute('data-moving');
+    };
+  }, [positions, layout, drawMoved, live, rootRef]);
+
+  /** Ends a running glide at once, every card at its target (a drag takes over). */
+  const finishTween = useCallback(() => {
+    if (tweenFrame.current === null) return;
+    cancelAnimationFrame(tweenFrame.current);
+    tweenFrame.current = null;
+    rootRef.current?.removeAttribute('data-moving');
+    const targets = live.current.positions;
+    const off = new Map<string, Point>();
+    for (const [id, p] of displayed.current) {
+      const to = targets.get(id);
+      if (to && (to.x !== p.x || to.y !== p.y)) off.set(id, to);
+    }
+    drawMoved(off);
+  }, [drawMoved, live, rootRef]);
+
+  return { drawMoved, finishTween };
+}
