@@ -136,11 +136,13 @@ function ValueEditor({ property, value, disabled, now, onChange }: { property: P
 // The field keeps what is typed ("2." on the way to "2.5") and stores what it reads.
 function NumberField({ label, value, disabled, onChange }: { label: string; value: ActionValue; disabled?: boolean; onChange(v: ActionValue): void }) {
   const [text, setText] = useState(() => numberFieldText(value));
+  // A value changed from elsewhere (the list shifted after a removal) wins over the typed text.
+  const shown = JSON.stringify(readNumberField(text)) === JSON.stringify(value ?? null) ? text : numberFieldText(value);
   return (
     <TextField
       label={label}
       placeholder={NUMBER_PLACEHOLDER}
-      value={text}
+      value={shown}
       disabled={disabled}
       onChange={(t) => {
         setText(t);

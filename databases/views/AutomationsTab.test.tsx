@@ -172,4 +172,18 @@ describe('the button settings', () => {
     t.dbs.pressButton(row, button.id);
     expect(t.dbs.row(row)!.values[t.count.id]).toBe(2);
   });
+
+  it('shows the remaining action’s own number after an earlier one is removed', async () => {
+    const t = setup();
+    const set = (value: string) => ({ type: 'set_property' as const, propertyId: t.count.id, value });
+    const button = t.dbs.addProperty(t.id, { type: 'button', name: 'Bump', config: { button: { label: 'Go', actions: [set('+1'), set('-3')] } } });
+    const anchor = document.createElement('button');
+    document.body.append(anchor);
+    render(() => <PropertyMenu store={t.dbs} database={t.dbs.database(t.id)!} propertyId={button.id} anchor={anchor} editable onClose={() => {}} />, t);
+    expect((field('Value for Count') as HTMLInputElement).value).toBe('+1');
+    click(byText('Remove action'));
+    await flush();
+    expect(t.dbs.prop(t.id, button.id).button?.actions).toEqual([set('-3')]);
+    expect((field('Value for Count') as HTMLInputElement).value).toBe('-3');
+  });
 });

@@ -59,7 +59,7 @@ describe('"When"', () => {
     expect(setCondition(newAutomation('a'), { operator: 'is_empty' }).trigger).toEqual({ type: 'row_added' });
   });
 
-  it.each([
+  it.each(([
     [P.priority, [['to anything', null], ['to High', { operator: 'is', value: ['hi'] }], ['to Medium', { operator: 'is', value: ['med'] }], ['to Low', { operator: 'is', value: ['lo'] }]]],
     [P.status, [['to anything', null], ['to Done', { operator: 'is', value: ['s_done'] }], ['to Not started', { operator: 'is', value: ['s_new'] }], ['to In progress', { operator: 'is', value: ['s_doing'] }], ['to Parked', { operator: 'is', value: ['s_loose'] }]]],
     [P.tags, [['to anything', null], ['to include A', { operator: 'contains', value: ['A'] }], ['to include B', { operator: 'contains', value: ['B'] }], ['to include C', { operator: 'contains', value: ['C'] }]]],
@@ -70,7 +70,7 @@ describe('"When"', () => {
     [P.owner, [['to anything', null], ['to a value', { operator: 'is_not_empty' }], ['to empty', { operator: 'is_empty' }]]],
     [P.files, [['to anything', null], ['to a value', { operator: 'is_not_empty' }], ['to empty', { operator: 'is_empty' }]]],
     [P.button, []],
-  ] as const)('offers the conditions of $name', (p, expected) => {
+  ] as const).map(([p, expected]) => [p.name, p, expected] as const))('offers the conditions of %s', (_name, p, expected) => {
     expect(conditionChoices(DB, p).map((c) => [c.label, c.to])).toEqual(expected);
   });
 
@@ -141,7 +141,7 @@ describe('"Do"', () => {
 describe('the value editor of set_property', () => {
   const labels = (p: Property) => valueChoices(p, NOW)?.map((c) => c.label) ?? null;
 
-  it.each([
+  it.each(([
     [P.done, ['Checked', 'Unchecked', 'Toggle']],
     [P.priority, ['Empty', 'High', 'Medium', 'Low']],
     [P.tags, ['Empty', 'A', 'B', 'C']],
@@ -149,7 +149,7 @@ describe('the value editor of set_property', () => {
     [P.owner, ['The person who triggered it', 'Empty']],
     [P.score, null],
     [P.notes, null],
-  ] as const)('offers $name the choices %j', (p, expected) => {
+  ] as const).map(([p, expected]) => [p.name, p, expected] as const))('offers %s the value choices %j', (_name, p, expected) => {
     expect(labels(p)).toEqual(expected);
   });
 
