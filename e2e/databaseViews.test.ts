@@ -231,7 +231,7 @@ test('view settings change the layout and hide a property, and both survive a re
   await settings.getByRole('button', { name: 'Hide Tags' }).click();
   await expect(settings.getByRole('button', { name: 'Show Tags' })).toBeVisible();
   await settings.getByRole('tab', { name: 'Automations' }).click();
-  await expect(settings.getByText('Automations aren’t available in this version yet.')).toBeVisible();
+  await expect(settings.getByText('Automations run on this device when a page is added or a property changes.')).toBeVisible();
   await page.keyboard.press('Escape');
 
   await reload(page);
