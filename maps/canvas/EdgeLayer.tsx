@@ -1,9 +1,9 @@
 import { memo, type ReactNode } from 'react';
 import type { MapSize, Positions } from '../layouts';
-import { edgeDrawing, strokeWidth, type CurveStyle, type EdgeSpec } from './curves';
+import { edgeDrawing, strokeWidth, type CurveStyle, type CurveLine } from './curves';
 
 interface EdgeProps {
-  spec: EdgeSpec;
+  line: CurveLine;
   ax: number;
   ay: number;
   bx: number;
@@ -16,18 +16,18 @@ interface EdgeProps {
 }
 
 /** One curve; redrawn by React only when its ends or look change, and directly while cards are dragged. */
-const Edge = memo(function Edge({ spec, ax, ay, bx, by, style, tw, th, selected, register }: EdgeProps) {
-  const drawing = edgeDrawing(spec, { x: ax, y: ay }, { x: bx, y: by }, style, { w: tw, h: th });
-  const classes = ['map-curve', spec.kind === 'tree' ? 'is-tree' : 'is-link', spec.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : ''].filter(Boolean).join(' ');
+const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected, register }: EdgeProps) {
+  const drawing = edgeDrawing(line, { x: ax, y: ay }, { x: bx, y: by }, style, { w: tw, h: th });
+  const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : ''].filter(Boolean).join(' ');
   return (
-    <g ref={(el) => register(spec.id, el)} className={classes} data-edge={spec.id}>
-      <path d={drawing.d} strokeWidth={strokeWidth(spec)} fill="none" />
+    <g ref={(el) => register(line.id, el)} className={classes} data-edge={line.id}>
+      <path d={drawing.d} strokeWidth={strokeWidth(line)} fill="none" />
       {/* Links can be clicked along a wider band than they are drawn; tree curves cannot. */}
-      {spec.kind === 'link' && <path className="map-curve-hit" d={drawing.d} fill="none" />}
+      {line.kind === 'link' && <path className="map-curve-hit" d={drawing.d} fill="none" />}
       {drawing.arrow && <polygon points={drawing.arrow} />}
       {drawing.label && (
         <text x={drawing.label.x} y={drawing.label.y} textAnchor="middle">
-          {spec.label}
+          {line.label}
         </text>
       )}
     </g>
@@ -35,7 +35,7 @@ const Edge = memo(function Edge({ spec, ax, ay, bx, by, style, tw, th, selected,
 });
 
 interface EdgeLayerProps {
-  specs: readonly EdgeSpec[];
+  lines: readonly CurveLine[];
   positions: Positions;
   style: CurveStyle;
   sizeOf: (id: string) => MapSize;
@@ -45,15 +45,15 @@ interface EdgeLayerProps {
 }
 
 /** Every curve, under the cards, in world units. */
-export function EdgeLayer({ specs, positions, style, sizeOf, selectedEdge, register, children }: EdgeLayerProps) {
+export function EdgeLayer({ lines, positions, style, sizeOf, selectedEdge, register, children }: EdgeLayerProps) {
   return (
     <svg className="map-edges" width="1" height="1" aria-hidden="true">
-      {specs.map((spec) => {
-        const a = positions.get(spec.a);
-        const b = positions.get(spec.b);
+      {lines.map((line) => {
+        const a = positions.get(line.a);
+        const b = positions.get(line.b);
         if (!a || !b) return null;
-        const size = sizeOf(spec.b);
-        return <Edge key={spec.id} spec={spec} ax={a.x} ay={a.y} bx={b.x} by={b.y} style={style} tw={size.w} th={size.h} selected={spec.id === selectedEdge} register={register} />;
+        const size = sizeOf(line.b);
+        return <Edge key={line.id} line={line} ax={a.x} ay={a.y} bx={b.x} by={b.y} style={style} tw={size.w} th={size.h} selected={line.id === selectedEdge} register={register} />;
       })}
       {children}
     </svg>

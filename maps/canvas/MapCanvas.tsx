@@ -6,7 +6,7 @@ import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
 import type { CanvasElements, RenameState } from './canvasContext';
 import { Card, type CardActions } from './Card';
-import { curveStyle, edgeSpecs, reuseSpecs, type EdgeSpec } from './curves';
+import { curveStyle, curveLines, reuseLines, type CurveLine } from './curves';
 import { EdgeLayer } from './EdgeLayer';
 import { groupOutlines } from './groups';
 import { arrowTarget, cleanTitle, deletePlan } from './interaction';
@@ -86,15 +86,15 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   if (layoutCache.current?.key !== key) layoutCache.current = { key, positions: computeLayout(snapshot, layout) };
   const positions = layoutCache.current.positions;
 
-  const specCache = useRef(new Map<string, EdgeSpec>());
-  const specs = useMemo(() => {
-    const next = reuseSpecs(specCache.current, edgeSpecs(snapshot, visible));
-    specCache.current = new Map(next.map((s) => [s.id, s]));
+  const lineCache = useRef(new Map<string, CurveLine>());
+  const lines = useMemo(() => {
+    const next = reuseLines(lineCache.current, curveLines(snapshot, visible));
+    lineCache.current = new Map(next.map((s) => [s.id, s]));
     return next;
   }, [snapshot, visible]);
-  const specsOf = useMemo(() => {
-    const by = new Map<string, EdgeSpec[]>();
-    for (const s of specs) {
+  const linesOf = useMemo(() => {
+    const by = new Map<string, CurveLine[]>();
+    for (const s of lines) {
       for (const end of [s.a, s.b]) {
         const list = by.get(end);
         if (list) list.push(s);
@@ -102,13 +102,13 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       }
     }
     return by;
-  }, [specs]);
+  }, [lines]);
   const style = curveStyle(layout);
   const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
 
   // The latest values, for handlers that live longer than one render.
-  const live = useRef({ snapshot, positions, selection, specsOf, style, layout, ordered });
-  live.current = { snapshot, positions, selection, specsOf, style, layout, ordered };
+  const live = useRef({ snapshot, positions, selection, linesOf, style, layout, ordered });
+  live.current = { snapshot, positions, selection, linesOf, style, layout, ordered };
 
   useLayoutEffect(() => {
     scene.place(positions);
@@ -120,13 +120,13 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
     if (selection.size > 0) setSelectedEdge(null);
   }, [selection]);
   useEffect(() => {
-    if (selectedEdge && !specCache.current.has(selectedEdge)) setSelectedEdge(null);
-  }, [specs, selectedEdge]);
+    if (selectedEdge && !lineCache.current.has(selectedEdge)) setSelectedEdge(null);
+  }, [lines, selectedEdge]);
   useEffect(() => {
     if ([...selection].some((id) => !visible.has(id))) setSelection(new Set([...selection].filter((id) => visible.has(id))));
   }, [visible, selection]);
 
-  const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, specCache }), []);
+  const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, lineCache }), []);
   const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout });
 
   useViewport({ scene, store, readOnly, elements, positions, layout, rename });
@@ -445,7 +445,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
             ))}
           </svg>
         )}
-        <EdgeLayer specs={specs} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
+        <EdgeLayer lines={lines} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
           <path ref={linkRef} className="map-link-drag" fill="none" style={{ display: 'none' }} />
         </EdgeLayer>
         {ordered.map((node) => {

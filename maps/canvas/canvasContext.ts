@@ -1,7 +1,7 @@
 import type { RefObject } from 'react';
 import type { Positions } from '../layouts';
 import type { MapNode, MapSnapshot } from '../types';
-import type { CurveStyle, EdgeSpec } from './curves';
+import type { CurveStyle, CurveLine } from './curves';
 
 // What the canvas's hooks share: the latest view values and the DOM they write to.
 
@@ -10,7 +10,7 @@ export interface CanvasLive {
   readonly snapshot: MapSnapshot;
   readonly positions: Positions;
   readonly selection: ReadonlySet<string>;
-  readonly specsOf: ReadonlyMap<string, EdgeSpec[]>;
+  readonly linesOf: ReadonlyMap<string, CurveLine[]>;
   readonly style: CurveStyle;
   readonly layout: string;
   readonly ordered: readonly MapNode[];
@@ -22,7 +22,7 @@ export interface CanvasElements {
   readonly world: RefObject<HTMLDivElement | null>;
   readonly cards: RefObject<Map<string, HTMLElement>>;
   readonly curves: RefObject<Map<string, SVGGElement>>;
-  readonly specCache: RefObject<Map<string, EdgeSpec>>;
+  readonly lineCache: RefObject<Map<string, CurveLine>>;
 }
 
 /** The idea whose title is being edited. */

@@ -1,7 +1,7 @@
 import { expect, it } from 'vitest';
 import { makeStore, tree } from '../store/testing';
 import { visibleIds } from '../layouts';
-import { arrowHead, curveOf, edgeSpecs, pathOf, reuseSpecs, seedOf, strokeWidth } from './curves';
+import { arrowHead, curveOf, curveLines, pathOf, reuseLines, seedOf, strokeWidth } from './curves';
 
 it('draws tree curves to visible children and reroutes links into collapsed branches', () => {
   const { store } = makeStore();
@@ -10,10 +10,10 @@ it('draws tree curves to visible children and reroutes links into collapsed bran
   store.addEdge(ids.A1, ids.A, {});
   store.updateNode(ids.A, { collapsed: true });
   const snap = store.snapshot();
-  const specs = edgeSpecs(snap, visibleIds(snap));
-  const trees = specs.filter((s) => s.kind === 'tree').map((s) => s.id).sort();
+  const lines = curveLines(snap, visibleIds(snap));
+  const trees = lines.filter((s) => s.kind === 'tree').map((s) => s.id).sort();
   expect(trees).toEqual([`t:${ids.A}`, `t:${ids.B}`, `t:${ids.B1}`].sort());
-  const links = specs.filter((s) => s.kind === 'link');
+  const links = lines.filter((s) => s.kind === 'link');
   // A1 → B1 is drawn from A, dashed; A1 — A collapses into A alone and is not drawn.
   expect(links).toHaveLength(1);
   expect(links[0]).toMatchObject({ a: ids.A, b: ids.B1, rerouted: true, directed: true });
@@ -55,18 +55,18 @@ it.each([
   [{ kind: 'tree', depth: 0, strength: 2 }, 2.6],
   [{ kind: 'tree', depth: 5, strength: 2 }, 1],
   [{ kind: 'link', depth: 0, strength: 5 }, 3],
-] as const)('stroke of %j is %s', (spec, width) => {
-  expect(strokeWidth(spec)).toBeCloseTo(width, 6);
+] as const)('stroke of %j is %s', (line, width) => {
+  expect(strokeWidth(line)).toBeCloseTo(width, 6);
 });
 
-it('keeps the previous spec object while nothing in it changed', () => {
+it('keeps the previous line object while nothing in it changed', () => {
   const { store } = makeStore();
   const ids = tree(store, 'C>A', 'C>B');
-  const first = edgeSpecs(store.snapshot(), visibleIds(store.snapshot()));
+  const first = curveLines(store.snapshot(), visibleIds(store.snapshot()));
   store.updateNode(ids.B, { title: 'moved on' });
   store.reparent(ids.B, ids.A);
-  const next = edgeSpecs(store.snapshot(), visibleIds(store.snapshot()));
-  const reused = reuseSpecs(new Map(first.map((s) => [s.id, s])), next);
+  const next = curveLines(store.snapshot(), visibleIds(store.snapshot()));
+  const reused = reuseLines(new Map(first.map((s) => [s.id, s])), next);
   const byId = (list: typeof first, id: string) => list.find((s) => s.id === id)!;
   expect(byId(reused, `t:${ids.A}`)).toBe(byId(first, `t:${ids.A}`));
   expect(byId(reused, `t:${ids.B}`)).not.toBe(byId(first, `t:${ids.B}`));

@@ -6,8 +6,8 @@ import type { MapSnapshot } from '../types';
 
 export type CurveStyle = 'organic' | 'vertical' | 'horizontal';
 
-/** One drawn curve; specs are rebuilt only when the structure changes. */
-export interface EdgeSpec {
+/** One drawn curve, rebuilt only when the structure changes. */
+export interface CurveLine {
   readonly id: string;
   readonly kind: 'tree' | 'link';
   readonly a: string;
@@ -44,13 +44,13 @@ export function curveStyle(layout: string): CurveStyle {
 }
 
 /** The curves to draw between the visible ideas: one per visible parent link, one per free link. */
-export function edgeSpecs(snapshot: MapSnapshot, visible: ReadonlySet<string>): EdgeSpec[] {
-  const specs: EdgeSpec[] = [];
+export function curveLines(snapshot: MapSnapshot, visible: ReadonlySet<string>): CurveLine[] {
+  const lines: CurveLine[] = [];
   for (const id of visible) {
     const parent = snapshot.parentOf.get(id) ?? null;
     if (parent === null || !visible.has(parent)) continue;
-    const specId = `t:${id}`;
-    specs.push({ id: specId, kind: 'tree', a: parent, b: id, depth: snapshot.depth.get(id) ?? 0, strength: 2, directed: false, label: '', rerouted: false, seed: seedOf(specId) });
+    const lineId = `t:${id}`;
+    lines.push({ id: lineId, kind: 'tree', a: parent, b: id, depth: snapshot.depth.get(id) ?? 0, strength: 2, directed: false, label: '', rerouted: false, seed: seedOf(lineId) });
   }
   // An end hidden in a collapsed branch is drawn to its nearest visible ancestor.
   const shown = (id: string): string | null => {
@@ -62,7 +62,7 @@ export function edgeSpecs(snapshot: MapSnapshot, visible: ReadonlySet<string>): 
     const a = shown(edge.sourceId);
     const b = shown(edge.targetId);
     if (a === null || b === null || a === b) continue;
-    specs.push({
+    lines.push({
       id: edge.id,
       kind: 'link',
       a,
@@ -75,20 +75,20 @@ export function edgeSpecs(snapshot: MapSnapshot, visible: ReadonlySet<string>): 
       seed: seedOf(edge.id),
     });
   }
-  return specs;
+  return lines;
 }
 
 /** The Bézier from card centre a to card centre b in the given style. */
-export function curveOf(spec: Pick<EdgeSpec, 'kind' | 'seed'>, a: Point, b: Point, style: CurveStyle): Curve {
+export function curveOf(line: Pick<CurveLine, 'kind' | 'seed'>, a: Point, b: Point, style: CurveStyle): Curve {
   const dx = b.x - a.x;
   const dy = b.y - a.y;
-  if (spec.kind === 'tree' && style === 'vertical') return { a, c1: { x: a.x, y: a.y + dy / 2 }, c2: { x: b.x, y: b.y - dy / 2 }, b };
-  if (spec.kind === 'tree' && style === 'horizontal') return { a, c1: { x: a.x + dx / 2, y: a.y }, c2: { x: b.x - dx / 2, y: b.y }, b };
+  if (line.kind === 'tree' && style === 'vertical') return { a, c1: { x: a.x, y: a.y + dy / 2 }, c2: { x: b.x, y: b.y - dy / 2 }, b };
+  if (line.kind === 'tree' && style === 'horizontal') return { a, c1: { x: a.x + dx / 2, y: a.y }, c2: { x: b.x - dx / 2, y: b.y }, b };
   const length = Math.hypot(dx, dy) || 1;
   const nx = -dy / length;
   const ny = dx / length;
-  const s = spec.seed;
-  const bend = length * (spec.kind === 'tree' ? 0.07 + 0.05 * Math.abs(s) : 0.18) * (s < 0 ? -1 : 1);
+  const s = line.seed;
+  const bend = length * (line.kind === 'tree' ? 0.07 + 0.05 * Math.abs(s) : 0.18) * (s < 0 ? -1 : 1);
   return {
     a,
     c1: { x: a.x + 0.3 * dx + nx * bend, y: a.y + 0.3 * dy + ny * bend },
@@ -113,8 +113,8 @@ export function pointAt(c: Curve, t: number): Point {
   return { x: k0 * c.a.x + k1 * c.c1.x + k2 * c.c2.x + k3 * c.b.x, y: k0 * c.a.y + k1 * c.c1.y + k2 * c.c2.y + k3 * c.b.y };
 }
 
-export function strokeWidth(spec: Pick<EdgeSpec, 'kind' | 'depth' | 'strength'>): number {
-  return spec.kind === 'tree' ? Math.max(1, 2.6 - spec.depth * 0.45) : 0.9 + spec.strength * 0.42;
+export function strokeWidth(line: Pick<CurveLine, 'kind' | 'depth' | 'strength'>): number {
+  return line.kind === 'tree' ? Math.max(1, 2.6 - line.depth * 0.45) : 0.9 + line.strength * 0.42;
 }
 
 /**
@@ -148,19 +148,19 @@ export interface EdgeDrawing {
   readonly label: Point | null;
 }
 
-export function edgeDrawing(spec: EdgeSpec, a: Point, b: Point, style: CurveStyle, targetSize: MapSize): EdgeDrawing {
-  const curve = curveOf(spec, a, b, style);
-  const arrow = spec.directed ? arrowHead(curve, targetSize).map((p) => `${f1(p.x)},${f1(p.y)}`).join(' ') : null;
-  const mid = spec.label ? pointAt(curve, 0.5) : null;
+export function edgeDrawing(line: CurveLine, a: Point, b: Point, style: CurveStyle, targetSize: MapSize): EdgeDrawing {
+  const curve = curveOf(line, a, b, style);
+  const arrow = line.directed ? arrowHead(curve, targetSize).map((p) => `${f1(p.x)},${f1(p.y)}`).join(' ') : null;
+  const mid = line.label ? pointAt(curve, 0.5) : null;
   return { d: pathOf(curve), arrow, label: mid ? { x: mid.x, y: mid.y - 6 } : null };
 }
 
-/** The new specs, with the previous object kept for every spec that did not change, so unchanged curves are not redrawn. */
-export function reuseSpecs(previous: ReadonlyMap<string, EdgeSpec>, next: readonly EdgeSpec[]): EdgeSpec[] {
-  return next.map((spec) => {
-    const old = previous.get(spec.id);
-    if (!old) return spec;
-    const same = (Object.keys(spec) as (keyof EdgeSpec)[]).every((k) => old[k] === spec[k]);
-    return same ? old : spec;
+/** The new lines, with the previous object kept for every line that did not change, so unchanged curves are not redrawn. */
+export function reuseLines(previous: ReadonlyMap<string, CurveLine>, next: readonly CurveLine[]): CurveLine[] {
+  return next.map((line) => {
+    const old = previous.get(line.id);
+    if (!old) return line;
+    const same = (Object.keys(line) as (keyof CurveLine)[]).every((k) => old[k] === line[k]);
+    return same ? old : line;
   });
 }

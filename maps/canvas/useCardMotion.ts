@@ -1,7 +1,7 @@
 import { useCallback, useLayoutEffect, useRef, type RefObject } from 'react';
 import type { Point, Positions } from '../layouts';
 import type { CanvasElements, CanvasLive } from './canvasContext';
-import { edgeDrawing, type EdgeSpec } from './curves';
+import { edgeDrawing, type CurveLine } from './curves';
 import type { MapScene } from './mapScene';
 import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
 
@@ -21,21 +21,21 @@ export function useCardMotion({ scene, live, elements, positions, layout }: Card
   const displayed = useRef(new Map<string, Point>());
   /** Writes moving cards and their curves straight to the DOM, outside React. */
   const drawMoved = useCallback((moved: ReadonlyMap<string, Point>) => {
-    const { positions: base, specsOf: by, style: st } = live.current;
+    const { positions: base, linesOf: by, style: st } = live.current;
     const at = (id: string) => moved.get(id) ?? base.get(id);
-    const touched = new Set<EdgeSpec>();
+    const touched = new Set<CurveLine>();
     for (const [id, p] of moved) {
       displayed.current.set(id, p);
       const el = cards.current.get(id);
       if (el) el.style.transform = `translate(${p.x}px, ${p.y}px) translate(-50%, -50%)`;
       for (const s of by.get(id) ?? []) touched.add(s);
     }
-    for (const spec of touched) {
-      const a = at(spec.a);
-      const b = at(spec.b);
-      const g = curves.current.get(spec.id);
+    for (const line of touched) {
+      const a = at(line.a);
+      const b = at(line.b);
+      const g = curves.current.get(line.id);
       if (!a || !b || !g) continue;
-      const drawing = edgeDrawing(spec, a, b, st, scene.sizeOf(spec.b));
+      const drawing = edgeDrawing(line, a, b, st, scene.sizeOf(line.b));
       g.querySelectorAll('path').forEach((path) => path.setAttribute('d', drawing.d));
       if (drawing.arrow) g.querySelector('polygon')?.setAttribute('points', drawing.arrow);
       const text = g.querySelector('text');

@@ -21,7 +21,7 @@ interface ViewportOptions {
  * background), stored when it rests, culling for large maps, and the first view.
  */
 export function useViewport({ scene, store, readOnly, elements, positions, layout, rename }: ViewportOptions): void {
-  const { cards, curves, specCache } = elements;
+  const { cards, curves, lineCache } = elements;
   const rootRef = elements.root;
   const worldRef = elements.world;
 
@@ -50,16 +50,16 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
       const area = scene.visibleWorld(240);
       for (const [id, el] of cards.current) el.classList.toggle('is-culled', !!shown && !shown.has(id));
       for (const [id, el] of curves.current) {
-        const spec = specCache.current.get(id);
-        const a = spec && scene.pos.get(spec.a);
-        const b = spec && scene.pos.get(spec.b);
+        const line = lineCache.current.get(id);
+        const a = line && scene.pos.get(line.a);
+        const b = line && scene.pos.get(line.b);
         const outside =
-          !!shown && !!a && !!b && !shown.has(spec.a) && !shown.has(spec.b) &&
+          !!shown && !!a && !!b && !shown.has(line.a) && !shown.has(line.b) &&
           (Math.max(a.x, b.x) < area.minX || Math.min(a.x, b.x) > area.maxX || Math.max(a.y, b.y) < area.minY || Math.min(a.y, b.y) > area.maxY);
         el.classList.toggle('is-culled', outside);
       }
     }, 60);
-  }, [scene, cards, curves, specCache]);
+  }, [scene, cards, curves, lineCache]);
 
   useEffect(() => {
     let idle: ReturnType<typeof setTimeout> | null = null;
