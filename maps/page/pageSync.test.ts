@@ -78,3 +78,16 @@ it('never writes the page of a read-only map, but still gives its text', async (
   expect(page).toMatchObject({ links: [], touches: 0, flushes: 0, text: ['C\nAlpha'] });
   stop();
 });
+
+it('saves at once when the window is about to close', async () => {
+  const { store, ids, page, sync } = setup();
+  const stop = sync.start();
+  store.updateNode(ids.Alpha, { title: 'Now' });
+  sync.flushNow();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(page.flushes).toBe(1);
+  expect(page.text.at(-1)).toBe('C\nNow');
+  expect(sync.saveStatus).toBe('saved');
+  stop();
+  expect(page.flushes).toBe(1);
+});

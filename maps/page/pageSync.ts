@@ -120,7 +120,18 @@ export class MapPageSync {
     for (const l of [...this.listeners]) l();
   }
 
-  /** Runs what is pending now: the search text and the save. */
+  /** Runs what is pending now (the window is about to close): the search text and the save. */
+  flushNow(): void {
+    if (this.textTimer) {
+      clearTimeout(this.textTimer);
+      this.writeText();
+    }
+    if (this.saveTimer) {
+      clearTimeout(this.saveTimer);
+      void this.save();
+    }
+  }
+
   private stop(): void {
     for (const stop of this.stops.splice(0)) stop();
     if (this.textTimer) {

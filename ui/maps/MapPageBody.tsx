@@ -53,7 +53,10 @@ export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
           flush: () => app.registry.flushAll(),
         });
         const stopSync = sync.start();
+        const onLeave = () => sync.flushNow();
+        window.addEventListener('pagehide', onLeave);
         close = () => {
+          window.removeEventListener('pagehide', onLeave);
           stopSync();
           void stopVersions();
           store.destroy();
