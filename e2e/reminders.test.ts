@@ -2,6 +2,9 @@ import { test, expect, openApp } from './fixtures';
 
 test('a due reminder fires once into the inbox, with a toast and the unread badge, and read state survives a reload', async ({ page }) => {
   await openApp(page, '/?debug#/home');
+  // The shell runs its first check as it starts: it must have started before the reminder exists,
+  // or that check fires it before the reload.
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toBeVisible();
   const pageId = await page.evaluate(async () => {
     const app = window.__app!;
     const id = app.createPage(null, 'Dentist');
