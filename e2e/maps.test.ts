@@ -52,6 +52,22 @@ test('a new map grows two ideas from the keyboard, switches layout and keeps bot
   await expect(page.getByText('3 ideas', { exact: false })).toBeVisible();
 });
 
+test('the sample map opens from the maps home with its eight branches and links, and is listed after a reload', async ({ page }) => {
+  await openApp(page, '/?debug#/maps');
+  await expect(page.getByText('No maps yet. Start a new one, or open the sample to see how it works.')).toBeVisible();
+  await page.getByRole('button', { name: 'Open a sample map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Acute Coronary Syndrome' });
+  await expect(canvas.getByRole('treeitem', { name: 'Acute Coronary Syndrome' })).toBeVisible();
+  for (const branch of ['Pathophysiology', 'Risk factors', 'Management', 'Complications']) await expect(canvas.getByRole('treeitem', { name: branch })).toBeVisible();
+  const id = await page.evaluate(() => location.hash.replace('#/page/', ''));
+  expect(await page.evaluate((pageId) => window.__app!.store.getPage(pageId)?.title, id)).toBe('Acute Coronary Syndrome');
+  await page.reload();
+  await expect(canvas.getByRole('treeitem', { name: 'Ischaemic stroke' })).toBeAttached();
+  await page.goto('/?debug#/maps');
+  await expect(page.getByRole('button', { name: /^Acute Coronary Syndrome, edited/ })).toBeVisible();
+  await expect(page.getByText('36 ideas', { exact: false })).toBeVisible();
+});
+
 test('links drawn from the gold dot, a sprouted branch, and a drag in an automatic layout offered as a free arrangement', async ({ page }) => {
   await openApp(page, '/?debug#/maps');
   await page.getByRole('button', { name: 'New map' }).click();

@@ -3,6 +3,7 @@ import type { WorkspaceStore } from '../../core/workspace/store';
 import { linkedPages } from './formats';
 import { MapStore } from './mapStore';
 import { copyMap } from './rawDoc';
+import { buildSampleMap, SAMPLE_TITLE } from './sample';
 import * as Y from 'yjs';
 
 // Map pages in the workspace: creating one, and copying one's map while a page tree is duplicated.
@@ -15,6 +16,8 @@ export interface MapPageApp {
 
 export interface CreateMapPageOptions {
   title?: string;
+  /** Builds the sample map, titled after it unless a title is given. */
+  sample?: boolean;
   parentId?: string | null;
   afterId?: string | null;
 }
@@ -23,7 +26,7 @@ export const MAP_PAGE_ICON = '🧠';
 
 /** Creates a map page with its central idea (which cannot be undone); returns the page id. */
 export async function createMapPage(app: MapPageApp, options: CreateMapPageOptions = {}): Promise<string> {
-  const title = options.title ?? '';
+  const title = options.title ?? (options.sample ? SAMPLE_TITLE : '');
   const page = app.store.createPage({
     kind: 'neuralMap',
     icon: MAP_PAGE_ICON,
@@ -34,7 +37,8 @@ export async function createMapPage(app: MapPageApp, options: CreateMapPageOptio
   await app.registry.with(`page:${page.id}`, (doc) => {
     const store = new MapStore(doc);
     try {
-      store.init(title || 'Central idea');
+      if (options.sample) buildSampleMap(store);
+      else store.init(title || 'Central idea');
       store.undo.clear();
     } finally {
       store.destroy();

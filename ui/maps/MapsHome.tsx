@@ -1,4 +1,4 @@
-import { Plus } from 'lucide-react';
+import { BookOpen, Plus } from 'lucide-react';
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
@@ -32,10 +32,10 @@ export function MapsHome() {
   const maps = useStore(app.store, (s) => mapPages(s.everyPage()));
   const [creating, setCreating] = useState(false);
 
-  const create = async () => {
+  const create = async (sample = false) => {
     setCreating(true);
     try {
-      navigate(pageAddress(await createMapPage(app)));
+      navigate(pageAddress(await createMapPage(app, { sample })));
     } catch (error) {
       toast(error instanceof Error && error.message ? error.message : 'Couldn’t create the map');
     } finally {
@@ -50,9 +50,14 @@ export function MapsHome() {
         <div>
           <h1 className="view-heading">Neural Maps</h1>
           <p className="muted">Think in connections. Ideas grow like neurons, links carry signals between them, and every idea opens into its own page of notes.</p>
-          <button type="button" className="btn btn-primary" disabled={creating} onClick={() => void create()}>
-            <Plus size={15} /> New map
-          </button>
+          <div className="maps-home-actions">
+            <button type="button" className="btn btn-primary" disabled={creating} onClick={() => void create()}>
+              <Plus size={15} /> New map
+            </button>
+            <button type="button" className="btn" disabled={creating} onClick={() => void create(true)}>
+              <BookOpen size={15} /> Open a sample map
+            </button>
+          </div>
         </div>
       </div>
       <section aria-labelledby="maps-yours">
