@@ -1,5 +1,5 @@
 import type { DatabaseStore } from '../model/store';
-import type { Database, FilterGroup, FilterItem, FilterRule, FilterValue, View } from '../model/types';
+import type { Database, FilterGroup, FilterItem, FilterRule, FilterValue, Property, View } from '../model/types';
 import { operatorsFor } from '../query/operators';
 import { RELATIVE_DATES, WITHIN_RANGES } from '../query/relativeDates';
 import {
@@ -145,6 +145,23 @@ interface ValueEditorProps {
   set(value: FilterValue): void;
 }
 
+/** One check box per option in its colour; the rule's value is the list of ticked ids. */
+function OptionChecks({ property, value, editable, set }: { property: Property; value: FilterValue | undefined; editable: boolean; set(value: FilterValue): void }) {
+  const options = property.options ?? [];
+  if (options.length === 0) return <span className="db-panel-note">No options yet</span>;
+  const chosen = Array.isArray(value) ? value : [];
+  return (
+    <span className="db-filter-options" role="group" aria-label="Value">
+      {options.map((o) => (
+        <label key={o.id} className={`db-tag db-colour-${o.color}`}>
+          <input type="checkbox" disabled={!editable} checked={chosen.includes(o.id)} onChange={() => set(toggleListValue(value, o.id))} />
+          {o.name}
+        </label>
+      ))}
+    </span>
+  );
+}
+
 function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps) {
   const shape = ruleShape(database, rule);
   if (!shape) return null;
@@ -174,37 +191,10 @@ function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps)
           ))}
         </select>
       );
-    case 'options': {
-      const options = property.options ?? [];
-      if (options.length === 0) return <span className="db-panel-note">No options yet</span>;
-      const chosen = Array.isArray(value) ? value : [];
-      return (
-        <span className="db-filter-options" role="group" aria-label="Value">
-          {options.map((o) => (
-            <label key={o.id} className={`db-tag db-colour-${o.color}`}>
-              <input type="checkbox" disabled={!editable} checked={chosen.includes(o.id)} onChange={() => set(toggleListValue(value, o.id))} />
-              {o.name}
-            </label>
-          ))}
-        </span>
-      );
-    }
+    case 'options':
+      return <OptionChecks property={property} value={value} editable={editable} set={set} />;
     case 'pick': {
-      if (property.type === 'multi_select') {
-        const options = property.options ?? [];
-        if (options.length === 0) return <span className="db-panel-note">No options yet</span>;
-        const chosen = Array.isArray(value) ? value : [];
-        return (
-          <span className="db-filter-options" role="group" aria-label="Value">
-            {options.map((o) => (
-              <label key={o.id} className={`db-tag db-colour-${o.color}`}>
-                <input type="checkbox" disabled={!editable} checked={chosen.includes(o.id)} onChange={() => set(toggleListValue(value, o.id))} />
-                {o.name}
-              </label>
-            ))}
-          </span>
-        );
-      }
+      if (property.type === 'multi_select') return <OptionChecks property={property} value={value} editable={editable} set={set} />;
       const choices = pickChoices(property, (id) => store.rows(id));
       const current = Array.isArray(value) && typeof value[0] === 'string' ? value[0] : '';
       return (
