@@ -1,27 +1,10 @@
 // The pop-up pieces the database views draw with. They belong to the shell, so
 // the shell hands them in through this context rather than being imported here.
 import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+import type { MenuEntry } from '../../core/shared/menuEntry';
 
 /** One entry of a menu, as the shell's menu takes it. */
-export type KitMenuEntry =
-  | {
-      kind?: 'item';
-      id: string;
-      label: string;
-      icon?: ReactNode;
-      hint?: string;
-      description?: string;
-      note?: string;
-      selected?: boolean;
-      disabled?: boolean;
-      danger?: boolean;
-      checked?: boolean;
-      run: () => void;
-      keepOpen?: boolean;
-    }
-  | { kind: 'separator'; id: string }
-  | { kind: 'section'; id: string; label: string }
-  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
+export type KitMenuEntry = MenuEntry;
 
 export interface KitMenuProps {
   label: string;

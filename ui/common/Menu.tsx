@@ -1,32 +1,10 @@
 import { Check } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
+import type { MenuEntry } from '../../core/shared/menuEntry';
 import { useAnchoredPanel } from './useAnchoredPanel';
 
-/** One entry of a menu; entries are data so menus, keys and tests share them. */
-export type MenuEntry =
-  | {
-      kind?: 'item';
-      id: string;
-      label: string;
-      icon?: ReactNode;
-      hint?: string;
-      /** A second line, always shown. */
-      description?: string;
-      /** Why the entry is disabled; shown under it while it is. */
-      note?: string;
-      /** Marks the current choice with a tick. */
-      selected?: boolean;
-      disabled?: boolean;
-      danger?: boolean;
-      checked?: boolean;
-      run: () => void;
-      /** Keep the menu open after running (toggles). */
-      keepOpen?: boolean;
-    }
-  | { kind: 'separator'; id: string }
-  | { kind: 'section'; id: string; label: string }
-  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
+export type { MenuEntry };
 
 interface MenuProps {
   label: string;

@@ -1,0 +1,26 @@
+import type { ReactNode } from 'react';
+
+/** One entry of a menu; entries are data so menus, keys and tests share them. */
+export type MenuEntry =
+  | {
+      kind?: 'item';
+      id: string;
+      label: string;
+      icon?: ReactNode;
+      hint?: string;
+      /** A second line, always shown. */
+      description?: string;
+      /** Why the entry is disabled; shown under it while it is. */
+      note?: string;
+      /** Marks the current choice with a tick. */
+      selected?: boolean;
+      disabled?: boolean;
+      danger?: boolean;
+      checked?: boolean;
+      run: () => void;
+      /** Keep the menu open after running (toggles). */
+      keepOpen?: boolean;
+    }
+  | { kind: 'separator'; id: string }
+  | { kind: 'section'; id: string; label: string }
+  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
