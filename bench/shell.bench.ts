@@ -2,7 +2,7 @@
 import { it } from 'vitest';
 import { act, createElement, createRef } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { AppCore } from '../core/app/appCore';
+import type { AppCore } from '../app/appCore';
 import { prefs } from '../core/prefs/prefs';
 import { WorkspaceStore } from '../core/workspace/store';
 import type { Page } from '../core/workspace/page';

@@ -1,7 +1,7 @@
 import { it } from 'vitest';
 import { openDB } from 'idb';
 import * as Y from 'yjs';
-import { AppCore } from '../core/app/appCore';
+import { AppCore } from '../app/appCore';
 import { DocRegistry } from '../core/storage/registry';
 import { createUpdateLog } from '../core/storage/updateLog';
 import { WorkspaceStore } from '../core/workspace/store';

@@ -8,7 +8,6 @@ const ROOT = resolve(dirname(new URL(import.meta.url).pathname), '..');
 // layer → layers it may import. The first matching prefix wins.
 export const ALLOWED = [
   ['core/shared', ['core/shared']],
-  ['core/app', ['core', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud']],
   ['core', ['core']],
   ['editor', ['editor', 'core']],
   ['databases', ['databases', 'editor', 'core']],
@@ -16,13 +15,13 @@ export const ALLOWED = [
   ['maps', ['maps', 'search', 'editor', 'core']],
   ['exchange', ['exchange', 'databases', 'maps', 'search', 'editor', 'core']],
   ['cloud', ['cloud', 'editor', 'core']],
+  ['app', ['app', 'core', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud']],
   ['ui', null], // the shell composes everything
   ['e2e', null],
   ['bench', null],
   ['scripts', null],
 ];
-// Subsystem logic may reach core/app only for types; enforced by the table above.
-const FOLDERS = ['core', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
+const FOLDERS = ['core', 'app', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
 
 function layerOf(file) {
   for (const [prefix, allowed] of ALLOWED) {
@@ -38,10 +37,6 @@ export function refusal(from, to) {
   const target = layerOf(to);
   if (!target) return null;
   const ok = layer.allowed.some((p) => to === p || to.startsWith(p + '/'));
-  // core/app is the composition root: nothing below it may import it.
-  if (to.startsWith('core/app/') && !from.startsWith('core/app/') && layer.allowed !== null) {
-    return `${from} imports the composition root ${to}`;
-  }
   if (!ok) return `${from} (${layer.prefix}) may not import ${to}`;
   if (!from.startsWith('ui/') && /\.ts$/.test(from) && !/\.test\.ts$/.test(from) && /\.tsx$/.test(to)) {
     return `${from} is logic and may not import the view ${to}`;

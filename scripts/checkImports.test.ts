@@ -5,8 +5,8 @@ import { refusal } from './check-imports.mjs';
 it.each([
   ['editor/schema.ts', 'core/shared/newId.ts', true],
   ['core/workspace/store.ts', 'editor/blocks.ts', false],
-  ['core/app/appCore.ts', 'editor/blocks.ts', true],
-  ['databases/store.ts', 'core/app/appCore.ts', false],
+  ['app/appCore.ts', 'editor/blocks.ts', true],
+  ['databases/store.ts', 'app/appCore.ts', false],
   ['core/shared/toast.ts', 'core/workspace/store.ts', false],
   ['search/index.ts', 'ui/App.tsx', false],
   ['editor/commands.ts', 'editor/SlashMenu.tsx', false],

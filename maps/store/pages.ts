@@ -8,7 +8,7 @@ import * as Y from 'yjs';
 
 // Map pages in the workspace: creating one, and copying one's map while a page tree is duplicated.
 
-/** The part of the application object that map pages need (maps may not import core/app). */
+/** The part of the application object that map pages need (maps may not import app/). */
 export interface MapPageApp {
   readonly store: WorkspaceStore;
   readonly registry: DocRegistry;

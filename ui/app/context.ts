@@ -1,5 +1,5 @@
 import { createContext, useContext } from 'react';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 
 /** The one application object of the window, shared by every view. */
 export const AppContext = createContext<AppCore | null>(null);

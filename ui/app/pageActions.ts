@@ -1,10 +1,10 @@
-import type { AppCore } from '../../core/app/appCore';
-import { moveToTrash, openMoveDialog } from '../../core/app/pageCommands';
-import { purgedMessage, restoreFromTrash } from '../../core/app/trashListing';
+import type { AppCore } from '../../app/appCore';
+import { moveToTrash, openMoveDialog } from '../../app/pageCommands';
+import { purgedMessage, restoreFromTrash } from '../../app/trashListing';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { toast } from '../../core/shared/toast';
 
-export { copyLink, toggleFavorite, toggleLock } from '../../core/app/pageCommands';
+export { copyLink, toggleFavorite, toggleLock } from '../../app/pageCommands';
 
 const message = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
 

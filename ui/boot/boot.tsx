@@ -1,5 +1,5 @@
 import { createRoot } from 'react-dom/client';
-import { AppCore } from '../../core/app/appCore';
+import { AppCore } from '../../app/appCore';
 import { startTheme } from '../../core/prefs/theme';
 import { flushOnHide } from '../../core/storage/flushOnHide';
 import { BusyFrame } from './BusyFrame';

@@ -1,4 +1,4 @@
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import { runView } from '../../databases/query/runView';
 
 declare global {

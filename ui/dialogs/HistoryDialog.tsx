@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'react';
-import { pageLines, versionLines } from '../../core/app/versions';
+import { pageLines, versionLines } from '../../app/versions';
 import { diffLines, type DiffLine } from '../../core/history/diff';
 import {
   changesHeading,

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, expect, it, vi } from 'vitest';
-import { AppCore } from '../../core/app/appCore';
+import { AppCore } from '../../app/appCore';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
 import { toasts } from '../../core/shared/toast';
 import { AppContext } from '../app/context';

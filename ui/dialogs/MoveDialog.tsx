@@ -1,7 +1,7 @@
 import { CornerDownRight } from 'lucide-react';
 import { useState } from 'react';
-import { moveChoices } from '../../core/app/moveDialog';
-import { moveTo } from '../../core/app/pageCommands';
+import { moveChoices } from '../../app/moveDialog';
+import { moveTo } from '../../app/pageCommands';
 import { useApp } from '../app/context';
 import { Dialog } from '../common/Dialog';
 import { PageIcon } from '../sidebar/PageTree';

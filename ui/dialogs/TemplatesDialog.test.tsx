@@ -2,8 +2,8 @@
 import { afterEach, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { AppCore } from '../../core/app/appCore';
-import { collectSubtree } from '../../core/app/duplicate';
+import { AppCore } from '../../app/appCore';
+import { collectSubtree } from '../../app/duplicate';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
 import { toasts } from '../../core/shared/toast';
 import { BUILT_IN_TEMPLATES } from '../../exchange/templates/catalogue';

@@ -1,7 +1,7 @@
 import { Search } from 'lucide-react';
 import { useRef, useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
-import { everythingInTrash, purgeQuestion, restoreWithToast, trashListing, TRASH_FILTER_PLACEHOLDER, type TrashRow } from '../../core/app/trashListing';
+import { everythingInTrash, purgeQuestion, restoreWithToast, trashListing, TRASH_FILTER_PLACEHOLDER, type TrashRow } from '../../app/trashListing';
 import { useApp } from '../app/context';
 import { purgeForGood } from '../app/pageActions';
 import { Dialog } from '../common/Dialog';

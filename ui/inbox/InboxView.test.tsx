@@ -2,7 +2,7 @@
 import { afterEach, expect, it } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import { AppContext } from '../app/context';
 import { InboxView } from './InboxView';
 import type { InboxItem } from './inboxItems';

@@ -3,7 +3,7 @@ import { afterEach, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import * as Y from 'yjs';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
 import { DocRegistry } from '../../core/storage/registry';
 import { WorkspaceStore } from '../../core/workspace/store';

@@ -2,7 +2,7 @@
 import { afterEach, expect, it, vi } from 'vitest';
 import { act, createRef } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import type { Page } from '../../core/workspace/page';
 import { AppContext } from '../app/context';
 import { PageBodySlot, type BodyHandle } from './PageBodySlot';

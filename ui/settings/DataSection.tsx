@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import {
   backUpNow,
   backupFileName,

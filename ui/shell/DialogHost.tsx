@@ -1,7 +1,7 @@
 import { lazy, Suspense, useMemo } from 'react';
 import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { dialogs, type DialogRequest } from '../../core/shared/dialog';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import type { SearchDialogServices } from '../../search/searchDialogServices';
 import { prefs } from '../../core/prefs/prefs';
 import { useApp } from '../app/context';

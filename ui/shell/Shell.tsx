@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
-import type { AppCore } from '../../core/app/appCore';
+import type { AppCore } from '../../app/appCore';
 import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
 import { prefs } from '../../core/prefs/prefs';
 import { hasRoute, navigate, pageAddress, type Route } from '../../core/prefs/routes';

@@ -8,7 +8,7 @@ import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { useStore } from '../common/useStore';
 import { displayTitle } from '../shell/windowTitle';
-import { dropPage, dropPosition, type DropPosition } from '../../core/app/pageCommands';
+import { dropPage, dropPosition, type DropPosition } from '../../app/pageCommands';
 import { PageActionsMenu } from './PageActionsMenu';
 import { flattenTree, rowIndent, type TreeRow } from './treeRows';
 import { useWindowedRows } from './useWindowedRows';

@@ -1,11 +1,11 @@
-import { appendBlocks, contentFragment, readBlocks, scanContent, stripIds } from '../../editor/content/blocks';
-import type { BlockJson } from '../../editor/content/types';
-import type { DatabaseStore } from '../../databases/model/store';
-import { duplicateMapContent } from '../../maps/store/pages';
-import { newId, ID_LENGTH } from '../shared/newId';
-import type { DocRegistry } from '../storage/registry';
-import { WORKSPACE_TEMPLATES, type Page } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import { appendBlocks, contentFragment, readBlocks, scanContent, stripIds } from '../editor/content/blocks';
+import type { BlockJson } from '../editor/content/types';
+import type { DatabaseStore } from '../databases/model/store';
+import { duplicateMapContent } from '../maps/store/pages';
+import { newId, ID_LENGTH } from '../core/shared/newId';
+import type { DocRegistry } from '../core/storage/registry';
+import { WORKSPACE_TEMPLATES, type Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 /** What a duplication reads and writes. */
 export interface DuplicateApp {

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
-import { appendBlocks, contentFragment, readBlocks, replaceBlocks } from '../../editor/content/blocks';
-import type { BlockJson } from '../../editor/content/types';
-import { MapStore } from '../../maps/store';
-import { createMemoryProvider } from '../storage/memoryProvider';
+import { appendBlocks, contentFragment, readBlocks, replaceBlocks } from '../editor/content/blocks';
+import type { BlockJson } from '../editor/content/types';
+import { MapStore } from '../maps/store';
+import { createMemoryProvider } from '../core/storage/memoryProvider';
 import { AppCore } from './appCore';
 import { DAMAGED_VERSION, NO_SAFETY_COPY, versionBlocks, versionIsMap, versionLines } from './versions';
 

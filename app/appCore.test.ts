@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
-import { appendBlocks, contentFragment, readBlocks } from '../../editor/content/blocks';
-import { createMemoryProvider } from '../storage/memoryProvider';
-import { createUpdateLog } from '../storage/updateLog';
-import { toasts } from '../shared/toast';
+import { appendBlocks, contentFragment, readBlocks } from '../editor/content/blocks';
+import { createMemoryProvider } from '../core/storage/memoryProvider';
+import { createUpdateLog } from '../core/storage/updateLog';
+import { toasts } from '../core/shared/toast';
 import { AppCore, damageMessage, defaultProvider, WRITE_ERROR_MESSAGE } from './appCore';
 import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
 import { TOUCH_EVERY_MS } from './pageWatcher';
@@ -334,8 +334,8 @@ describe('reminders', () => {
 
 describe('scheduled backups', () => {
   it('backs up 20 s after the background starts, then only when the schedule says so, and tells when it fails', async () => {
-    const { listBackups, deleteBackup } = await import('../backups/backups');
-    const { prefs } = await import('../prefs/prefs');
+    const { listBackups, deleteBackup } = await import('../core/backups/backups');
+    const { prefs } = await import('../core/prefs/prefs');
     for (const old of await listBackups()) await deleteBackup(old.id);
     prefs.set({ backupSchedule: 'daily', lastBackupAt: null });
     const app = await openApp();

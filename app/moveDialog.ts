@@ -1,5 +1,5 @@
-import type { Page } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import type { Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 import { ROWS_STAY, TOP_LEVEL_LABEL } from './pageCommands';
 
 /** How many pages the move dialog offers. */

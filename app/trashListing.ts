@@ -1,8 +1,8 @@
 import * as Y from 'yjs';
-import { relativeTime } from '../shared/relativeTime';
-import { toast } from '../shared/toast';
-import { displayTitle, type Page } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import { relativeTime } from '../core/shared/relativeTime';
+import { toast } from '../core/shared/toast';
+import { displayTitle, type Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 // What the Trash dialog and a trashed page's banner show, and the one rule by
 // which both restore a page.

@@ -1,8 +1,8 @@
-import { currentRoute, navigate, pageAddress, pageLink } from '../prefs/routes';
-import { dialogs } from '../shared/dialog';
-import { toast } from '../shared/toast';
-import { displayTitle } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import { currentRoute, navigate, pageAddress, pageLink } from '../core/prefs/routes';
+import { dialogs } from '../core/shared/dialog';
+import { toast } from '../core/shared/toast';
+import { displayTitle } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 // The commands offered on a page (the top bar's page menu and each page's menu
 // in the sidebar), as plain functions over the application so views stay thin.

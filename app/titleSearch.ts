@@ -1,7 +1,7 @@
 import Fuse from 'fuse.js';
 import * as Y from 'yjs';
-import type { Page } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import type { Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 /** Fuzzy title matching for pickers and the move dialog; full-text search lives elsewhere. */
 export class TitleSearch {

@@ -1,4 +1,4 @@
-import type { BlockJson } from '../../editor/content/types';
+import type { BlockJson } from '../editor/content/types';
 
 const text = (value: string): BlockJson => ({ type: 'text', text: value });
 const code = (value: string): BlockJson => ({ type: 'text', text: value, marks: [{ type: 'code' }] });

@@ -1,11 +1,11 @@
 import type * as Y from 'yjs';
-import { contentFragment, blockTexts, pageText, readBlocks, replaceBlocks, scanContent } from '../../editor/content/blocks';
-import type { BlockJson } from '../../editor/content/types';
-import { exportJSON, hasMap, importJSON, MapStore, mapOutlineBlocks, mapSignature, parseMapJSON, plainTextOf } from '../../maps/store';
-import { readVersionDoc, versionDoc, type TextLine, type VersionContent } from '../history/lines';
-import type { PageVersion } from '../history/versionStore';
-import type { DocRegistry } from '../storage/registry';
-import type { WorkspaceStore } from '../workspace/store';
+import { contentFragment, blockTexts, pageText, readBlocks, replaceBlocks, scanContent } from '../editor/content/blocks';
+import type { BlockJson } from '../editor/content/types';
+import { exportJSON, hasMap, importJSON, MapStore, mapOutlineBlocks, mapSignature, parseMapJSON, plainTextOf } from '../maps/store';
+import { readVersionDoc, versionDoc, type TextLine, type VersionContent } from '../core/history/lines';
+import type { PageVersion } from '../core/history/versionStore';
+import type { DocRegistry } from '../core/storage/registry';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 /** Origin of the write that puts a version's blocks back. */
 export const RESTORE_ORIGIN = 'history:restore';

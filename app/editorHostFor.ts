@@ -1,14 +1,14 @@
-import type { BlockJson } from '../../editor/content/types';
-import { appendBlocks, contentFragment, scanContent } from '../../editor/content/blocks';
+import type { BlockJson } from '../editor/content/types';
+import { appendBlocks, contentFragment, scanContent } from '../editor/content/blocks';
 import type { ComponentType } from 'react';
-import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../editorHost';
-import type { EditorHost as EditorSideHost } from '../../editor/host';
-import { uploadFile, resolveFile } from '../files/files';
-import { navigate, pageAddress, pageLink } from '../prefs/routes';
-import { toast } from '../shared/toast';
-import type { DocRegistry } from '../storage/registry';
-import type { Page } from '../workspace/page';
-import type { WorkspaceStore } from '../workspace/store';
+import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../core/editorHost';
+import type { EditorHost as EditorSideHost } from '../editor/host';
+import { uploadFile, resolveFile } from '../core/files/files';
+import { navigate, pageAddress, pageLink } from '../core/prefs/routes';
+import { toast } from '../core/shared/toast';
+import type { DocRegistry } from '../core/storage/registry';
+import type { Page } from '../core/workspace/page';
+import type { WorkspaceStore } from '../core/workspace/store';
 import { ownName } from './effects';
 
 /** What building an editor host needs of the application. */

@@ -1,8 +1,8 @@
-import type { StoreEffects } from '../../databases/model/effects';
-import { prefs } from '../prefs/prefs';
-import { pageLink } from '../prefs/routes';
-import { toast } from '../shared/toast';
-import type { WorkspaceStore } from '../workspace/store';
+import type { StoreEffects } from '../databases/model/effects';
+import { prefs } from '../core/prefs/prefs';
+import { pageLink } from '../core/prefs/routes';
+import { toast } from '../core/shared/toast';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 export const WEBHOOK_NEEDS_SERVER = 'Webhook failed: webhooks need a Tesk server, which this version doesn’t have';
 

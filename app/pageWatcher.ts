@@ -1,6 +1,6 @@
 import type * as Y from 'yjs';
-import { contentFragment, pageText, scanContent } from '../../editor/content/blocks';
-import type { WorkspaceStore } from '../workspace/store';
+import { contentFragment, pageText, scanContent } from '../editor/content/blocks';
+import type { WorkspaceStore } from '../core/workspace/store';
 
 /** A content update touches the page at most this often. */
 export const TOUCH_EVERY_MS = 2000;

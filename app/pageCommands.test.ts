@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
-import { toasts } from '../shared/toast';
-import { WorkspaceStore } from '../workspace/store';
+import { toasts } from '../core/shared/toast';
+import { WorkspaceStore } from '../core/workspace/store';
 import { canMove, canTrash, copyLink, dropPage, dropPosition, moveTo, moveToTrash, toggleLock, REFUSED_MOVE, ROWS_STAY } from './pageCommands';
 import { moveChoices } from './moveDialog';
 import { TitleSearch } from './titleSearch';

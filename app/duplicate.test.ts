@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { appendBlocks, contentFragment, readBlocks } from '../../editor/content/blocks';
-import type { BlockJson } from '../../editor/content/types';
-import { MapStore } from '../../maps/store/mapStore';
-import { createMemoryProvider } from '../storage/memoryProvider';
-import { WORKSPACE_TEMPLATES } from '../workspace/page';
+import { appendBlocks, contentFragment, readBlocks } from '../editor/content/blocks';
+import type { BlockJson } from '../editor/content/types';
+import { MapStore } from '../maps/store/mapStore';
+import { createMemoryProvider } from '../core/storage/memoryProvider';
+import { WORKSPACE_TEMPLATES } from '../core/workspace/page';
 import { AppCore } from './appCore';
 import { collectSubtree } from './duplicate';
 
