@@ -8,7 +8,7 @@ import { DatabaseStore } from '../databases/model/store';
 import { SearchIndex } from '../search/searchIndex';
 import type { ComponentType } from 'react';
 import { viewTypes, type ViewType } from '../databases/model/types';
-import type { DatabaseBlockProps, EditorHost } from '../core/editorHost';
+import type { DatabaseBlockProps, EditorHost } from '../editor/host';
 import { setUploadWorkspace } from '../core/files/files';
 import { prefs } from '../core/prefs/prefs';
 import { scheduledBackup } from '../core/backups/backups';

@@ -1,6 +1,6 @@
 import { Database as DatabaseIcon } from 'lucide-react';
 import { useState, type ComponentType } from 'react';
-import type { DatabaseBlockProps } from '../../core/editorHost';
+import type { DatabaseBlockProps } from '../../editor/host';
 import type { DatabaseStore } from '../model/store';
 import { DatabaseView } from './DatabaseView';
 import { ViewKitContext, type ViewKit } from './kit';
