@@ -42,6 +42,8 @@ export interface DatabaseBlockProps {
   viewSet: string;
   pageId: string;
   readOnly: boolean;
+  /** Stores a linked view's chosen source in the block, as an edit of the page; false (and the user told) when it could not. */
+  setDatabaseId?(databaseId: string): unknown;
 }
 
 export interface EditorDatabases {
