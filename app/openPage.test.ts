@@ -116,6 +116,8 @@ describe('opening and closing pages', () => {
       page.close();
     }
     expect(opened?.store.snapshot().nodes.size).toBe(1);
+    // Version checks the opens started are still queued on the versions' database; wait for them.
+    await app.versions.latest(map);
     await timers.settle();
     expect({
       doc: docListeners.live,
@@ -140,6 +142,22 @@ describe('opening and closing pages', () => {
     expect(app.index.textOf(id)).toBe('Garden');
     events.target.dispatchEvent(new Event('pagehide'));
     expect(app.index.textOf(id)).toBe('Roots');
+    page.close();
+    expect(events.listeners.live).toBe(0);
+  });
+
+  it('stores a text page’s waiting links when the window goes away, and stops hearing it once closed', async () => {
+    const { app, events } = await openApp();
+    const target = app.createPage(null, 'Target');
+    const id = app.createPage(null, 'Notes');
+    const page = app.openPage(id);
+    if (page.kind !== 'text') throw new Error('a text page opened as a map');
+    const doc = await page.ready;
+    page.editorBound();
+    appendBlocks(contentFragment(doc), [{ type: 'pageBlock', attrs: { pageId: target, kind: 'link' } }]);
+    expect(app.store.getPage(id)!.links).toEqual([]);
+    events.target.dispatchEvent(new Event('pagehide'));
+    expect(app.store.getPage(id)!.links).toEqual([target]);
     page.close();
     expect(events.listeners.live).toBe(0);
   });
