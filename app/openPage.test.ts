@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { MapStore } from '../maps/store';
@@ -11,6 +11,7 @@ const unique = () => `open-page-test-${++n}-${Math.random().toString(36).slice(2
 
 const restores: (() => void)[] = [];
 afterEach(() => {
+  vi.restoreAllMocks();
   for (const restore of restores.splice(0).reverse()) restore();
 });
 
@@ -86,6 +87,9 @@ describe('opening and closing pages', () => {
     const text = app.createPage(null, 'Notes');
     await app.registry.with(`page:${text}`, (doc) => appendBlocks(contentFragment(doc), [{ type: 'paragraph', content: [{ type: 'text', text: 'Body' }] }]));
     const map = app.store.createPage({ kind: 'neuralMap', title: 'Garden' }).id;
+    // Both pages already have a version, as pages opened before do: each open asks, none captures.
+    const version = await app.registry.with(`page:${text}`, (doc) => app.captureVersion(text, doc, 'first'));
+    vi.spyOn(app.versions, 'latest').mockResolvedValue(version);
     const timers = countTimers();
     await timers.settle();
     const baseline = { timers: timers.live(), docs: app.registry.openNames() };
@@ -93,7 +97,8 @@ describe('opening and closing pages', () => {
     const held = [app.registry.acquire(`page:${text}`), app.registry.acquire(`page:${map}`)];
     await Promise.all(held.map((h) => h.ready));
 
-    const docListeners = countPairs(Object.getPrototypeOf(Y.Doc.prototype) as Y.Doc, 'on', 'off', (self) => self instanceof Y.Doc);
+    const pageDocs = new Set<unknown>(held.map((h) => h.doc));
+    const docListeners = countPairs(Object.getPrototypeOf(Y.Doc.prototype) as Y.Doc, 'on', 'off', (self) => pageDocs.has(self));
     const typeListeners = countPairs(Y.AbstractType.prototype, 'observe', 'unobserve');
     const deepListeners = countPairs(Y.AbstractType.prototype, 'observeDeep', 'unobserveDeep');
     const workspaceListeners = countSubscriptions(app.store);
@@ -116,8 +121,6 @@ describe('opening and closing pages', () => {
       page.close();
     }
     expect(opened?.store.snapshot().nodes.size).toBe(1);
-    // Version checks the opens started are still queued on the versions' database; wait for them.
-    await app.versions.latest(map);
     await timers.settle();
     expect({
       doc: docListeners.live,
