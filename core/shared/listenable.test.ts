@@ -1,0 +1,185 @@
+import { describe, expect, it, vi } from 'vitest';
+import * as Y from 'yjs';
+import { Listenable } from './listenable';
+import { openTransactions } from './openTransactions';
+
+/** A store with nothing but the base, its notify and dispose opened up. */
+class Probe<E = void> extends Listenable<E> {
+  send(event: E): void {
+    this.notify(event);
+  }
+  override dispose(): void {
+    super.dispose();
+  }
+}
+
+describe('Listenable', () => {
+  it('calls listeners in subscription order with the event, and moves the version once per notification', () => {
+    const channel = new Probe<string>();
+    const calls: string[] = [];
+    channel.subscribe((e) => calls.push(`a:${e}`));
+    channel.subscribe((e) => calls.push(`b:${e}`));
+    channel.subscribe((e) => calls.push(`c:${e}`));
+    expect(channel.getVersion()).toBe(0);
+    channel.send('x');
+    channel.send('y');
+    expect(calls).toEqual(['a:x', 'b:x', 'c:x', 'a:y', 'b:y', 'c:y']);
+    expect(channel.getVersion()).toBe(2);
+  });
+
+  it('moves the version before listeners run, so they read the new one', () => {
+    const store = new Probe();
+    const seen: number[] = [];
+    store.subscribe(() => seen.push(store.getVersion()));
+    store.send();
+    store.send();
+    expect(seen).toEqual([1, 2]);
+  });
+
+  it.each([
+    ['itself', 'b', ['a', 'b', 'c', 'a', 'c']],
+    ['a later listener', 'c', ['a', 'b', 'a', 'b']],
+    ['an earlier listener', 'a', ['a', 'b', 'c', 'b', 'c']],
+  ])('a listener removing %s during a notification: the removed one is not called again', (_case, target, expected) => {
+    const store = new Probe();
+    const calls: string[] = [];
+    const stops: Record<string, () => void> = {};
+    let removed = false;
+    for (const name of ['a', 'b', 'c']) {
+      stops[name] = store.subscribe(() => {
+        calls.push(name);
+        if (name === 'b' && !removed) {
+          removed = true;
+          stops[target]();
+        }
+      });
+    }
+    store.send();
+    store.send();
+    expect(calls).toEqual(expected);
+    expect(store.listenerCount).toBe(2);
+  });
+
+  it('a listener added during a notification waits for the next one', () => {
+    const store = new Probe();
+    const calls: string[] = [];
+    store.subscribe(() => {
+      calls.push('a');
+      if (calls.length === 1) store.subscribe(() => calls.push('late'));
+    });
+    store.send();
+    expect(calls).toEqual(['a']);
+    store.send();
+    expect(calls).toEqual(['a', 'a', 'late']);
+  });
+
+  it('the disposer removes only its listener, and calling it twice is harmless', () => {
+    const store = new Probe();
+    const a = vi.fn();
+    const b = vi.fn();
+    const stopA = store.subscribe(a);
+    store.subscribe(b);
+    stopA();
+    stopA();
+    store.send();
+    expect(a).not.toHaveBeenCalled();
+    expect(b).toHaveBeenCalledTimes(1);
+    expect(store.listenerCount).toBe(1);
+  });
+
+  it('dispose drops every listener, also in the middle of a notification', () => {
+    const store = new Probe();
+    const late = vi.fn();
+    store.subscribe(() => store.dispose());
+    store.subscribe(late);
+    store.send();
+    expect(late).not.toHaveBeenCalled();
+    expect(store.listenerCount).toBe(0);
+    store.send();
+    expect(late).not.toHaveBeenCalled();
+    expect(store.getVersion()).toBe(2);
+  });
+
+  it('without an area a failing listener stops the notification and reaches the caller', () => {
+    const store = new Probe();
+    const after = vi.fn();
+    store.subscribe(() => {
+      throw new Error('boom');
+    });
+    store.subscribe(after);
+    expect(() => store.send()).toThrow('boom');
+    expect(after).not.toHaveBeenCalled();
+  });
+
+  it('with an area a failing listener is logged under it and the others still run', () => {
+    class Quiet extends Listenable {
+      constructor() {
+        super('test');
+      }
+      send(): void {
+        this.notify();
+      }
+    }
+    const store = new Quiet();
+    const after = vi.fn();
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      store.subscribe(() => {
+        throw new Error('boom');
+      });
+      store.subscribe(after);
+      store.send();
+      expect(after).toHaveBeenCalledTimes(1);
+      expect(log).toHaveBeenCalledWith('[test] a listener failed:', expect.any(Error));
+    } finally {
+      log.mockRestore();
+    }
+  });
+});
+
+describe('openTransactions', () => {
+  it('is open inside a transaction, nested ones included, until its afterTransaction handlers have run', () => {
+    const doc = new Y.Doc();
+    const seen: [string, boolean][] = [];
+    const early = () => seen.push(['before the watch', watch.open()]);
+    doc.on('afterTransaction', early);
+    const watch = openTransactions(doc);
+    doc.on('afterTransaction', () => seen.push(['after the watch', watch.open()]));
+    doc.getMap('m').observe(() => seen.push(['observer', watch.open()]));
+    expect(watch.open()).toBe(false);
+    doc.transact(() => {
+      doc.getMap('m').set('a', 1);
+      doc.transact(() => seen.push(['nested', watch.open()]));
+      seen.push(['inside', watch.open()]);
+    }, 'origin');
+    expect(seen).toEqual([
+      ['nested', true],
+      ['inside', true],
+      ['observer', true],
+      ['before the watch', true],
+      ['after the watch', false],
+    ]);
+    expect(watch.open()).toBe(false);
+  });
+
+  it('counts a transaction begun by an observer until its own end, and stops following on dispose', () => {
+    const doc = new Y.Doc();
+    const watch = openTransactions(doc);
+    const map = doc.getMap('m');
+    let during: boolean | null = null;
+    map.observe(() => {
+      if (!map.has('echo')) map.set('echo', true);
+    });
+    doc.on('afterTransaction', (tr: Y.Transaction) => {
+      if (tr.origin === 'first') during = watch.open();
+    });
+    doc.transact(() => map.set('a', 1), 'first');
+    // The observer's write is queued behind the first transaction's handlers.
+    expect(during).toBe(true);
+    expect(watch.open()).toBe(false);
+    watch.dispose();
+    doc.transact(() => {
+      expect(watch.open()).toBe(false);
+    });
+  });
+});
