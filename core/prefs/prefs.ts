@@ -194,7 +194,7 @@ export class PrefsStore extends Listenable {
         // Full or blocked storage: the window keeps its own copy.
       }
     }
-    this.notify();
+    this.emit();
   }
 }
 

@@ -14,7 +14,7 @@ class Counter extends Listenable {
   bump(): void {
     this.count++;
     this.list = Object.freeze([...this.list, this.count]);
-    this.notify();
+    this.emit();
   }
   items(): readonly number[] {
     return this.list;

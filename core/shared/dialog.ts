@@ -22,13 +22,13 @@ export class DialogSlot extends Listenable {
 
   open(request: DialogRequest): void {
     this.current = request;
-    this.notify();
+    this.emit();
   }
 
   close(): void {
     if (this.current === null) return;
     this.current = null;
-    this.notify();
+    this.emit();
   }
 
   get(): DialogRequest | null {

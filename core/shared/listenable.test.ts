@@ -6,7 +6,7 @@ import { openTransactions } from './openTransactions';
 /** A store with nothing but the base, its notify and dispose opened up. */
 class Probe<E = void> extends Listenable<E> {
   send(event: E): void {
-    this.notify(event);
+    this.emit(event);
   }
   override dispose(): void {
     super.dispose();
@@ -117,7 +117,7 @@ describe('Listenable', () => {
         super('test');
       }
       send(): void {
-        this.notify();
+        this.emit();
       }
     }
     const store = new Quiet();

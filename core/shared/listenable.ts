@@ -17,39 +17,40 @@ export interface Versioned {
  * dispose) is not called again, even in the notification under way.
  */
 export class Listenable<E = void> implements Versioned {
-  private readonly listeners = new Set<Listener<E>>();
-  private version = 0;
+  // Private to the base by the language, so subclasses may use these names for their own members.
+  readonly #listeners = new Set<Listener<E>>();
+  #version = 0;
 
   /**
    * With an `area`, a failing listener is logged ("[area] a listener failed:")
    * and the others still run; without one its error stops the notification and
-   * reaches the caller of `notify`.
+   * reaches the caller of `emit`.
    */
   constructor(private readonly area?: string) {}
 
   /** Calls `listener` on every notification; returns the disposer. */
   subscribe(listener: Listener<E>): () => void {
-    this.listeners.add(listener);
+    this.#listeners.add(listener);
     return () => {
-      this.listeners.delete(listener);
+      this.#listeners.delete(listener);
     };
   }
 
   /** Counts the notifications so far: a snapshot for views that changes when the store does. */
   getVersion(): number {
-    return this.version;
+    return this.#version;
   }
 
   /** How many listeners are subscribed (leak checks read it). */
   get listenerCount(): number {
-    return this.listeners.size;
+    return this.#listeners.size;
   }
 
   /** Moves the version and calls every listener. */
-  protected notify(event: E): void {
-    this.version++;
-    for (const listener of [...this.listeners]) {
-      if (!this.listeners.has(listener)) continue;
+  protected emit(event: E): void {
+    this.#version++;
+    for (const listener of [...this.#listeners]) {
+      if (!this.#listeners.has(listener)) continue;
       if (this.area === undefined) {
         listener(event);
         continue;
@@ -64,6 +65,6 @@ export class Listenable<E = void> implements Versioned {
 
   /** Drops every listener; subclasses that own more (timers, observers) release it here too. */
   protected dispose(): void {
-    this.listeners.clear();
+    this.#listeners.clear();
   }
 }

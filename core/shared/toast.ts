@@ -35,7 +35,7 @@ export class ToastStack extends Listenable {
     const toast: Toast = Object.freeze({ id, message, duration: options.duration ?? DEFAULT_TOAST_MS, action: options.action });
     this.items = Object.freeze([...this.items, toast]);
     this.timers.set(id, setTimeout(() => this.dismiss(id), toast.duration));
-    this.notify();
+    this.emit();
     return id;
   }
 
@@ -54,7 +54,7 @@ export class ToastStack extends Listenable {
     const next = this.items.filter((t) => t.id !== id);
     if (next.length === this.items.length) return;
     this.items = Object.freeze(next);
-    this.notify();
+    this.emit();
   }
 
   list(): readonly Toast[] {
