@@ -138,48 +138,51 @@ describe('Listenable', () => {
 });
 
 describe('openTransactions', () => {
-  it('is open inside a transaction, nested ones included, until its afterTransaction handlers have run', () => {
+  /** A document whose owner ends each transaction in its afterTransaction handler, logging what it sees. */
+  function watched() {
     const doc = new Y.Doc();
-    const seen: [string, boolean][] = [];
-    const early = () => seen.push(['before the watch', watch.open()]);
-    doc.on('afterTransaction', early);
     const watch = openTransactions(doc);
-    doc.on('afterTransaction', () => seen.push(['after the watch', watch.open()]));
-    doc.getMap('m').observe(() => seen.push(['observer', watch.open()]));
+    const seen: [string, boolean][] = [];
+    doc.on('afterTransaction', (tr: Y.Transaction) => {
+      seen.push([`before end of ${String(tr.origin)}`, watch.open()]);
+      watch.end(tr);
+      seen.push([`after end of ${String(tr.origin)}`, watch.open()]);
+    });
+    return { doc, watch, seen, map: doc.getMap('m') };
+  }
+
+  it('is open inside a transaction, nested ones and observers included, until its owner ends it', () => {
+    const { doc, watch, seen, map } = watched();
+    map.observe(() => seen.push(['observer', watch.open()]));
     expect(watch.open()).toBe(false);
     doc.transact(() => {
-      doc.getMap('m').set('a', 1);
-      doc.transact(() => seen.push(['nested', watch.open()]));
+      map.set('a', 1);
+      doc.transact(() => seen.push(['nested', watch.open()]), 'inner');
       seen.push(['inside', watch.open()]);
-    }, 'origin');
+    }, 'outer');
     expect(seen).toEqual([
       ['nested', true],
       ['inside', true],
       ['observer', true],
-      ['before the watch', true],
-      ['after the watch', false],
+      ['before end of outer', true],
+      ['after end of outer', false],
     ]);
-    expect(watch.open()).toBe(false);
   });
 
   it('counts a transaction begun by an observer until its own end, and stops following on dispose', () => {
-    const doc = new Y.Doc();
-    const watch = openTransactions(doc);
-    const map = doc.getMap('m');
-    let during: boolean | null = null;
+    const { doc, watch, seen, map } = watched();
     map.observe(() => {
-      if (!map.has('echo')) map.set('echo', true);
-    });
-    doc.on('afterTransaction', (tr: Y.Transaction) => {
-      if (tr.origin === 'first') during = watch.open();
+      if (!map.has('echo')) doc.transact(() => map.set('echo', true), 'echo');
     });
     doc.transact(() => map.set('a', 1), 'first');
     // The observer's write is queued behind the first transaction's handlers.
-    expect(during).toBe(true);
-    expect(watch.open()).toBe(false);
+    expect(seen).toEqual([
+      ['before end of first', true],
+      ['after end of first', true],
+      ['before end of echo', true],
+      ['after end of echo', false],
+    ]);
     watch.dispose();
-    doc.transact(() => {
-      expect(watch.open()).toBe(false);
-    });
+    doc.transact(() => expect(watch.open()).toBe(false));
   });
 });

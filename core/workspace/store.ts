@@ -105,10 +105,10 @@ export class WorkspaceStore extends Listenable {
     this.inbox.observe(mark);
     this.info.observe(mark);
     this.databases.observeDeep(mark);
-    // Before the handler below, so listeners see their transaction closed.
     this.transactions = openTransactions(doc);
     // Observers of one transaction have all run by now: notify once for it.
-    doc.on('afterTransaction', () => {
+    doc.on('afterTransaction', (transaction: Y.Transaction) => {
+      this.transactions.end(transaction);
       if (!this.changed) return;
       this.changed = false;
       this.emit();
