@@ -19,7 +19,7 @@ import { saveFile } from '../../core/shared/saveFile';
 import { toast } from '../../core/shared/toast';
 import { Dialog } from '../common/Dialog';
 import { ChoiceSelect, SettingRow } from './controls';
-import { usePrefsOf } from './hooks';
+import { useStore } from '../../core/react/useStore';
 
 const SCHEDULE_CHOICES = [
   { value: 'daily', label: 'Every day' },
@@ -56,7 +56,7 @@ function whereDataLives(used: string): string {
 
 /** "Data & backups": where the data lives, automatic and saved backups, and restoring one. */
 export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore }) {
-  const p = usePrefsOf(prefs);
+  const p = useStore(prefs, (s) => s.get());
   const [busy, setBusy] = useState<Busy>(null);
   const [saved, setSaved] = useState<SavedBackup[]>([]);
   const [usage, setUsage] = useState<number | null>(null);
