@@ -112,7 +112,7 @@ export class DatabaseStore implements StoreCore {
 
   /** Whether a transaction of the workspace document is open (the version has not moved yet). */
   inTransaction(): boolean {
-    return this.workspace.doc._transaction !== null;
+    return this.workspace.inTransaction();
   }
 
   getVersion(): number {

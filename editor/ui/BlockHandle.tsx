@@ -3,7 +3,7 @@ import { NodeSelection, TextSelection } from 'prosemirror-state';
 import { GripVertical, Plus } from 'lucide-react';
 import type { BlockEditor } from '../editor';
 import { BlockRangeSelection, topBlockStart } from '../plugins/blockRange';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 
 interface Props {
   editor: BlockEditor;
@@ -33,7 +33,8 @@ function blockUnder(editor: BlockEditor, clientY: number): HTMLElement | null {
 
 /** The "+" and grip beside the top-level block under the pointer. */
 export function BlockHandle({ editor, container }: Props) {
-  useEditorVersion(editor);
+  // Redraws on every change of the editor's state or focus.
+  useStore(editor, (e) => e.getVersion());
   const [hover, setHover] = useState<Hover | null>(null);
 
   useEffect(() => {

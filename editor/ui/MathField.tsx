@@ -20,7 +20,7 @@ export function MathField({ editor, container }: Props) {
 
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type !== 'editMath' || !editor.editable) return;
         const node = editor.view.state.doc.nodeAt(event.pos);
         if (!node || (node.type.name !== 'blockMath' && node.type.name !== 'inlineMath')) return;
