@@ -50,8 +50,11 @@ export const PACKAGE_RULES = [
     applies: (file) => file.startsWith('core/shared/'),
     packages: [...VIEW_PACKAGES, 'yjs'],
     dom: true,
-    // Helpers that are about Yjs on purpose: file → why.
-    allow: {},
+    // Helpers that are about Yjs on purpose: file → the packages it may use and why.
+    allow: {
+      'core/shared/openTransactions.ts': { packages: ['yjs'], why: 'follows a document’s transactions through their public events' },
+      'core/shared/listenable.test.ts': { packages: ['yjs'], why: 'tests openTransactions on a real document' },
+    },
   },
   { name: 'store module', applies: isStoreModule, packages: VIEW_PACKAGES, dom: true, allow: {} },
 ];

@@ -32,6 +32,8 @@ describe('packages', () => {
     ['databases/views/kit.ts', 'react', true],
     ['core/workspace/store.test.ts', 'react', true],
     ['core/shared/toast.ts', './dialog', true],
+    ['core/shared/openTransactions.ts', 'yjs', true],
+    ['core/shared/openTransactions.ts', 'react', false],
   ])('%s importing %s allowed: %s', (from, spec, ok) => {
     expect(packageRefusal(from, spec) === null).toBe(ok);
   });
