@@ -185,3 +185,37 @@ describe('two windows on one workspace', () => {
     await b.destroyAll();
   });
 });
+
+describe('replacing the whole storage', () => {
+  it('keeps the old records and the open documents writing when the replacement fails', async () => {
+    const dbName = freshName();
+    const registry = openWindow(dbName);
+    const doc = await registry.acquire('workspace').ready;
+    doc.getArray<string>('log').push(['before']);
+    await registry.flushAll();
+    const clear = vi.spyOn(IDBObjectStore.prototype, 'clear').mockImplementation(() => {
+      throw new DOMException('Quota exceeded', 'QuotaExceededError');
+    });
+    const replaced = new Y.Doc();
+    replaced.getArray<string>('log').push(['restored']);
+    await expect(registry.replaceAll([['workspace', Y.encodeStateAsUpdate(replaced)]])).rejects.toThrow('Quota exceeded');
+    clear.mockRestore();
+    expect(registry.isOpen('workspace')).toBe(true);
+    doc.getArray<string>('log').push(['after']);
+    await registry.flushAll();
+    expect(await storedTokens(dbName, 'workspace')).toEqual(['before', 'after']);
+    await registry.destroyAll();
+  });
+
+  it('closes the open documents only after the storage was replaced, and they write nothing over it', async () => {
+    const dbName = freshName();
+    const registry = openWindow(dbName);
+    const doc = await registry.acquire('workspace').ready;
+    doc.getArray<string>('log').push(['old']);
+    const replaced = new Y.Doc();
+    replaced.getArray<string>('log').push(['restored']);
+    await registry.replaceAll([['workspace', Y.encodeStateAsUpdate(replaced)]]);
+    expect(registry.isOpen('workspace')).toBe(false);
+    expect(await storedTokens(dbName, 'workspace')).toEqual(['restored']);
+  });
+});

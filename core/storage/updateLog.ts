@@ -109,8 +109,10 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   // The open documents that hear other windows' updates, by name.
   const live = new Map<string, Set<(update: Uint8Array) => void>>();
   let stopListening: (() => void) | null = null;
-  // Another window restored a backup: what this one holds must not be written over it.
+  // A backup was restored (here or in another window): what this window holds must not be written over it.
   let retired = false;
+  // Each open document's way to store its whole state at its next update.
+  const fallBehind = new Set<() => void>();
 
   function hear(message: PeerMessage): void {
     if (message.kind === 'replaced') {
@@ -202,6 +204,10 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       );
     }
     const leave = join(name, (update) => applyFromPeers([update]));
+    const markBehind = () => {
+      behind = true;
+    };
+    fallBehind.add(markBehind);
 
     /** Once everything stashed is stored, the stash is dropped so a later load does not apply it again. */
     function settleStash(): void {
@@ -374,6 +380,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         if (behind && !compacting) void compact();
         destroyed = true;
         leave();
+        fallBehind.delete(markBehind);
         doc.off('update', onUpdate);
         while (pending.size > 0) await Promise.allSettled([...pending]);
       },
@@ -405,11 +412,22 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   };
 
   provider.replaceAll = async (pairs: readonly StoredPair[]) => {
-    const database = await db();
-    const tx = database.transaction(STORE, 'readwrite');
-    quiet(tx.store.clear());
-    for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
-    await tx.done;
+    // From here on the open documents write nothing: they would land on top of the restored state.
+    retired = true;
+    let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
+    try {
+      const database = await db();
+      tx = database.transaction(STORE, 'readwrite');
+      quiet(tx.store.clear());
+      for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
+      await tx.done;
+    } catch (error) {
+      // Nothing was replaced: the window goes on, and changes made meanwhile are stored whole.
+      abort(tx);
+      retired = false;
+      for (const mark of fallBehind) mark();
+      throw error;
+    }
     if (journal) dropAllJournals(journal, dbName);
     peers?.post({ kind: 'replaced' });
   };
