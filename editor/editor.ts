@@ -31,6 +31,11 @@ import { slashPlugin } from './slash/trigger';
 import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
+import { fileDropPlugins } from './embeds/fileDrop';
+import { atomView } from './views/atomView';
+import { BookmarkBlock } from './views/BookmarkBlock';
+import { EmbedBlock } from './views/EmbedBlock';
+import { MediaBlock } from './views/MediaBlock';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
 
 export interface BlockEditorOptions {
@@ -50,7 +55,7 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
-const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
+const PLACEHOLDER_TYPES = ['toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 
 /**
@@ -98,6 +103,7 @@ export class BlockEditor implements EditorContext {
       slashPlugin(() => this),
       ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
+      ...fileDropPlugins(this.host, () => this.editableNow),
       autolinkPlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
@@ -135,6 +141,9 @@ export class BlockEditor implements EditorContext {
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),
         mention: mentionView(this.host),
+        media: atomView('media', MediaBlock, this.host, readOnly),
+        bookmark: atomView('bookmark', BookmarkBlock, this.host, readOnly),
+        embed: atomView('embed', EmbedBlock, this.host, readOnly),
         ...Object.fromEntries(PLACEHOLDER_TYPES.map((t) => [t, placeholderView(t)])),
         ...options.nodeViews,
       },
