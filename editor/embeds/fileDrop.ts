@@ -1,5 +1,5 @@
 import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
-import { Plugin, PluginKey, type EditorState } from 'prosemirror-state';
+import { Plugin, PluginKey, TextSelection, type EditorState } from 'prosemirror-state';
 import { dropPoint } from 'prosemirror-transform';
 import type { EditorView } from 'prosemirror-view';
 import type { EditorHost, UploadedFile } from '../host';
@@ -94,7 +94,12 @@ export function pasteEmbedLink(view: EditorView, text: string, html: string): bo
   const found = recogniseEmbed(link);
   if (!found) return false;
   const embed = state.schema.nodes.embed.create({ url: link, provider: found.provider, height: found.height });
-  view.dispatch(state.tr.replaceWith($from.before(), $from.after(), embed).scrollIntoView());
+  const tr = state.tr.replaceWith($from.before(), $from.after(), embed);
+  // Writing goes on below the embed, on a line of its own.
+  const after = $from.before() + embed.nodeSize;
+  if (tr.doc.resolve(after).nodeAfter?.type.name !== 'paragraph') tr.insert(after, state.schema.nodes.paragraph.create());
+  tr.setSelection(TextSelection.create(tr.doc, after + 1));
+  view.dispatch(tr.scrollIntoView());
   return true;
 }
 
