@@ -222,3 +222,89 @@ test('an upload over 200 MB shows its message and leaves the block as it was', a
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+const HOSTILE = [
+  'javascript:window.pwned=1',
+  'vbscript:pwned',
+  'data:text/html,<script>parent.pwned=1</script>',
+  'data:image/svg+xml,<svg xmlns="http://www.w3.org/2000/svg" onload="parent.pwned=1"/>',
+];
+
+function hostileHtml(): string {
+  const esc = (v: string) => v.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+  return HOSTILE.map(
+    (v) =>
+      `<figure data-type="media" data-kind="image" data-src="${esc(v)}"></figure>` +
+      `<figure data-type="media" data-kind="file" data-src="${esc(v)}" data-name="x"></figure>` +
+      `<div data-type="bookmark" data-url="https://example.invalid/" data-title="Card" data-image="${esc(v)}" data-icon="${esc(v)}"></div>` +
+      `<div data-type="bookmark" data-url="${esc(v)}"></div>` +
+      `<div data-type="embed" data-url="${esc(v)}"></div>`,
+  ).join('');
+}
+
+/** Every address the page content would load or follow that is not a plain web address. */
+async function unsafeAddresses(page: Page): Promise<string[]> {
+  return body(page)
+    .locator('img, video, audio, iframe, a, source, object, embed')
+    .evaluateAll((els) =>
+      els.flatMap((el) => ['src', 'href', 'data'].map((a) => el.getAttribute(a) ?? '')).filter((v) => v !== '' && !/^https:\/\/example\.invalid\//.test(v)),
+    );
+}
+
+test('media, bookmark and embed blocks with script and document addresses load nothing, however they arrived', async ({ page }) => {
+  const dialogs: string[] = [];
+  page.on('dialog', (d) => {
+    dialogs.push(d.message());
+    void d.dismiss();
+  });
+  // Written straight into a stored document.
+  const stored = await newPage(page, 'Stored');
+  await page.evaluate(
+    ({ id, values }) => {
+      const blocks = values.flatMap((v) => [
+        { type: 'media', attrs: { kind: 'image', src: v } },
+        { type: 'media', attrs: { kind: 'video', src: v } },
+        { type: 'media', attrs: { kind: 'audio', src: v } },
+        { type: 'media', attrs: { kind: 'file', src: v, name: 'x' } },
+        { type: 'bookmark', attrs: { url: v, title: 'T' } },
+        { type: 'bookmark', attrs: { url: 'https://example.invalid/', title: 'Card', image: v, icon: v } },
+        { type: 'embed', attrs: { url: v, provider: 'YouTube' } },
+      ]);
+      return window.__app!.hostFor(id).moveBlocksToPage(id, blocks);
+    },
+    { id: stored, values: HOSTILE },
+  );
+  await reloadPage(page);
+  await expect(body(page).locator('.media-placeholder')).toHaveCount(16);
+  await expect(body(page).locator('input[aria-label="Embed URL"]')).toHaveCount(4);
+  expect(await unsafeAddresses(page)).toEqual([]);
+
+  // Pasted as HTML.
+  await newPage(page, 'Pasted');
+  await body(page).focus();
+  await page.evaluate((html) => {
+    const data = new DataTransfer();
+    data.setData('text/html', html);
+    data.setData('text/plain', 'x');
+    document.activeElement!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, hostileHtml());
+  await expect(body(page).locator('.media-placeholder')).toHaveCount(8);
+  await expect(body(page).locator('.bookmark-title', { hasText: 'Card' })).toHaveCount(4);
+  expect(await unsafeAddresses(page)).toEqual([]);
+
+  // Imported from a Markdown file holding the same markup.
+  await openApp(page, '/?debug#/home');
+  await page.getByRole('navigation', { name: 'Sidebar' }).getByRole('button', { name: 'Import', exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: 'Import' });
+  await dialog.getByText('Markdown', { exact: true }).click();
+  await dialog.getByTestId('import-files').setInputFiles([{ name: 'Hostile.md', mimeType: 'text/markdown', buffer: Buffer.from(`# Hostile\n\n${hostileHtml()}\n`) }]);
+  await expect(dialog).toContainText('Imported 1 page.');
+  await dialog.getByRole('button', { name: 'Open' }).click();
+  await expect(body(page).locator('.media-placeholder').first()).toBeVisible();
+  expect(await unsafeAddresses(page)).toEqual([]);
+  // Clicking what was drawn runs nothing either.
+  for (const card of await body(page).locator('.bookmark-card, .media-file').all()) await card.click({ modifiers: ['Control'] });
+
+  expect(await page.evaluate(() => (window as unknown as { pwned?: unknown }).pwned)).toBeUndefined();
+  expect(dialogs).toEqual([]);
+});
