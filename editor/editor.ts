@@ -32,10 +32,6 @@ import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
 import { fileDropPlugins } from './embeds/fileDrop';
-import { atomView } from './views/atomView';
-import { BookmarkBlock } from './views/BookmarkBlock';
-import { EmbedBlock } from './views/EmbedBlock';
-import { MediaBlock } from './views/MediaBlock';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
 
 export interface BlockEditorOptions {
@@ -55,7 +51,7 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
-const PLACEHOLDER_TYPES = ['toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
+const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 
 /**
@@ -141,9 +137,6 @@ export class BlockEditor implements EditorContext {
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),
         mention: mentionView(this.host),
-        media: atomView('media', MediaBlock, this.host, readOnly),
-        bookmark: atomView('bookmark', BookmarkBlock, this.host, readOnly),
-        embed: atomView('embed', EmbedBlock, this.host, readOnly),
         ...Object.fromEntries(PLACEHOLDER_TYPES.map((t) => [t, placeholderView(t)])),
         ...options.nodeViews,
       },

@@ -7,6 +7,7 @@ import { appendBlocks, contentFragment } from '../content/blocks';
 import type { BlockJson } from '../content/types';
 import type { EditorHost } from '../host';
 import { htmlToBlocks, markdownToHtml } from '../paste/convert';
+import { mediaNodeViews } from './atomView';
 
 (globalThis as unknown as { IS_REACT_ACT_ENVIRONMENT: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -48,7 +49,7 @@ async function drawStored(host: EditorHost, blocks: BlockJson[], editable = true
   const mount = document.createElement('div');
   document.body.append(mount);
   await act(async () => {
-    editors.push(new BlockEditor(mount, { host, doc, editable }));
+    editors.push(new BlockEditor(mount, { host, doc, editable, nodeViews: mediaNodeViews(host, () => !editable) }));
   });
   // Let resolves and unfurls answer and draw.
   await act(async () => new Promise((r) => setTimeout(r, 0)));
@@ -158,5 +159,28 @@ describe('stored addresses are screened where they are drawn', () => {
     expect(mount.querySelector('.bookmark-title')?.textContent).toBe('example.com');
     expect(mount.querySelector('[role="separator"]')).toBeNull();
     expect(mount.querySelector<HTMLButtonElement>('.media-placeholder')?.disabled).toBe(true);
+  });
+
+  it('locking and unlocking the page redraws the blocks', async () => {
+    const { host } = recordingHost();
+    let locked = false;
+    const doc = new Y.Doc();
+    appendBlocks(contentFragment(doc), [{ type: 'media', attrs: { kind: 'image', src: 'https://example.com/a.png' } }]);
+    const mount = document.createElement('div');
+    document.body.append(mount);
+    let editor: BlockEditor;
+    await act(async () => {
+      editor = new BlockEditor(mount, { host, doc, editable: true, nodeViews: mediaNodeViews(host, () => locked) });
+      editors.push(editor);
+    });
+    const caption = () => mount.querySelector<HTMLInputElement>('input[aria-label="Caption"]')!;
+    expect(caption().readOnly).toBe(false);
+    await act(async () => {
+      locked = true;
+      editor.setEditable(false);
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    expect(caption().readOnly).toBe(true);
+    expect(caption().placeholder).toBe('');
   });
 });

@@ -3,6 +3,9 @@ import { createRoot } from 'react-dom/client';
 import type { Node as PmNode } from 'prosemirror-model';
 import type { NodeView, NodeViewConstructor } from 'prosemirror-view';
 import type { EditorHost } from '../host';
+import { BookmarkBlock } from './BookmarkBlock';
+import { EmbedBlock } from './EmbedBlock';
+import { MediaBlock } from './MediaBlock';
 import './atomBlocks.css';
 
 /** What a block atom drawn with React is given. */
@@ -32,7 +35,10 @@ export function atomView(typeName: string, Component: ComponentType<AtomViewProp
     dom.className = `atom-block ${typeName}-block`;
     dom.contentEditable = 'false';
     const root = createRoot(dom);
-    const fresh = !readOnly() && view.hasFocus();
+    // A block the user has just made sits at the cursor; one arriving from elsewhere does not take focus.
+    const at = getPos();
+    const cursor = view.state.selection.from;
+    const fresh = !readOnly() && view.hasFocus() && at !== undefined && cursor >= at && cursor <= at + node.nodeSize + 2;
     let current = node;
     let gone = false;
     const setAttrs = (patch: Record<string, unknown>): boolean => {
@@ -54,6 +60,14 @@ export function atomView(typeName: string, Component: ComponentType<AtomViewProp
       root.render(<Component attrs={n.attrs} host={host} readOnly={readOnly()} fresh={fresh} setAttrs={setAttrs} replaceWith={replaceWith} />);
     };
     render(node);
+    // Locking or unlocking the page only changes the editor's contenteditable; redraw when it does.
+    let wasReadOnly = readOnly();
+    const editableWatch = new MutationObserver(() => {
+      if (readOnly() === wasReadOnly) return;
+      wasReadOnly = readOnly();
+      render(current);
+    });
+    editableWatch.observe(view.dom, { attributes: true, attributeFilter: ['contenteditable'] });
     return {
       dom,
       update: (n) => {
@@ -72,8 +86,18 @@ export function atomView(typeName: string, Component: ComponentType<AtomViewProp
       // Unmounting inside the editor's own update would interrupt React; do it just after.
       destroy: () => {
         gone = true;
+        editableWatch.disconnect();
         queueMicrotask(() => root.unmount());
       },
     };
+  };
+}
+
+/** The views of the media, bookmark and embed blocks of one editor. */
+export function mediaNodeViews(host: EditorHost | null, readOnly: () => boolean): Record<string, NodeViewConstructor> {
+  return {
+    media: atomView('media', MediaBlock, host, readOnly),
+    bookmark: atomView('bookmark', BookmarkBlock, host, readOnly),
+    embed: atomView('embed', EmbedBlock, host, readOnly),
   };
 }
