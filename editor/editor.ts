@@ -32,6 +32,7 @@ import { slashPlugin } from './slash/trigger';
 import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
+import { fileDropPlugins } from './embeds/fileDrop';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
 
 export interface BlockEditorOptions {
@@ -98,6 +99,7 @@ export class BlockEditor extends Listenable implements EditorContext {
       slashPlugin(() => this),
       ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
+      ...fileDropPlugins(this.host, () => this.editableNow),
       autolinkPlugin(),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),

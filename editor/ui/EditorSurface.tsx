@@ -14,6 +14,7 @@ import { MathField } from './MathField';
 import { MentionMenu } from '../mentions/MentionMenu';
 import { DateEditor } from '../mentions/DateEditor';
 import { databaseBlockView } from '../views/DatabaseBlockView';
+import { mediaNodeViews } from '../views/atomView';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -53,7 +54,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
       depth: p.depth,
       placeholder: p.placeholder,
       focusBlockId: p.focusBlockId,
-      nodeViews: { ...databaseViews, ...p.nodeViews },
+      nodeViews: { ...mediaNodeViews(host, readOnlyNow), ...databaseViews, ...p.nodeViews },
     });
     setEditor(ed);
     p.onEditor?.(ed);
