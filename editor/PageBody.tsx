@@ -3,6 +3,7 @@ import type * as Y from 'yjs';
 import type { BlockEditor } from './editor';
 import { mayTypeBeforeReady, pageDocName, type PageBodyServices } from './pageBodyServices';
 import { EditorSurface } from './ui/EditorSurface';
+import type { EditorKit } from './ui/kit';
 import './editor.css';
 
 export interface PageBodyProps {
@@ -11,6 +12,8 @@ export interface PageBodyProps {
   /** A block to scroll to and flash. */
   blockId?: string;
   readOnly: boolean;
+  /** Views the shell lends the editor (the emoji picker). */
+  kit?: EditorKit;
   /** Receives the editor once it is there (for focus and early typing), null when it goes. */
   onEditor?: (editor: BlockEditor | null) => void;
 }
@@ -21,7 +24,7 @@ type Loaded = { pageId: string; doc: Y.Doc; ready: boolean } | { pageId: string;
  * The body of an ordinary page: opens the page's content document, binds
  * the editor to it and keeps the page watcher running while it is shown.
  */
-export function PageBody({ pageId, services, blockId, readOnly, onEditor }: PageBodyProps) {
+export function PageBody({ pageId, services, blockId, readOnly, onEditor, kit }: PageBodyProps) {
   const [loaded, setLoaded] = useState<Loaded | null>(null);
 
   // Started after the editor has bound (child effects run first), so the ids it
@@ -65,7 +68,7 @@ export function PageBody({ pageId, services, blockId, readOnly, onEditor }: Page
   }
   return (
     <div className="page-body">
-      <EditorSurface host={host} doc={current.doc} readOnly={readOnly} depth={0} focusBlockId={blockId} onEditor={onEditor} />
+      <EditorSurface host={host} doc={current.doc} readOnly={readOnly} depth={0} focusBlockId={blockId} onEditor={onEditor} kit={kit} />
     </div>
   );
 }

@@ -32,6 +32,9 @@ import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
+import { codeBlockView } from './views/codeBlockView';
+import { breadcrumbView, tocView } from './views/outlineViews';
+import { codeHighlightPlugin } from './code/highlightPlugin';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -50,7 +53,7 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
-const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
+const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 
 /**
@@ -108,6 +111,7 @@ export class BlockEditor implements EditorContext {
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
       mathClicks(() => this),
+      codeHighlightPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),
@@ -130,7 +134,10 @@ export class BlockEditor implements EditorContext {
       nodeViews: {
         taskItem: taskItemView(readOnly),
         details: toggleView(readOnly),
-        callout: calloutView,
+        callout: calloutView(readOnly, this.events),
+        codeBlock: codeBlockView(readOnly),
+        toc: tocView((listener) => this.subscribe(listener)),
+        breadcrumb: breadcrumbView(this.host),
         blockMath: mathView(false),
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),

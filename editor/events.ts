@@ -2,6 +2,7 @@
 export type EditorEvent =
   | { type: 'editMath'; pos: number; inline: boolean }
   | { type: 'openBlockMenu'; pos: number }
+  | { type: 'calloutIcon'; pos: number }
   | { type: 'link' }
   | { type: 'pageSearch'; mode: 'link' };
 

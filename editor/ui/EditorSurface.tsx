@@ -11,6 +11,8 @@ import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
 import { BlockHandle } from './BlockHandle';
 import { MathField } from './MathField';
+import { CalloutIconPicker } from './CalloutIconPicker';
+import type { EditorKit } from './kit';
 import { MentionMenu } from '../mentions/MentionMenu';
 import { DateEditor } from '../mentions/DateEditor';
 import { databaseBlockView } from '../views/DatabaseBlockView';
@@ -25,6 +27,8 @@ export interface EditorSurfaceProps {
   placeholder?: string;
   focusBlockId?: string;
   nodeViews?: Record<string, NodeViewConstructor>;
+  /** Views the shell lends the editor (the emoji picker). */
+  kit?: EditorKit;
   /** Receives the editor once it exists, and null when it goes. */
   onEditor?: (editor: BlockEditor | null) => void;
 }
@@ -104,6 +108,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
           <BlockMenu editor={editor} container={boxRef} />
           <PagePicker editor={editor} />
           <MathField editor={editor} container={boxRef} />
+          <CalloutIconPicker editor={editor} kit={props.kit} />
         </>
       )}
     </div>

@@ -7,6 +7,11 @@ import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
 import { MapPageBody } from '../maps/MapPageBody';
 import { databaseKit } from './databaseKit';
+import { EmojiPicker } from '../emoji/EmojiPicker';
+import type { EditorKit } from '../../editor/ui/kit';
+
+// The shell's views that the editor borrows.
+const editorKit: EditorKit = { EmojiPicker };
 
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
@@ -96,6 +101,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
         services={app}
         blockId={blockId}
         readOnly={readOnly}
+        kit={editorKit}
         onEditor={(ed) => {
           editor.current = ed;
           if (ed) flush(ed);
