@@ -82,9 +82,9 @@ const INSERTS: [string, string, string][] = [
   ['web bookmark', 'Web bookmark', '.block-placeholder[data-type="bookmark"]'],
   ['embed', 'Embed', '.block-placeholder[data-type="embed"]'],
   ['youtube', 'YouTube', '.block-placeholder[data-type="embed"]:has-text("YouTube")'],
-  ['table of contents', 'Table of contents', '.block-placeholder[data-type="toc"]'],
+  ['table of contents', 'Table of contents', '.toc'],
   ['block equation', 'Block equation', '.block-math'],
-  ['breadcrumb', 'Breadcrumb', '.block-placeholder[data-type="breadcrumb"]'],
+  ['breadcrumb', 'Breadcrumb', 'nav[aria-label="Page location"]'],
   ['synced', 'Synced block', '.block-placeholder[data-type="syncedBlock"]'],
   ['button', 'Button', '.block-placeholder[data-type="buttonBlock"]'],
   ['3 columns', '3 columns', '.column-list'],
@@ -637,12 +637,12 @@ test('a toggle opens and closes, keeps its state, and Enter on an empty last lin
   const toggle = body(page).locator('.toggle');
   await expect(toggle).not.toContainText('after the toggle');
   await expect(body(page)).toContainText('after the toggle');
-  await toggle.getByRole('button', { name: 'Close toggle' }).click();
+  await toggle.getByRole('button', { name: 'Collapse details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeHidden();
   await reloadPage(page);
   await expect(body(page).locator('.toggle')).toHaveAttribute('data-open', 'false');
   await expect(body(page).getByText('hidden text')).toBeHidden();
-  await body(page).locator('.toggle').getByRole('button', { name: 'Open toggle' }).click();
+  await body(page).locator('.toggle').getByRole('button', { name: 'Expand details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeVisible();
 });
 

@@ -35,6 +35,7 @@ import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, to
 import { codeBlockView } from './views/codeBlockView';
 import { breadcrumbView, tocView } from './views/outlineViews';
 import { codeHighlightPlugin } from './code/highlightPlugin';
+import { columnsPlugin } from './columns/columnsPlugin';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -112,6 +113,8 @@ export class BlockEditor implements EditorContext {
       linkClicks(() => this),
       mathClicks(() => this),
       codeHighlightPlugin(),
+      // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
+      columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),
