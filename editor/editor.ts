@@ -36,6 +36,7 @@ import { codeBlockView } from './views/codeBlockView';
 import { breadcrumbView, tocView } from './views/outlineViews';
 import { codeHighlightPlugin } from './code/highlightPlugin';
 import { columnsPlugin } from './columns/columnsPlugin';
+import { flashPlugin } from './plugins/flash';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -113,6 +114,7 @@ export class BlockEditor implements EditorContext {
       linkClicks(() => this),
       mathClicks(() => this),
       codeHighlightPlugin(),
+      flashPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),

@@ -16,6 +16,8 @@ import type { EditorKit } from './kit';
 import { MentionMenu } from '../mentions/MentionMenu';
 import { DateEditor } from '../mentions/DateEditor';
 import { databaseBlockView } from '../views/DatabaseBlockView';
+import { syncedBlockView } from '../views/SyncedBlockView';
+import { buttonBlockView } from '../views/ButtonBlockView';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -48,6 +50,8 @@ export function EditorSurface(props: EditorSurfaceProps) {
     const p = latest.current;
     const readOnlyNow = () => latest.current.readOnly;
     const databaseViews: Record<string, NodeViewConstructor> = host?.databases ? { database: databaseBlockView(host, readOnlyNow) } : {};
+    const rich = host ? { host, depth: p.depth ?? 0, readOnly: readOnlyNow, kit: p.kit, Surface: EditorSurface } : null;
+    const richViews: Record<string, NodeViewConstructor> = rich ? { syncedBlock: syncedBlockView(rich), buttonBlock: buttonBlockView(rich) } : {};
     const ed = new BlockEditor(mount, {
       host,
       doc,
@@ -57,7 +61,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
       depth: p.depth,
       placeholder: p.placeholder,
       focusBlockId: p.focusBlockId,
-      nodeViews: { ...databaseViews, ...p.nodeViews },
+      nodeViews: { ...databaseViews, ...richViews, ...p.nodeViews },
     });
     setEditor(ed);
     p.onEditor?.(ed);

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
-import { NodeSelection, TextSelection } from 'prosemirror-state';
+import { Selection, TextSelection } from 'prosemirror-state';
 import type { BlockEditor } from '../editor';
 import { mathPreview } from '../views/mathPreview';
 import { below } from './geometry';
@@ -31,9 +31,9 @@ export function commitEquation(editor: BlockEditor, editing: Editing): void {
       tr.delete(editing.pos, editing.pos + node.nodeSize);
     } else {
       if (editing.latex !== node.attrs.latex) tr.setNodeAttribute(editing.pos, 'latex', editing.latex);
-      // Leave the caret just after an inline equation so typing goes on.
+      // The caret goes just after the equation (below a block one) so typing goes on.
       const after = editing.pos + node.nodeSize;
-      tr.setSelection(editing.inline ? TextSelection.create(tr.doc, after) : NodeSelection.create(tr.doc, editing.pos));
+      tr.setSelection(editing.inline ? TextSelection.create(tr.doc, after) : Selection.near(tr.doc.resolve(after), 1));
     }
     view.dispatch(tr);
   }

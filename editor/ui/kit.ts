@@ -1,4 +1,7 @@
 import type { ComponentType } from 'react';
+import type * as Y from 'yjs';
+import type { BlockJson } from '../content/types';
+import type { EditorHost } from '../host';
 
 // Views the shell lends the editor: they live above the editor's layer, so they come in as props.
 
@@ -17,3 +20,17 @@ export interface EmojiPickerSlotProps {
 export interface EditorKit {
   EmojiPicker?: ComponentType<EmojiPickerSlotProps>;
 }
+
+/** What a block view asks of the editor surface it nests (synced bodies, button templates). */
+export interface NestedSurfaceProps {
+  host: EditorHost | null;
+  doc?: Y.Doc;
+  content?: readonly BlockJson[];
+  onChange?: (blocks: BlockJson[]) => void;
+  readOnly: boolean;
+  depth: number;
+  placeholder?: string;
+  kit?: EditorKit;
+}
+
+export type NestedSurface = ComponentType<NestedSurfaceProps>;

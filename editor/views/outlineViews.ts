@@ -3,10 +3,9 @@ import { TextSelection } from 'prosemirror-state';
 import type { EditorView, NodeView, NodeViewConstructor } from 'prosemirror-view';
 import type { EditorHost, PageBrief } from '../host';
 import { revealPosition } from '../plugins/longPage';
+import { flashAt } from '../plugins/flash';
 import { drawnFrom, h, setShared } from './dom';
 import { sameEntries, tocEntries, type TocEntry } from './outline';
-
-const FLASH_MS = 1600;
 
 /** Scrolls a heading smoothly to the top, puts the cursor at its start and flashes it. */
 function goToHeading(view: EditorView, entry: TocEntry): void {
@@ -17,13 +16,9 @@ function goToHeading(view: EditorView, entry: TocEntry): void {
   const textStart = node.type.name === 'details' ? entry.pos + 2 : entry.pos + 1;
   view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, textStart)));
   view.focus();
+  flashAt(view, entry.pos);
   const dom = view.nodeDOM(entry.pos);
-  if (!(dom instanceof HTMLElement)) return;
-  dom.scrollIntoView?.({ behavior: 'smooth', block: 'start' });
-  dom.classList.remove('flash');
-  void dom.offsetWidth;
-  dom.classList.add('flash');
-  setTimeout(() => dom.classList.remove('flash'), FLASH_MS);
+  if (dom instanceof HTMLElement) dom.scrollIntoView?.({ behavior: 'smooth', block: 'start' });
 }
 
 /** A table of contents that follows the page's headings as they change. */
