@@ -1,4 +1,5 @@
 import type * as Y from 'yjs';
+import { Listenable } from '../core/shared/listenable';
 import { Node as PmNode } from 'prosemirror-model';
 import { EditorState, TextSelection, type Plugin, type Transaction } from 'prosemirror-state';
 import { EditorView, type NodeViewConstructor } from 'prosemirror-view';
@@ -63,7 +64,7 @@ const FLASH_MS = 1600;
  * Yjs document (or to block JSON). Menus and toolbars read it through
  * `subscribe`/`getVersion` and act on `view`.
  */
-export class BlockEditor implements EditorContext {
+export class BlockEditor extends Listenable implements EditorContext {
   readonly view: EditorView;
   readonly events = new EditorEvents();
   readonly host: EditorHost | null;
@@ -72,12 +73,11 @@ export class BlockEditor implements EditorContext {
   lastColour: LastColour | null = null;
   menuKeys: ((event: KeyboardEvent) => boolean) | null = null;
   private editableNow: boolean;
-  private version = 0;
-  private readonly listeners = new Set<() => void>();
   private flashTimer: ReturnType<typeof setTimeout> | null = null;
   private destroyed = false;
 
   constructor(mount: HTMLElement, options: BlockEditorOptions) {
+    super();
     this.host = options.host;
     this.depth = options.depth ?? 0;
     this.editableNow = options.editable;
@@ -235,28 +235,16 @@ export class BlockEditor implements EditorContext {
     return (this.view.state.doc.toJSON() as BlockJson).content ?? [];
   }
 
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  }
-
-  getVersion(): number {
-    return this.version;
-  }
-
   /** Tells menus to re-read (state changed, focus moved). */
   bump(): void {
-    this.version++;
-    for (const listener of [...this.listeners]) listener();
+    this.emit();
   }
 
   destroy(): void {
     if (this.destroyed) return;
     this.destroyed = true;
     if (this.flashTimer) clearTimeout(this.flashTimer);
-    this.listeners.clear();
+    this.dispose();
     this.view.destroy();
   }
 }

@@ -139,7 +139,7 @@ export class DatabaseStore {
 
   /** Whether a transaction of the workspace document is open (the version has not moved yet). */
   inTransaction(): boolean {
-    return this.workspace.doc._transaction !== null;
+    return this.workspace.inTransaction();
   }
 
   getVersion(): number {

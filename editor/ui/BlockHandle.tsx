@@ -4,7 +4,7 @@ import { GripVertical, Plus } from 'lucide-react';
 import type { EditorView } from 'prosemirror-view';
 import type { BlockEditor } from '../editor';
 import { BlockRangeSelection, topBlockStart } from '../plugins/blockRange';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 
 interface Props {
   editor: BlockEditor;
@@ -57,7 +57,8 @@ function columnBlockStart(doc: EditorView['state']['doc'], pos: number): number 
 
 /** The "+" and grip beside the top-level block under the pointer (or the block in a column under it). */
 export function BlockHandle({ editor, container }: Props) {
-  useEditorVersion(editor);
+  // Redraws on every change of the editor's state or focus.
+  useStore(editor, (e) => e.getVersion());
   const [hover, setHover] = useState<Hover | null>(null);
 
   useEffect(() => {

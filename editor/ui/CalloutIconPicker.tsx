@@ -13,7 +13,7 @@ export function CalloutIconPicker({ editor, kit }: Props) {
 
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type === 'calloutIcon' && editor.editable) setPos(event.pos);
       }),
     [editor],

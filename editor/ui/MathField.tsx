@@ -58,7 +58,7 @@ export function MathField({ editor, container }: Props) {
 
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type !== 'editMath' || !editor.editable) return;
         const node = editor.view.state.doc.nodeAt(event.pos);
         if (!node || !isMath(node.type.name)) return;

@@ -16,7 +16,7 @@ import {
   type DialogFormat,
 } from '../../exchange/export/dialogModel';
 import { useApp } from '../app/context';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { Dialog } from '../common/Dialog';
 import './exportDialog.css';
 

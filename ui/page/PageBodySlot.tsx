@@ -1,17 +1,12 @@
 import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Page } from '../../core/workspace/page';
 import type { BlockEditor } from '../../editor/editor';
-import { PageBody } from '../../editor/PageBody';
+import { PageBody } from './PageBody';
 import { DatabaseView } from '../../databases/views/DatabaseView';
 import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
 import { MapPageBody } from '../maps/MapPageBody';
 import { databaseKit } from './databaseKit';
-import { EmojiPicker } from '../emoji/EmojiPicker';
-import type { EditorKit } from '../../editor/ui/kit';
-
-// The shell's views that the editor borrows.
-const editorKit: EditorKit = { EmojiPicker };
 
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
@@ -101,7 +96,6 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
         services={app}
         blockId={blockId}
         readOnly={readOnly}
-        kit={editorKit}
         onEditor={(ed) => {
           editor.current = ed;
           if (ed) flush(ed);
