@@ -104,6 +104,8 @@ export class BlockEditor extends Listenable implements EditorContext {
       ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
       autolinkPlugin(),
+      // Before the key map, so that Enter on a selected equation opens its editor.
+      mathClicks(() => this),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
       inputRuleUndoPlugin(),
@@ -112,7 +114,6 @@ export class BlockEditor extends Listenable implements EditorContext {
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
-      mathClicks(() => this),
       codeHighlightPlugin(),
       flashPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.

@@ -118,7 +118,13 @@ export function calloutView(readOnly: () => boolean, events: EditorEvents): Node
 /** An equation drawn with KaTeX; text that does not render shows as itself. */
 export function mathView(inline: boolean): NodeViewConstructor {
   return (node): NodeView => {
-    const dom = h(inline ? 'span' : 'div', { 'data-type': inline ? 'inline-math' : 'block-math', class: inline ? 'inline-math' : 'block-math' });
+    // A click (or Enter when selected) opens the equation's editor.
+    const dom = h(inline ? 'span' : 'div', {
+      'data-type': inline ? 'inline-math' : 'block-math',
+      class: inline ? 'inline-math' : 'block-math',
+      role: 'button',
+      title: 'Edit equation',
+    });
     let current = node;
     const render = (n: PmNode) => {
       const latex = String(n.attrs.latex ?? '');
