@@ -73,7 +73,7 @@ const INSERTS: [string, string, string][] = [
   ['quote', 'Quote', 'blockquote'],
   ['callout', 'Callout', '.callout'],
   ['divider', 'Divider', 'hr'],
-  ['code', 'Code', 'pre'],
+  ['code', 'Code', '.code-block pre'],
   ['table', 'Table', 'table'],
   ['toggle heading 1', 'Toggle heading 1', '.toggle[data-level="1"]'],
   ['toggle heading 2', 'Toggle heading 2', '.toggle[data-level="2"]'],
@@ -85,11 +85,11 @@ const INSERTS: [string, string, string][] = [
   ['web bookmark', 'Web bookmark', '[data-type="bookmark"] input[aria-label="Bookmark URL"]'],
   ['embed', 'Embed', '[data-type="embed"] input[placeholder="Paste a link to embed…"]'],
   ['youtube', 'YouTube', '[data-type="embed"] input[placeholder="Paste a YouTube link…"]'],
-  ['table of contents', 'Table of contents', '.block-placeholder[data-type="toc"]'],
+  ['table of contents', 'Table of contents', '.toc'],
   ['block equation', 'Block equation', '.block-math'],
-  ['breadcrumb', 'Breadcrumb', '.block-placeholder[data-type="breadcrumb"]'],
-  ['synced', 'Synced block', '.block-placeholder[data-type="syncedBlock"]'],
-  ['button', 'Button', '.block-placeholder[data-type="buttonBlock"]'],
+  ['breadcrumb', 'Breadcrumb', 'nav[aria-label="Page location"]'],
+  ['synced', 'Synced block', '.synced-block [aria-label="Block content"]'],
+  ['button', 'Button', '.button-block button[aria-label="Configure button"]'],
   ['3 columns', '3 columns', '.column-list'],
   ['inline equation', 'Inline equation', '.inline-math'],
 ];
@@ -640,12 +640,12 @@ test('a toggle opens and closes, keeps its state, and Enter on an empty last lin
   const toggle = body(page).locator('.toggle');
   await expect(toggle).not.toContainText('after the toggle');
   await expect(body(page)).toContainText('after the toggle');
-  await toggle.getByRole('button', { name: 'Close toggle' }).click();
+  await toggle.getByRole('button', { name: 'Collapse details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeHidden();
   await reloadPage(page);
   await expect(body(page).locator('.toggle')).toHaveAttribute('data-open', 'false');
   await expect(body(page).getByText('hidden text')).toBeHidden();
-  await body(page).locator('.toggle').getByRole('button', { name: 'Open toggle' }).click();
+  await body(page).locator('.toggle').getByRole('button', { name: 'Expand details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeVisible();
 });
 
