@@ -3,10 +3,20 @@ import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 export type PanelAlign = 'start' | 'end' | 'center';
 
 /**
+ * Lets the field focused inside a panel save before the panel goes: fields that store
+ * on leaving (blur) would otherwise be removed while still focused and lose what was typed.
+ */
+export function commitFocusedIn(box: HTMLElement | null): void {
+  const focused = document.activeElement;
+  if (box && focused instanceof HTMLElement && focused !== box && box.contains(focused)) focused.blur();
+}
+
+/**
  * Places a floating panel under its anchor (above it when there is no room below),
  * kept inside the window, and closes it on a mouse press outside panel and anchor.
  * Placement is written straight on the element so it is visible, and focusable,
- * before any effect runs.
+ * before any effect runs. Every close through `closeRef` (and the click outside)
+ * first lets the focused field inside the panel save.
  */
 export function useAnchoredPanel(
   anchor: HTMLElement | null,
@@ -15,8 +25,12 @@ export function useAnchoredPanel(
   gap = 4,
 ): { ref: RefObject<HTMLDivElement | null>; closeRef: RefObject<() => void> } {
   const ref = useRef<HTMLDivElement>(null);
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
+  const onCloseRef = useRef(onClose);
+  onCloseRef.current = onClose;
+  const closeRef = useRef(() => {
+    commitFocusedIn(ref.current);
+    onCloseRef.current();
+  });
 
   useLayoutEffect(() => {
     const box = ref.current;
