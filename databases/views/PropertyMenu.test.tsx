@@ -89,7 +89,7 @@ const choose = (label: string, value: string) => {
 const flush = () => act(async () => void (await Promise.resolve()));
 
 describe('the property menu', () => {
-  it('turns a property into a formula and shows the formula’s error while typing', async () => {
+  it('turns a property into a formula, opens its editor and shows the formula’s error while typing', async () => {
     const t = setup();
     const p = t.dbs.addProperty(t.id, { type: 'text', name: 'Notes' });
     menuOf(t, p.id);
@@ -97,12 +97,16 @@ describe('the property menu', () => {
     click([...document.querySelectorAll('[role="menuitem"]')].find((m) => m.textContent?.startsWith('Formula')));
     await flush();
     expect(t.prop(p.id)!.type).toBe('formula');
+    expect($('[role="dialog"][aria-label="Edit formula for Notes"]')).not.toBeNull();
     const field = $<HTMLTextAreaElement>('textarea[aria-label="Formula"]')!;
+    expect($('[role="status"]')?.textContent).toBe('Type a formula. Use prop("Name") to read a property.');
     typeInto(field, 'prop("Nope")');
-    expect($('[role="alert"]')?.textContent).toBe('No property named "Nope"');
+    expect($('[role="status"]')?.textContent).toBe('No property named "Nope"');
+    expect($('.db-formula-error')?.textContent).toBe('"Nope"');
     typeInto(field, 'prop("Tags")');
-    expect($('[role="alert"]')).toBeNull();
-    act(() => field.dispatchEvent(new FocusEvent('focusout', { bubbles: true })));
+    expect($('.db-formula-error')).toBeNull();
+    expect($('[role="status"]')?.textContent).toBe('Looks good. Add a row to see a result.');
+    click(byText('Done'));
     expect(t.prop(p.id)!.formula?.expression).toBe('prop("Tags")');
   });
 

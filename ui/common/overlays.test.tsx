@@ -149,4 +149,36 @@ describe('Popover', () => {
       });
     expect(document.querySelector('[role="dialog"]')).not.toBeNull();
   });
+
+  it('stays open for a press in a panel opened from it, and closes with it', () => {
+    function Nested() {
+      const [open, setOpen] = useState(true);
+      const [anchor, setAnchor] = useState<HTMLElement | null>(null);
+      const [inner, setInner] = useState<HTMLElement | null>(null);
+      return (
+        <>
+          <button ref={setAnchor}>Anchor</button>
+          {open && anchor && (
+            <Popover label="Outer" anchor={anchor} onClose={() => setOpen(false)}>
+              <button ref={setInner}>Type</button>
+              {inner && (
+                <Popover label="Inner" anchor={inner} onClose={() => {}}>
+                  <button id="choice">Formula</button>
+                </Popover>
+              )}
+            </Popover>
+          )}
+        </>
+      );
+    }
+    mount(<Nested />);
+    act(() => {
+      document.getElementById('choice')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    expect(document.querySelector('[aria-label="Outer"]')).not.toBeNull();
+    act(() => {
+      document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    expect(document.querySelector('[aria-label="Outer"]')).toBeNull();
+  });
 });
