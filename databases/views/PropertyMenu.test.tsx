@@ -224,6 +224,15 @@ describe('the view settings', () => {
     expect(t.dbs.view(t.id, t.viewId)!.groupBy?.granularity).toBe('week');
   });
 
+  it('shows a chart without label and legend settings as it draws it: no data labels, a legend', () => {
+    const t = setup('chart');
+    t.dbs.updateView(t.id, t.viewId, { chart: { kind: 'bar', xProperty: null, y: { fn: 'count' }, sort: 'manual', color: 'auto' } as never });
+    settings(t);
+    const switchOf = (label: string) => [...document.querySelectorAll('label.db-switch')].find((l) => l.textContent === label)!.querySelector('input')!;
+    expect(switchOf('Show data labels').checked).toBe(false);
+    expect(switchOf('Show legend').checked).toBe(true);
+  });
+
   it('makes templates, opens them, and toggles the default', async () => {
     const t = setup();
     const opened: string[] = [];
