@@ -5,7 +5,7 @@ import type { DatabaseStore } from '../model/store';
 import { DatabaseView } from './DatabaseView';
 import { ViewKitContext, type ViewKit } from './kit';
 import { noSourceText, sourceChoices } from './sourcePicker';
-import { useVersion } from './useVersion';
+import { useStore } from '../../core/react/useStore';
 
 /**
  * The view of a database block: an inline database or a linked view. Each block
@@ -23,8 +23,7 @@ export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit): Component
 }
 
 function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDatabaseId }: DatabaseBlockProps & { store: DatabaseStore }) {
-  useVersion(store);
-  const page = store.workspace.getPage(pageId);
+  const page = useStore(store, (s) => s.workspace.getPage(pageId), [pageId]);
   const editable = !readOnly && !!page && !page.locked && page.deletedAt === null;
   if (databaseId === '') {
     if (!editable) return <p className="db-message">Linked view with no source.</p>;
