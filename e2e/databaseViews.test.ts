@@ -220,6 +220,33 @@ test('a linked view picks its source database and keeps it after a reload', asyn
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Projects');
 });
 
+test('choosing a linked view’s source is undone with Ctrl+Z like any edit of the page, and the undo is kept', async ({ page }) => {
+  await openDatabase(page, 'Projects');
+  const pageId = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Overview'));
+  await page.evaluate((id) => {
+    window.location.hash = `#/page/${id}`;
+  }, pageId);
+  const body = page.getByRole('textbox', { name: 'Page content' });
+  await body.focus();
+  await page.keyboard.type('/linked view');
+  await expect(page.getByRole('listbox', { name: 'Insert block' })).toBeVisible();
+  await page.keyboard.press('Enter');
+  const picker = page.getByRole('group', { name: 'Linked view: choose a data source' });
+  await expect(picker).toBeVisible();
+  // After a reload the only edit left to undo is the choice itself.
+  await reload(page);
+  await page.getByRole('group', { name: 'Linked view: choose a data source' }).getByRole('button', { name: 'Projects' }).click();
+  const source = page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' });
+  await expect(source).toBeVisible();
+
+  await page.getByRole('textbox', { name: 'Page content' }).locator('p').last().click();
+  await page.keyboard.press('Control+z');
+  await expect(page.getByRole('group', { name: 'Linked view: choose a data source' })).toBeVisible();
+  await expect(source).toBeHidden();
+  await reload(page);
+  await expect(page.getByRole('group', { name: 'Linked view: choose a data source' })).toBeVisible();
+});
+
 test('view settings change the layout and hide a property, and both survive a reload', async ({ page }) => {
   await openDatabase(page, 'Books');
   await page.getByRole('button', { name: 'View settings' }).click();
