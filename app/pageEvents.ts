@@ -2,7 +2,7 @@
 export type PageEvents = Pick<EventTarget, 'addEventListener' | 'removeEventListener'>;
 
 /** The events an open page listens to: the ones given, else the window's; null where there is none. */
-export function pageEventsOf(given: PageEvents | null | undefined): PageEvents | null {
+function pageEventsOf(given: PageEvents | null | undefined): PageEvents | null {
   if (given !== undefined) return given;
   return typeof window === 'undefined' ? null : window;
 }
