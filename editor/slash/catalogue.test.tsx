@@ -18,8 +18,6 @@ import { appendBlocks, contentFragment } from '../content/blocks';
 
 /** Items that insert no block of their own: they open a picker or type an inline trigger. */
 const NOT_BLOCKS = new Set(['linkToPage', 'mention', 'date']);
-/** Kinds drawn by the media views, which are still stand-ins in this build; the last test keeps this list honest. */
-const NOT_YET_DRAWN = new Set(['media', 'bookmark', 'embed']);
 
 const CONTROLS = 'button, input, select, textarea, [role="link"], [role="button"], [contenteditable="true"]';
 /** Atoms that are their own look: nothing to press. */
@@ -118,17 +116,16 @@ describe('the slash catalogue', () => {
     // "Text" on an empty paragraph leaves it as it is.
     if (item.turnInto !== 'paragraph') expect(added.length, 'the item inserted nothing').toBeGreaterThan(0);
     for (const { node, pos } of added) {
-      if (NOT_YET_DRAWN.has(node.type.name)) continue;
       const dom = view.nodeDOM(pos) as HTMLElement | null;
       expect(dom, node.type.name).toBeTruthy();
       expect(dom!.classList.contains('block-placeholder'), `${node.type.name} is a stand-in`).toBe(false);
       // Text blocks are edited in place; atoms must offer something to press or type into.
       if (node.isAtom && !DRAWN_ONLY.has(node.type.name)) expect(dom!.querySelector(CONTROLS) ?? (dom!.matches(CONTROLS) ? dom : null), `${node.type.name} has no controls`).not.toBeNull();
     }
-    expect(view.dom.querySelectorAll('.block-placeholder:not([data-type="media"]):not([data-type="bookmark"]):not([data-type="embed"])')).toHaveLength(0);
+    expect(view.dom.querySelectorAll('.block-placeholder')).toHaveLength(0);
   });
 
-  it('the kinds still drawn as stand-ins are only the ones listed', async () => {
+  it('no kind is drawn as a stand-in, all items inserted one after another', async () => {
     const editor = await surface();
     const { view } = editor;
     const stand = new Set<string>();
@@ -142,7 +139,6 @@ describe('the slash catalogue', () => {
         if ((view.nodeDOM(pos) as HTMLElement | null)?.classList.contains('block-placeholder')) stand.add(node.type.name);
       }
     }
-    // When a listed kind gets its view, drop it from the list so the check covers it.
-    expect([...stand].sort()).toEqual([...NOT_YET_DRAWN].sort());
+    expect([...stand]).toEqual([]);
   });
 });
