@@ -119,6 +119,24 @@ test('two pictures and a text file dropped at once become two image blocks and a
   await expect(body(page).locator('a.media-file')).toHaveAttribute('href', /^blob:/);
 });
 
+test('a picture pasted from the clipboard arrives at the cursor', async ({ page }) => {
+  await newPage(page, 'Pasted picture');
+  await body(page).focus();
+  await page.keyboard.type('Before');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('After');
+  await page.keyboard.press('Home');
+  await page.evaluate((png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], 'image.png', { type: 'image/png' }));
+    document.activeElement!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, PNG.toString('base64'));
+  await expect(body(page).locator('img.media-picture')).toHaveAttribute('src', /^blob:/);
+  const order = await body(page).locator(':scope > *').evaluateAll((els) => els.map((el) => (el.getAttribute('data-type') ?? el.textContent)));
+  expect(order.slice(0, 3)).toEqual(['Before', 'media', 'After']);
+});
+
 test('a video link pasted on an empty line becomes its privacy-enhanced player, and beside text stays a link', async ({ page }) => {
   await newPage(page, 'Videos');
   await body(page).focus();
