@@ -18,6 +18,8 @@ import { appendBlocks, contentFragment } from '../content/blocks';
 
 /** Items that insert no block of their own: they open a picker or type an inline trigger. */
 const NOT_BLOCKS = new Set(['linkToPage', 'mention', 'date']);
+/** Kinds still drawn as stand-ins in this build (none now); the last test keeps this list honest. */
+const NOT_YET_DRAWN = new Set<string>();
 
 const CONTROLS = 'button, input, select, textarea, [role="link"], [role="button"], [contenteditable="true"]';
 /** Atoms that are their own look: nothing to press. */
@@ -116,6 +118,7 @@ describe('the slash catalogue', () => {
     // "Text" on an empty paragraph leaves it as it is.
     if (item.turnInto !== 'paragraph') expect(added.length, 'the item inserted nothing').toBeGreaterThan(0);
     for (const { node, pos } of added) {
+      if (NOT_YET_DRAWN.has(node.type.name)) continue;
       const dom = view.nodeDOM(pos) as HTMLElement | null;
       expect(dom, node.type.name).toBeTruthy();
       expect(dom!.classList.contains('block-placeholder'), `${node.type.name} is a stand-in`).toBe(false);
@@ -125,7 +128,7 @@ describe('the slash catalogue', () => {
     expect(view.dom.querySelectorAll('.block-placeholder')).toHaveLength(0);
   });
 
-  it('no kind is drawn as a stand-in, all items inserted one after another', async () => {
+  it('the kinds still drawn as stand-ins are only the ones listed', async () => {
     const editor = await surface();
     const { view } = editor;
     const stand = new Set<string>();
@@ -139,6 +142,7 @@ describe('the slash catalogue', () => {
         if ((view.nodeDOM(pos) as HTMLElement | null)?.classList.contains('block-placeholder')) stand.add(node.type.name);
       }
     }
-    expect([...stand]).toEqual([]);
+    // When a listed kind gets its view, drop it from the list so the check covers it.
+    expect([...stand].sort()).toEqual([...NOT_YET_DRAWN].sort());
   });
 });

@@ -9,6 +9,7 @@ import { EmbedBlock } from './EmbedBlock';
 import { MediaBlock } from './MediaBlock';
 import './atomBlocks.css';
 
+export type { AtomViewProps };
 
 // Controls take their own events; the rest (selecting, dragging, dropping) stays the editor's.
 const CONTROLS = 'input, textarea, button, select, a, [data-atom-control]';
