@@ -70,7 +70,7 @@ test('an image uploaded from the placeholder, with a caption, is there after a r
   await expect(body(page).getByRole('textbox', { name: 'Caption' })).toHaveValue('A red dot');
 });
 
-test('a link typed in the pop-over is kept when a click outside closes it', async ({ page }) => {
+test('a link typed in the pop-over is kept when a click outside or Escape closes it', async ({ page }) => {
   await newPage(page, 'Linked photo');
   await slash(page, 'image');
   await body(page).getByRole('button', { name: 'Add an image' }).click();
@@ -82,6 +82,17 @@ test('a link typed in the pop-over is kept when a click outside closes it', asyn
   await expect(popover).toBeHidden();
   await expect(body(page).locator('img.media-picture')).toHaveAttribute('src', 'https://example.invalid/pictures/a%20cat.png');
   await expect(body(page).locator('img.media-picture')).toHaveAttribute('alt', 'a cat.png');
+
+  // Escape keeps it too.
+  await slash(page, 'video');
+  await body(page).getByRole('button', { name: 'Embed or upload a video' }).click();
+  const video = page.getByRole('dialog', { name: 'Embed or upload a video' });
+  await video.getByRole('tab', { name: 'Embed link' }).click();
+  await video.getByRole('textbox', { name: 'Link' }).fill('https://example.invalid/clips/intro.mp4');
+  await page.keyboard.press('Escape');
+  await expect(video).toBeHidden();
+  await expect(body(page).locator('video.media-player')).toHaveAttribute('src', 'https://example.invalid/clips/intro.mp4');
+  await expect(body(page).locator('video.media-player')).toHaveAttribute('preload', 'metadata');
 });
 
 test('two pictures and a text file dropped at once become two image blocks and a file block', async ({ page }) => {
