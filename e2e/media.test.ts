@@ -61,7 +61,15 @@ test('an image uploaded from the placeholder, with a caption, is there after a r
   await expect(picture).toBeVisible();
   await expect(popover).toBeHidden();
   expect(await picture.getAttribute('src')).toMatch(/^blob:/);
-  await body(page).getByRole('textbox', { name: 'Caption' }).fill('A red dot');
+  const blockCount = () => body(page).locator(':scope > *').count();
+  const blocks = await blockCount();
+  await body(page).getByRole('textbox', { name: 'Caption' }).click();
+  await page.keyboard.type('A red dot');
+  // Enter and Backspace are the field's, not the editor's.
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('t');
+  expect(await blockCount()).toBe(blocks);
 
   await reloadPage(page);
   await expect(picture).toBeVisible();
