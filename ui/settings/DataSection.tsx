@@ -8,18 +8,18 @@ import {
   deleteBackup,
   listBackups,
   readManifest,
-  restoreBackup,
   type SavedBackup,
 } from '../../core/backups/backups';
+import { applyRestore, prepareRestore } from '../../core/backups/restore';
 import { storageEstimate, formatBytes } from '../../core/files/storageEstimate';
 import { inDesktopApp } from '../../core/platform/desktop';
 import type { PrefsStore } from '../../core/prefs/prefs';
 import { relativeTime } from '../../core/shared/relativeTime';
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
 import { Dialog } from '../common/Dialog';
 import { ChoiceSelect, SettingRow } from './controls';
-import { usePrefsOf } from './hooks';
+import { useStore } from '../../core/react/useStore';
 
 const SCHEDULE_CHOICES = [
   { value: 'daily', label: 'Every day' },
@@ -56,7 +56,7 @@ function whereDataLives(used: string): string {
 
 /** "Data & backups": where the data lives, automatic and saved backups, and restoring one. */
 export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore }) {
-  const p = usePrefsOf(prefs);
+  const p = useStore(prefs, (s) => s.get());
   const [busy, setBusy] = useState<Busy>(null);
   const [saved, setSaved] = useState<SavedBackup[]>([]);
   const [usage, setUsage] = useState<number | null>(null);
@@ -103,9 +103,14 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
 
   const restore = (bytes: Uint8Array) =>
     run('restore', async () => {
+      // The whole backup is checked before anything happens, so a refused one changes nothing.
+      const prepared = await prepareRestore(app, bytes).catch((error: unknown) => {
+        setPending(null);
+        throw error;
+      });
       // A copy of what is here now comes first, so the user can come back to it.
       await backUpNow(app, Math.max(prefs.get().backupKeep, 3));
-      await restoreBackup(app, bytes);
+      await applyRestore(app, prepared);
       // The page in the address may not exist in the restored workspace: open its start page.
       window.history.replaceState(null, '', window.location.pathname + window.location.search);
       window.location.reload();

@@ -22,7 +22,7 @@ import { toast } from '../../core/shared/toast';
 import type { Page } from '../../core/workspace/page';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { RenameDialog } from '../dialogs/RenameDialog';
 import { unreadCount } from '../inbox/inboxItems';
 import { displayTitle } from '../shell/windowTitle';

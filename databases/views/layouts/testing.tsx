@@ -1,5 +1,6 @@
 // A database store, a real view context over it, and a mounted layout, for the layouts' component tests.
-import { act, useEffect, useRef, useSyncExternalStore } from 'react';
+import { act, useEffect, useRef } from 'react';
+import { useStore } from '../../../core/react/useStore';
 import { createPortal } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { installFormulaComputer } from '../../compute/install';
@@ -49,10 +50,7 @@ export function fixture(type: View['type'], patch: ViewPatch = {}): Fixture {
 }
 
 function Harness({ f, Layout }: { f: Fixture; Layout: React.ComponentType<LayoutProps> }) {
-  useSyncExternalStore(
-    (l) => f.dbs.subscribe(l),
-    () => f.dbs.getVersion(),
-  );
+  useStore(f.dbs, (s) => s.getVersion());
   const database = f.db();
   const view = f.view();
   const computer = f.dbs.computer();
