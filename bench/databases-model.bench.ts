@@ -167,15 +167,26 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   const key = p.estimate.id;
   const numbers = maps.map((m) => m.get(key));
   const texts = numbers.map((v) => String(v));
-  t0 = performance.now();
-  t.ws.transact(() => maps.forEach((m, i) => m.set(key, texts[i])));
-  const same = performance.now() - t0;
-  t.ws.transact(() => maps.forEach((m, i) => m.set(key, numbers[i])));
-  bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
-  t0 = performance.now();
-  bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])));
-  const bare = performance.now() - t0;
+  // The bare loops run twice and count their faster run; garbage is collected before each timing when it can be.
+  const gc = (globalThis as { gc?: () => void }).gc;
+  const timed = (fn: () => void): number => {
+    gc?.();
+    const start = performance.now();
+    fn();
+    return performance.now() - start;
+  };
+  let same = Infinity;
+  for (let run = 0; run < 2; run++) {
+    same = Math.min(same, timed(() => t.ws.transact(() => maps.forEach((m, i) => m.set(key, texts[i])))));
+    t.ws.transact(() => maps.forEach((m, i) => m.set(key, numbers[i])));
+  }
+  let bare = Infinity;
+  for (let run = 0; run < 2; run++) {
+    bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
+    bare = Math.min(bare, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])))));
+  }
   t.resetUpdates();
+  gc?.();
   t0 = performance.now();
   t.dbs.changeType(id, key, 'text');
   const change = performance.now() - t0;
@@ -207,15 +218,18 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   });
   const used = t.dbs.rows(id).filter((r) => r.values[p.status.id] === victim).length;
   const usedMaps = rowIds.filter((r) => target.has(r)).map(propsOf);
-  t0 = performance.now();
-  t.ws.transact(() => usedMaps.forEach((m) => m.delete(p.status.id)));
-  const sameDel = performance.now() - t0;
-  t.ws.transact(() => usedMaps.forEach((m) => m.set(p.status.id, victim)));
-  bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
-  t0 = performance.now();
-  bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('y')));
-  const bareDel = performance.now() - t0;
+  let sameDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    sameDel = Math.min(sameDel, timed(() => t.ws.transact(() => usedMaps.forEach((m) => m.delete(p.status.id)))));
+    t.ws.transact(() => usedMaps.forEach((m) => m.set(p.status.id, victim)));
+  }
+  let bareDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
+    bareDel = Math.min(bareDel, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('y')))));
+  }
   t.resetUpdates();
+  gc?.();
   t0 = performance.now();
   t.dbs.deleteOption(id, p.status.id, victim);
   const del = performance.now() - t0;
@@ -226,7 +240,6 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   );
 
   // Memory held by the Row records: a second store on the same workspace builds them afresh.
-  const gc = (globalThis as { gc?: () => void }).gc;
   const other = new DatabaseStore(t.ws);
   gc?.();
   const before = process.memoryUsage().heapUsed;
