@@ -312,9 +312,9 @@ export class WorkspaceStore extends Listenable {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
     const write = (fn: () => void) => {
-      // Inside a caller's transaction (a bulk change over many rows) the record is read
-      // once, when the observer runs or something reads it first, not on every write.
-      if (!this.doc._transaction) return this.write([id], fn);
+      // A quiet write inside a caller's transaction (a bulk change over many rows) has its
+      // record read once, when the observer runs or something reads it first, not per write.
+      if (!this.doc._transaction || options.touch !== false) return this.write([id], fn);
       this.transact(fn);
       this.staleProps.add(id);
     };
