@@ -173,6 +173,16 @@ describe('updating', () => {
     expect(store.getPage(page.id)!.props).toEqual({ only: true });
   });
 
+  it('stamps an edit made inside a transaction at once', () => {
+    const { store, clock } = makeStore();
+    const page = store.createPage({ title: 'P' });
+    clock.t += 5000;
+    store.transact(() => {
+      store.setProp(page.id, 'a', 1);
+      expect(store.getPage(page.id)).toMatchObject({ updatedAt: clock.t, props: { a: 1 } });
+    });
+  });
+
   it('keeps the record when a write inside a transaction changes nothing', () => {
     const { store } = makeStore();
     const page = store.createPage({ title: 'P', props: { a: { n: 1 } } });
