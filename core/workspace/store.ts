@@ -430,7 +430,8 @@ export class WorkspaceStore extends Listenable {
   fireReminder(id: string): InboxItem | undefined {
     const reminder = this.reminder(id);
     if (!reminder || reminder.firedAt !== null) return undefined;
-    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId: reminder.pageId, title: reminder.label, createdAt: this.now(), read: false };
+    const plain: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId: reminder.pageId, title: reminder.label, createdAt: this.now(), read: false };
+    const item: InboxItem = reminder.context ? { ...plain, context: reminder.context } : plain;
     this.transact(() => {
       this.reminders.set(id, firedRecord(reminder, item.createdAt));
       this.inbox.insert(0, [{ ...item }]);

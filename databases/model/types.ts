@@ -510,8 +510,4 @@ export interface Database {
   readonly automations: readonly Automation[];
 }
 
-/** A person known to the workspace. */
-export interface Person {
-  readonly id: string;
-  readonly name: string;
-}
+export type { Person } from '../../core/workspace/person';

@@ -74,7 +74,7 @@ export function InboxView() {
                   <Icon size={16} className="inbox-kind" aria-hidden="true" />
                   <span className="inbox-text">
                     <span className="inbox-title">
-                      {inboxText(item.title)}
+                      {inboxText(item.title, item.context)}
                       {!item.read && <span className="visually-hidden"> (unread)</span>}
                     </span>
                     <span className="inbox-meta">

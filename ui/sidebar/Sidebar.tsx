@@ -3,7 +3,7 @@ import {
   FileDown,
   Home as HomeIcon,
   Inbox,
-  Keyboard,
+  CircleQuestionMark,
   LayoutTemplate,
   Network,
   Plus,
@@ -147,7 +147,8 @@ export function Sidebar({ route }: { route: Route }) {
           title={`Keyboard shortcuts (${keys('shortcuts', p.keymap)})`}
           onClick={() => dialogs.open({ kind: 'shortcuts' })}
         >
-          <Keyboard size={16} />
+          {/* The welcome page points new users to "?" in this corner. */}
+          <CircleQuestionMark size={16} />
         </button>
       </div>
 

@@ -4,9 +4,9 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import * as Y from 'yjs';
 import { PageBody } from './PageBody';
-import type { BodyPageFacts, PageBodyServices } from './pageBodyServices';
-import type { EditorHost } from './host';
-import { appendBlocks, contentFragment } from './content/blocks';
+import { openTextPage, type FreshPageFacts as BodyPageFacts, type TextPageDeps } from '../../app/textPage';
+import type { EditorHost } from '../../editor/host';
+import { appendBlocks, contentFragment } from '../../editor/content/blocks';
 
 (globalThis as unknown as { IS_REACT_ACT_ENVIRONMENT: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -20,7 +20,7 @@ function services(page: BodyPageFacts | undefined) {
   const doc = new Y.Doc();
   const ready = deferred<Y.Doc>();
   const log: string[] = [];
-  const s: PageBodyServices = {
+  const s: TextPageDeps = {
     registry: {
       acquire: (name) => {
         log.push(`acquire ${name}`);
@@ -45,6 +45,9 @@ afterEach(() => {
   box?.remove();
 });
 
+/** The body's services over the page opener, on the given parts of the application. */
+const opening = (deps: TextPageDeps) => ({ openPage: (pageId: string) => openTextPage(deps, pageId) });
+
 function render(node: React.ReactNode) {
   box = document.createElement('div');
   document.body.append(box);
@@ -58,7 +61,7 @@ describe('the page body', () => {
   it('waits for the stored content, binds, watches, and lets go on unmount', async () => {
     const { s, doc, ready, log } = services(old);
     appendBlocks(contentFragment(doc), [{ type: 'paragraph', content: [{ type: 'text', text: 'stored text' }] }]);
-    render(<PageBody pageId="p1" services={s} readOnly={false} />);
+    render(<PageBody pageId="p1" services={opening(s)} readOnly={false} />);
     expect(box!.textContent).toContain('Loading…');
     expect(box!.querySelector('.block-editor')).toBeNull();
     await act(async () => ready.resolve(doc));
@@ -76,7 +79,7 @@ describe('the page body', () => {
     ['an older page waits', old, false],
   ] as const)('%s', async (_name, page, early) => {
     const { s, doc, ready, log } = services(page);
-    render(<PageBody pageId="p2" services={s} readOnly={false} />);
+    render(<PageBody pageId="p2" services={opening(s)} readOnly={false} />);
     expect(!!box!.querySelector('.block-editor')).toBe(early);
     // The watcher waits for the document either way.
     expect(log).toEqual(['acquire page:p2']);
@@ -87,18 +90,18 @@ describe('the page body', () => {
 
   it('shows the failure when the content cannot be opened', async () => {
     const { s } = services(old);
-    const failing: PageBodyServices = {
+    const failing: TextPageDeps = {
       ...s,
       registry: { acquire: () => ({ doc: new Y.Doc(), ready: Promise.reject(new Error('Storage is blocked')), release: () => {} }) },
     };
-    render(<PageBody pageId="p3" services={failing} readOnly={false} />);
+    render(<PageBody pageId="p3" services={opening(failing)} readOnly={false} />);
     await act(async () => {});
     expect(box!.querySelector('[role="alert"]')!.textContent).toContain('Storage is blocked');
   });
 
   it('the editor is read-only when asked', async () => {
     const { s, doc, ready } = services(old);
-    render(<PageBody pageId="p4" services={s} readOnly />);
+    render(<PageBody pageId="p4" services={opening(s)} readOnly />);
     await act(async () => ready.resolve(doc));
     expect(box!.querySelector('.block-editor')!.getAttribute('contenteditable')).toBe('false');
   });
