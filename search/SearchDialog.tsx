@@ -4,7 +4,7 @@ import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-
 import { useStore } from '../core/react/useStore';
 import { relativeTime } from '../core/shared/relativeTime';
 import { toast } from '../core/shared/toast';
-import { wrapTab } from '../core/shared/wrapTab';
+import { wrapTab } from '../core/dom/wrapTab';
 import type { Page } from '../core/workspace/page';
 import { hasNarrowingFilters, type SearchFilters, type SearchSort } from './filters';
 import type { SearchHit } from './searchIndex';

@@ -4,7 +4,7 @@ import { createContext, useContext, type ComponentType, type ReactNode } from 'r
 import type { MenuEntry } from '../../core/shared/menuEntry';
 
 /** One entry of a menu, as the shell's menu takes it. */
-export type KitMenuEntry = MenuEntry;
+export type KitMenuEntry = MenuEntry<ReactNode>;
 
 export interface KitMenuProps {
   label: string;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
 import {
   CANCEL_LABEL,

@@ -15,7 +15,7 @@ import { storageEstimate, formatBytes } from '../../core/files/storageEstimate';
 import { inDesktopApp } from '../../core/platform/desktop';
 import type { PrefsStore } from '../../core/prefs/prefs';
 import { relativeTime } from '../../core/shared/relativeTime';
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
 import { Dialog } from '../common/Dialog';
 import { ChoiceSelect, SettingRow } from './controls';

@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef, useState } from 'react';
 import type { Row } from '../../../model/types';
 import { valueText } from '../../../values/compare';
 import { startOfDay } from '../../../values/dates';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { attempt } from '../shared/actions';
 import { RowIcon } from '../shared/RowIcon';
 import { showsIcons, visibleProperties } from '../shared/visible';

@@ -1,3 +1,4 @@
+// Needs the document, so it lives with the browser helpers rather than the pure ones in core/shared.
 /** How long a saved file's object address lives: long enough for the download to start. */
 export const SAVE_URL_MS = 10_000;
 
