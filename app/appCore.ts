@@ -61,6 +61,10 @@ export function defaultProvider(cloud: string | null = null): StorageProvider {
     onWriteError: () => {
       toast(WRITE_ERROR_MESSAGE, { duration: DAMAGE_TOAST_MS });
     },
+    // Another window restored a backup: show what is stored now.
+    onReplaced: () => {
+      if (typeof location !== 'undefined') location.reload();
+    },
   });
 }
 

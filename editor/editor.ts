@@ -32,7 +32,13 @@ import { slashPlugin } from './slash/trigger';
 import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
+import { fileDropPlugins } from './embeds/fileDrop';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
+import { codeBlockView } from './views/codeBlockView';
+import { breadcrumbView, tocView } from './views/outlineViews';
+import { codeHighlightPlugin } from './code/highlightPlugin';
+import { columnsPlugin } from './columns/columnsPlugin';
+import { flashPlugin } from './plugins/flash';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -51,7 +57,7 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
-const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
+const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 
 /**
@@ -98,7 +104,10 @@ export class BlockEditor extends Listenable implements EditorContext {
       slashPlugin(() => this),
       ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
+      ...fileDropPlugins(this.host, () => this.editableNow),
       autolinkPlugin(),
+      // Before the key map, so that Enter on a selected equation opens its editor.
+      mathClicks(() => this),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
       inputRuleUndoPlugin(),
@@ -107,7 +116,10 @@ export class BlockEditor extends Listenable implements EditorContext {
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
-      mathClicks(() => this),
+      codeHighlightPlugin(),
+      flashPlugin(),
+      // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
+      columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),
@@ -130,7 +142,10 @@ export class BlockEditor extends Listenable implements EditorContext {
       nodeViews: {
         taskItem: taskItemView(readOnly),
         details: toggleView(readOnly),
-        callout: calloutView,
+        callout: calloutView(readOnly, this.events),
+        codeBlock: codeBlockView(readOnly),
+        toc: tocView((listener) => this.subscribe(listener)),
+        breadcrumb: breadcrumbView(this.host),
         blockMath: mathView(false),
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),

@@ -4,6 +4,7 @@ import { Listenable, type Listener } from '../core/shared/listenable';
 export type EditorEvent =
   | { type: 'editMath'; pos: number; inline: boolean }
   | { type: 'openBlockMenu'; pos: number }
+  | { type: 'calloutIcon'; pos: number }
   | { type: 'link' }
   | { type: 'pageSearch'; mode: 'link' };
 

@@ -64,6 +64,11 @@ export interface FileStoreOptions {
 // Ids come from our own alphabet; a restored or fetched id must not smuggle anything into a key or path.
 const FILE_ID = /^[A-Za-z0-9_-]{1,64}$/;
 
+/** Whether an id may name a stored file. */
+export function isFileId(id: string): boolean {
+  return FILE_ID.test(id);
+}
+
 /** Whether a reference names a file stored on this device. */
 export function isLocalRef(ref: string): boolean {
   return ref.startsWith(LOCAL_PREFIX);
@@ -257,6 +262,28 @@ export class FileStore {
     }
     // A restored file replaces the old bytes, so an address made from them is stale.
     this.forgetAddress(id);
+  }
+
+  /**
+   * Stores several records under their ids in one transaction (a backup restore):
+   * either all of them are stored or, when one cannot be, none.
+   */
+  async putFiles(records: readonly { id: string; blob: Blob; name?: string; type?: string }[]): Promise<void> {
+    const checked = records.map((record) => {
+      if (!FILE_ID.test(record.id)) throw new Error(BAD_FILE_ID);
+      const file = checkedRecord(record);
+      if (!file) throw new Error(SAVE_FAILED);
+      return [record.id, file] as const;
+    });
+    if (checked.length === 0) return;
+    try {
+      const tx = (await this.db()).transaction(FILES_STORE, 'readwrite');
+      for (const [id, file] of checked) tx.store.put({ ...file }, id).catch(() => {});
+      await tx.done;
+    } catch (err) {
+      throw saveError(err);
+    }
+    for (const [id] of checked) this.forgetAddress(id);
   }
 
   /** Removes a stored file and its address (used when storage must be freed; page deletion keeps files). */

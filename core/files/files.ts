@@ -40,6 +40,11 @@ export function putFile(id: string, record: { blob: Blob; name?: string; type?: 
   return files.putFile(id, record);
 }
 
+/** Stores records under their ids in one transaction: all of them or none (backup restore). */
+export function putFiles(records: readonly { id: string; blob: Blob; name?: string; type?: string }[]): Promise<void> {
+  return files.putFiles(records);
+}
+
 /** Stores bytes as a file; the type defaults from the name's extension. */
 export function fileFromBytes(bytes: Uint8Array | ArrayBuffer, name: string, type?: string): Promise<UploadedFile> {
   return files.fileFromBytes(bytes, name, type);

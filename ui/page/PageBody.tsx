@@ -3,6 +3,8 @@ import type * as Y from 'yjs';
 import type { OpenPageOptions, PageSession, TextPageSession } from '../../app/openPage';
 import type { BlockEditor } from '../../editor/editor';
 import { EditorSurface } from '../../editor/ui/EditorSurface';
+import type { EditorKit } from '../../editor/ui/kit';
+import { EmojiPicker } from '../emoji/EmojiPicker';
 import '../../editor/editor.css';
 
 /** What the body needs of the application: the one way to open a page. */
@@ -19,6 +21,9 @@ export interface PageBodyProps {
   /** Receives the editor once it is there (for focus and early typing), null when it goes. */
   onEditor?: (editor: BlockEditor | null) => void;
 }
+
+// The shell's views that the editor borrows.
+const editorKit: EditorKit = { EmojiPicker };
 
 type Loaded = { pageId: string; session: TextPageSession; doc: Y.Doc; ready: boolean } | { pageId: string; error: string };
 
@@ -67,7 +72,7 @@ export function PageBody({ pageId, services, blockId, readOnly, onEditor }: Page
   }
   return (
     <div className="page-body">
-      <EditorSurface host={current.session.host} doc={current.doc} readOnly={readOnly} depth={0} focusBlockId={blockId} onEditor={onEditor} />
+      <EditorSurface host={current.session.host} doc={current.doc} readOnly={readOnly} depth={0} focusBlockId={blockId} onEditor={onEditor} kit={editorKit} />
     </div>
   );
 }

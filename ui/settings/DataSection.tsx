@@ -8,9 +8,9 @@ import {
   deleteBackup,
   listBackups,
   readManifest,
-  restoreBackup,
   type SavedBackup,
 } from '../../core/backups/backups';
+import { applyRestore, prepareRestore } from '../../core/backups/restore';
 import { storageEstimate, formatBytes } from '../../core/files/storageEstimate';
 import { inDesktopApp } from '../../core/platform/desktop';
 import type { PrefsStore } from '../../core/prefs/prefs';
@@ -103,9 +103,14 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
 
   const restore = (bytes: Uint8Array) =>
     run('restore', async () => {
+      // The whole backup is checked before anything happens, so a refused one changes nothing.
+      const prepared = await prepareRestore(app, bytes).catch((error: unknown) => {
+        setPending(null);
+        throw error;
+      });
       // A copy of what is here now comes first, so the user can come back to it.
       await backUpNow(app, Math.max(prefs.get().backupKeep, 3));
-      await restoreBackup(app, bytes);
+      await applyRestore(app, prepared);
       // The page in the address may not exist in the restored workspace: open its start page.
       window.history.replaceState(null, '', window.location.pathname + window.location.search);
       window.location.reload();

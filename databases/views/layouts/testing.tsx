@@ -11,6 +11,7 @@ import { runView } from '../../query/runView';
 import type { NewRowRequest, ViewContext } from '../context';
 import { ViewKitContext, type KitMenuProps, type KitPopoverProps, type ViewKit } from '../kit';
 import type { LayoutProps } from './index';
+import { TestDialog } from '../testKit';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -185,7 +186,7 @@ function TestMenu({ label, entries, anchor, onClose }: KitMenuProps) {
   );
 }
 
-export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover };
+export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover, Dialog: TestDialog };
 
 /**
  * Drags one element onto another with a plain data transfer (the engine's own
