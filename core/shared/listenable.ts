@@ -71,3 +71,19 @@ export class Listenable<E = void> implements Versioned {
     this.#listeners.clear();
   }
 }
+
+/**
+ * A channel that anyone holding it may send on: for event channels that are
+ * not stores, such as the messages among an editor's views.
+ */
+export class EventChannel<E = void> extends Listenable<E> {
+  /** Sends an event to every listener. */
+  send(event: E): void {
+    this.emit(event);
+  }
+
+  /** Drops every listener. */
+  override dispose(): void {
+    super.dispose();
+  }
+}
