@@ -17,8 +17,11 @@ describe('the property-type table', () => {
     ['board groups', (f) => f.boardGroup, ['select', 'status', 'multi_select', 'person', 'checkbox', 'relation', 'text', 'date', 'created_by']],
     ['triggers', (f) => f.trigger, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'files', 'checkbox', 'url', 'email', 'phone', 'relation']],
     ['set by actions', (f) => f.actionSettable, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'checkbox', 'url', 'email', 'phone']],
+    ['grouped in the Group tab', (f) => !f.groupable, ['files', 'button']],
+    ['filtered and sorted', (f) => !f.queryable, ['button']],
+    ['measured by charts', (f) => f.measurable, ['number', 'formula', 'rollup']],
     ['quick-searched', (f) => f.searched, ['title', 'text', 'url', 'email', 'phone', 'select', 'multi_select', 'status']],
-  ])('%s types', (_name, test, expected) => {
+  ])('%s types (or, negated, the exceptions)', (_name, test, expected) => {
     expect(where(test)).toEqual(sorted(expected));
   });
 
