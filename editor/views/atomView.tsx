@@ -3,13 +3,13 @@ import { createRoot } from 'react-dom/client';
 import type { Node as PmNode } from 'prosemirror-model';
 import type { NodeView, NodeViewConstructor } from 'prosemirror-view';
 import type { EditorHost } from '../host';
+import type { AtomViewProps } from './atomViewProps';
 import { BookmarkBlock } from './BookmarkBlock';
 import { EmbedBlock } from './EmbedBlock';
 import { MediaBlock } from './MediaBlock';
-import type { AtomViewProps } from './atomViewProps';
 import './atomBlocks.css';
 
-export type { AtomViewProps } from './atomViewProps';
+export type { AtomViewProps };
 
 // Controls take their own events; the rest (selecting, dragging, dropping) stays the editor's.
 const CONTROLS = 'input, textarea, button, select, a, [data-atom-control]';

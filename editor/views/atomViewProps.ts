@@ -1,4 +1,3 @@
-// What a block atom drawn with React is given, apart from atomView so the blocks need not import it.
 import type { EditorHost } from '../host';
 
 /** What a block atom drawn with React is given. */
