@@ -53,7 +53,9 @@ type OnlineTarget = Pick<Window, 'addEventListener' | 'removeEventListener'>;
 export interface FileStoreOptions {
   dbName?: string;
   server?: FileServerRequest | null;
+  /** Where pending uploads are remembered across restarts; none by default. */
   pendingStorage?: PendingStorage | null;
+  /** What announces coming back online; none by default. */
   onlineTarget?: OnlineTarget | null;
   createObjectURL?: (blob: Blob) => string;
   revokeObjectURL?: (url: string) => void;
@@ -133,14 +135,6 @@ export async function readBytes(blob: Blob): Promise<Uint8Array> {
   });
 }
 
-function defaultStorage(): PendingStorage | null {
-  try {
-    return typeof localStorage === 'undefined' ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
-
 /**
  * Attachments: blobs in the IndexedDB database "workspace-files", addressed by
  * "local:{id}" references, with object addresses cached for the life of the window.
@@ -157,8 +151,8 @@ export class FileStore {
     this.options = {
       dbName: options.dbName ?? FILES_DB,
       server: options.server ?? null,
-      pendingStorage: options.pendingStorage === undefined ? defaultStorage() : options.pendingStorage,
-      onlineTarget: options.onlineTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.onlineTarget,
+      pendingStorage: options.pendingStorage ?? null,
+      onlineTarget: options.onlineTarget ?? null,
       createObjectURL: options.createObjectURL ?? ((blob) => URL.createObjectURL(blob)),
       revokeObjectURL: options.revokeObjectURL ?? ((url) => URL.revokeObjectURL(url)),
     };

@@ -1,7 +1,19 @@
 import { FileStore, type FileInput, type FileRecord, type StoredFile, type UploadedFile } from './fileStore';
+import type { PendingStorage } from './pendingUploads';
 
-/** The window's attachment store. */
-export const files = new FileStore();
+function windowStorage(): PendingStorage | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** The window's attachment store: it keeps pending uploads in the window's storage and resumes them when the window is online again. */
+export const files = new FileStore({
+  pendingStorage: windowStorage(),
+  onlineTarget: typeof window === 'undefined' ? null : window,
+});
 
 /** Stores a file on this device; fails with "Files must be 200 MB or smaller". */
 export function uploadFile(file: FileInput): Promise<UploadedFile> {

@@ -1,5 +1,7 @@
 import * as Y from 'yjs';
+import { Listenable } from '../shared/listenable';
 import { newId, ID_LENGTH } from '../shared/newId';
+import { openTransactions, type OpenTransactions } from '../shared/openTransactions';
 import { compareOrder, keyBetween, type OrderKey } from '../shared/orderKey';
 import {
   isLive,
@@ -53,15 +55,13 @@ export interface TouchOptions {
   touch?: boolean;
 }
 
-type Listener = () => void;
-
 /**
  * The page tree of one workspace over its Yjs document: immutable `Page`
  * records (unchanged pages keep their object), sibling lists patched on each
  * change, and every operation that creates, edits, moves, trashes, restores or
  * purges pages, each one transaction.
  */
-export class WorkspaceStore {
+export class WorkspaceStore extends Listenable {
   readonly pages: Y.Map<Y.Map<unknown>>;
   readonly reminders: Y.Map<unknown>;
   readonly inbox: Y.Array<unknown>;
@@ -72,9 +72,8 @@ export class WorkspaceStore {
 
   private readonly cache = new Map<string, Page>();
   private childIndex: SiblingIndex | null = null;
-  private version = 0;
   private changed = false;
-  private readonly listeners = new Set<Listener>();
+  private readonly transactions: OpenTransactions;
   private liveCache: readonly Page[] | null = null;
   private readonly reminderIndex: ReminderIndex;
 
@@ -82,6 +81,7 @@ export class WorkspaceStore {
     readonly doc: Y.Doc,
     options: WorkspaceStoreOptions = {},
   ) {
+    super('workspace');
     this.now = options.now ?? (() => Date.now());
     this.actor = options.actor ?? 'me';
     this.pages = doc.getMap('pages');
@@ -105,18 +105,13 @@ export class WorkspaceStore {
     this.inbox.observe(mark);
     this.info.observe(mark);
     this.databases.observeDeep(mark);
+    this.transactions = openTransactions(doc);
     // Observers of one transaction have all run by now: notify once for it.
-    doc.on('afterTransaction', () => {
+    doc.on('afterTransaction', (transaction: Y.Transaction) => {
+      this.transactions.end(transaction);
       if (!this.changed) return;
       this.changed = false;
-      this.version++;
-      for (const listener of [...this.listeners]) {
-        try {
-          listener();
-        } catch (error) {
-          console.error('[workspace] a listener failed:', error);
-        }
-      }
+      this.emit();
     });
   }
 
@@ -231,15 +226,9 @@ export class WorkspaceStore {
     if (!this.isSeeded()) this.transact(() => this.info.set('seeded', true));
   }
 
-  getVersion(): number {
-    return this.version;
-  }
-
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
+  /** Whether a transaction of the document is under way: its changes are not counted in the version yet. */
+  inTransaction(): boolean {
+    return this.transactions.open();
   }
 
   /** Runs `fn` as one transaction of the workspace document (joining an open one). */
@@ -441,7 +430,8 @@ export class WorkspaceStore {
   fireReminder(id: string): InboxItem | undefined {
     const reminder = this.reminder(id);
     if (!reminder || reminder.firedAt !== null) return undefined;
-    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId: reminder.pageId, title: reminder.label, createdAt: this.now(), read: false };
+    const plain: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId: reminder.pageId, title: reminder.label, createdAt: this.now(), read: false };
+    const item: InboxItem = reminder.context ? { ...plain, context: reminder.context } : plain;
     this.transact(() => {
       this.reminders.set(id, firedRecord(reminder, item.createdAt));
       this.inbox.insert(0, [{ ...item }]);

@@ -6,6 +6,7 @@ import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
 import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
+import { pasteEmbedLink } from '../embeds/fileDrop';
 
 export const behaviourKey = new PluginKey('behaviour');
 
@@ -56,6 +57,8 @@ export function behaviourPlugin(): Plugin {
       handlePaste: (view, event) => {
         const text = event.clipboardData?.getData('text/plain') ?? '';
         const html = event.clipboardData?.getData('text/html') ?? '';
+        // A link to a known service pasted on an empty line becomes its embed.
+        if (pasteEmbedLink(view, text, html)) return true;
         const href = pastedAddress(text);
         if (!href) {
           // Markdown arriving as plain text becomes blocks; in a code block text stays text.

@@ -97,6 +97,14 @@ struct GDeleter<gchar*> {
   void operator()(gchar** p) const noexcept { g_strfreev(p); }
 };
 template <>
+struct GDeleter<WebKitFeatureList> {
+  void operator()(WebKitFeatureList* p) const noexcept { webkit_feature_list_unref(p); }
+};
+template <>
+struct GDeleter<WebKitSecurityOrigin> {
+  void operator()(WebKitSecurityOrigin* p) const noexcept { webkit_security_origin_unref(p); }
+};
+template <>
 struct GDeleter<GVariant> {
   void operator()(GVariant* p) const noexcept { g_variant_unref(p); }
 };
