@@ -3,7 +3,7 @@ import * as Y from 'yjs';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
 import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
-import { browserPeers, type PeerMessage, type WindowPeers } from './windowPeers';
+import { browserPeers, peerRouter, type WindowPeers } from './windowPeers';
 
 /** The database name of the workspace that lives on this device. */
 export const LOCAL_DB_NAME = 'workspace';
@@ -106,35 +106,14 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   const loadOrigin = { updateLog: dbName };
   // Marks updates that came from another window (or its records): that window stores them.
   const peerOrigin = { updateLog: dbName, peer: true };
-  // The open documents that hear other windows' updates, by name.
-  const live = new Map<string, Set<(update: Uint8Array) => void>>();
-  let stopListening: (() => void) | null = null;
   // A backup was restored (here or in another window): what this window holds must not be written over it.
   let retired = false;
   // Each open document's way to store its whole state at its next update.
   const fallBehind = new Set<() => void>();
-
-  function hear(message: PeerMessage): void {
-    if (message.kind === 'replaced') {
-      retired = true;
-      options.onReplaced?.();
-      return;
-    }
-    for (const apply of live.get(message.doc) ?? []) apply(message.update);
-  }
-
-  /** Lets the document hear other windows' updates; returns the disposer. */
-  function join(name: string, apply: (update: Uint8Array) => void): () => void {
-    if (!peers) return () => {};
-    stopListening ??= peers.listen(hear);
-    let set = live.get(name);
-    if (!set) live.set(name, (set = new Set()));
-    set.add(apply);
-    return () => {
-      set.delete(apply);
-      if (set.size === 0 && live.get(name) === set) live.delete(name);
-    };
-  }
+  const router = peerRouter(peers, () => {
+    retired = true;
+    options.onReplaced?.();
+  });
   let dbPromise: Promise<LogDb> | null = null;
   // True after a failed write until a later-started one succeeds, so the user is told only once.
   let failing = false;
@@ -203,7 +182,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         false,
       );
     }
-    const leave = join(name, (update) => applyFromPeers([update]));
+    const leave = router.join(name, (update) => applyFromPeers([update]));
     const markBehind = () => {
       behind = true;
     };
@@ -345,6 +324,8 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       records += stored.length;
       if (journal && recovered.length > 0) {
         records++;
+        // Another window may have this document open: it has not seen these either.
+        peers?.post({ kind: 'update', doc: name, update: Y.mergeUpdates(recovered) });
         if (await write((store) => quiet(store.add(record(name, Y.mergeUpdates(recovered)))))) dropJournal(journal, key);
       } else if (journal && journal.getItem(key) !== null) {
         // Nothing in it could be read: it will never be.
