@@ -54,7 +54,7 @@ export function parseHtml(html: string): Document {
 }
 
 /** About how much HTML one part of a body holds; a longer body is cleaned, converted and appended a part at a time. */
-export const HTML_PART_CHARS = 256 * 1024;
+export const HTML_PART_CHARS = 64 * 1024;
 
 const isPlainWrapper = (el: Element) => ['DIV', 'SECTION', 'ARTICLE', 'MAIN'].includes(el.tagName) && el.attributes.length === 0;
 
