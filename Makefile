@@ -7,7 +7,7 @@ setup:
 build: setup
 	@npm run --silent build
 
-run: build
+run: setup
 	@bash scripts/run
 
 test: setup

@@ -8,7 +8,7 @@ import { DatabaseStore } from '../databases/model/store';
 import { SearchIndex } from '../search/searchIndex';
 import type { ComponentType } from 'react';
 import { viewTypes, type ViewType } from '../databases/model/types';
-import type { DatabaseBlockProps, EditorHost } from '../core/editorHost';
+import type { DatabaseBlockProps, EditorHost } from '../editor/host';
 import { setUploadWorkspace } from '../core/files/files';
 import { prefs } from '../core/prefs/prefs';
 import { scheduledBackup } from '../core/backups/backups';
@@ -28,8 +28,9 @@ import { watchVersions } from '../core/history/watch';
 import { VersionStore, type PageVersion, type VersionReason } from '../core/history/versionStore';
 import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } from './duplicate';
 import { editorHostFor } from './editorHostFor';
+import { openPage, type OpenPageOptions, type PageEvents, type PageSession } from './openPage';
 import { storeEffects } from './effects';
-import { startPageWatcher } from './pageWatcher';
+import { startPageWatcher, type StopWatching } from './pageWatcher';
 import { TitleSearch } from './titleSearch';
 import { restoreVersion, versionContent } from './versions';
 import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
@@ -60,6 +61,10 @@ export function defaultProvider(cloud: string | null = null): StorageProvider {
     onWriteError: () => {
       toast(WRITE_ERROR_MESSAGE, { duration: DAMAGE_TOAST_MS });
     },
+    // Another window restored a backup: show what is stored now.
+    onReplaced: () => {
+      if (typeof location !== 'undefined') location.reload();
+    },
   });
 }
 
@@ -76,6 +81,8 @@ export interface AppCoreOptions {
   searchDbName?: string;
   /** Test seam for the versions' storage. */
   versionsDbName?: string;
+  /** Where the window says it is going away; the global window unless told. */
+  pageEvents?: PageEvents | null;
 }
 
 /** The one application object of a window: registry, stores, index, and the work that keeps them in step. */
@@ -95,6 +102,8 @@ export class AppCore {
   readonly deviceInbox = new DeviceInbox();
   /** The view of an inline database block in editors; the shell sets it, since it draws. */
   databaseBlock: ComponentType<DatabaseBlockProps> | null = null;
+  /** Where open pages hear that the window is going away. */
+  readonly pageEvents: PageEvents | null | undefined;
   private readonly titles: TitleSearch;
   private readonly newPageFont: () => PageFont;
   private readonly stopComputer: () => void;
@@ -129,6 +138,7 @@ export class AppCore {
     this.titles = new TitleSearch(this.store);
     this.versions = new VersionStore(options.versionsDbName);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
+    this.pageEvents = options.pageEvents;
   }
 
   /** Makes the first-run pages, once per workspace and never when it already has pages. */
@@ -214,8 +224,16 @@ export class AppCore {
     return this.titles.search(query, count);
   }
 
+  /**
+   * Opens a page for its view, of whatever kind: its document, its store, and
+   * everything that keeps the workspace in step with it, released by `close`.
+   */
+  openPage(pageId: string, options: OpenPageOptions = {}): PageSession {
+    return openPage(this, pageId, options);
+  }
+
   /** Starts keeping the store in step with an open page's content and capturing its versions; returns the stop function. */
-  watchPage(pageId: string, doc: Y.Doc): () => void {
+  watchPage(pageId: string, doc: Y.Doc): StopWatching {
     this.watched.get(pageId)?.();
     const stopVersions = this.watchVersions(pageId, doc);
     const stopWatcher = startPageWatcher(
@@ -233,7 +251,7 @@ export class AppCore {
       if (this.watched.get(pageId) === stop) this.watched.delete(pageId);
     };
     this.watched.set(pageId, stop);
-    return stop;
+    return Object.assign(stop, { flush: stopWatcher.flush });
   }
 
   /**

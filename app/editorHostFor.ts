@@ -1,8 +1,7 @@
 import type { BlockJson } from '../editor/content/types';
 import { appendBlocks, contentFragment, scanContent } from '../editor/content/blocks';
 import type { ComponentType } from 'react';
-import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../core/editorHost';
-import type { EditorHost as EditorSideHost } from '../editor/host';
+import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../editor/host';
 import { uploadFile, resolveFile } from '../core/files/files';
 import { navigate, pageAddress, pageLink } from '../core/prefs/routes';
 import { toast } from '../core/shared/toast';
@@ -88,7 +87,3 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
         : undefined,
   };
 }
-
-// The host built here must be what the editor takes; this fails to compile when the two drift apart.
-export type HostAgrees = EditorHost extends EditorSideHost ? true : never;
-export const hostAgrees: HostAgrees = true;

@@ -152,7 +152,7 @@ describe('restoreVersion', () => {
     expect(readBlocks(contentFragment(doc))).toEqual(versionBlocks(old));
     expect(readBlocks(contentFragment(doc))[0].attrs).toEqual({ id: 'kept000001' });
     expect(app.store.getPage(id)!.links).toEqual([target]);
-    expect(app.store.allReminders()).toEqual([{ id: 'mention001', at: 5_000, label: 'Remind: Jan 2', pageId: id, firedAt: null }]);
+    expect(app.store.allReminders()).toEqual([{ id: 'mention001', at: 5_000, label: 'Remind: Jan 2', pageId: id, firedAt: null, context: 'Old' }]);
     expect(app.index.textOf(id)).toContain('Old Remind: Jan 2');
     expect(touched).toHaveBeenCalledWith(id);
   });

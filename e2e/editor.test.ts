@@ -73,20 +73,23 @@ const INSERTS: [string, string, string][] = [
   ['quote', 'Quote', 'blockquote'],
   ['callout', 'Callout', '.callout'],
   ['divider', 'Divider', 'hr'],
-  ['code', 'Code', 'pre'],
+  ['code', 'Code', '.code-block pre'],
   ['table', 'Table', 'table'],
   ['toggle heading 1', 'Toggle heading 1', '.toggle[data-level="1"]'],
   ['toggle heading 2', 'Toggle heading 2', '.toggle[data-level="2"]'],
   ['toggle heading 3', 'Toggle heading 3', '.toggle[data-level="3"]'],
-  ['image', 'Image', '.block-placeholder[data-type="media"]'],
-  ['web bookmark', 'Web bookmark', '.block-placeholder[data-type="bookmark"]'],
-  ['embed', 'Embed', '.block-placeholder[data-type="embed"]'],
-  ['youtube', 'YouTube', '.block-placeholder[data-type="embed"]:has-text("YouTube")'],
-  ['table of contents', 'Table of contents', '.block-placeholder[data-type="toc"]'],
+  ['image', 'Image', '[data-type="media"] button:has-text("Add an image")'],
+  ['video', 'Video', '[data-type="media"] button:has-text("Embed or upload a video")'],
+  ['audio', 'Audio', '[data-type="media"] button:has-text("Embed or upload audio")'],
+  ['file', 'File', '[data-type="media"] button:has-text("Upload or embed a file")'],
+  ['web bookmark', 'Web bookmark', '[data-type="bookmark"] input[aria-label="Bookmark URL"]'],
+  ['embed', 'Embed', '[data-type="embed"] input[placeholder="Paste a link to embed…"]'],
+  ['youtube', 'YouTube', '[data-type="embed"] input[placeholder="Paste a YouTube link…"]'],
+  ['table of contents', 'Table of contents', '.toc'],
   ['block equation', 'Block equation', '.block-math'],
-  ['breadcrumb', 'Breadcrumb', '.block-placeholder[data-type="breadcrumb"]'],
-  ['synced', 'Synced block', '.block-placeholder[data-type="syncedBlock"]'],
-  ['button', 'Button', '.block-placeholder[data-type="buttonBlock"]'],
+  ['breadcrumb', 'Breadcrumb', 'nav[aria-label="Page location"]'],
+  ['synced', 'Synced block', '.synced-block [aria-label="Block content"]'],
+  ['button', 'Button', '.button-block button[aria-label="Configure button"]'],
   ['3 columns', '3 columns', '.column-list'],
   ['inline equation', 'Inline equation', '.inline-math'],
 ];
@@ -637,12 +640,12 @@ test('a toggle opens and closes, keeps its state, and Enter on an empty last lin
   const toggle = body(page).locator('.toggle');
   await expect(toggle).not.toContainText('after the toggle');
   await expect(body(page)).toContainText('after the toggle');
-  await toggle.getByRole('button', { name: 'Close toggle' }).click();
+  await toggle.getByRole('button', { name: 'Collapse details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeHidden();
   await reloadPage(page);
   await expect(body(page).locator('.toggle')).toHaveAttribute('data-open', 'false');
   await expect(body(page).getByText('hidden text')).toBeHidden();
-  await body(page).locator('.toggle').getByRole('button', { name: 'Open toggle' }).click();
+  await body(page).locator('.toggle').getByRole('button', { name: 'Expand details content' }).click();
   await expect(body(page).getByText('hidden text')).toBeVisible();
 });
 

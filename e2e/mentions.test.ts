@@ -83,7 +83,8 @@ test('a date with a reminder and a page mention survive a reload; a past reminde
   // A reminder for yesterday is already due: it fires when the shell starts again.
   await openPage(page, ids.notes);
   await toEnd(page);
-  await page.keyboard.type('@remind me yesterday');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Pay the invoice @remind me yesterday');
   await menu.getByRole('option', { name: 'Remind: Yesterday' }).click();
   await expect(body(page).locator('.mention-date.is-past')).toHaveText('@Yesterday');
   // The page's scan hands the new reminder to the workspace shortly after the edit.
@@ -94,7 +95,8 @@ test('a date with a reminder and a page mention survive a reload; a past reminde
   await page.getByRole('navigation', { name: 'Sidebar' }).getByRole('button', { name: /^Inbox/ }).click();
   const item = page.locator('.inbox-item');
   await expect(item).toHaveCount(1);
-  await expect(item).toContainText('Reminder: Yesterday');
+  // The item says what the reminder is about, not only its date.
+  await expect(item).toContainText('Reminder: Pay the invoice');
   await expect(item).toContainText('Meeting notes');
 });
 

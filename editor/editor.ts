@@ -1,4 +1,5 @@
 import type * as Y from 'yjs';
+import { Listenable } from '../core/shared/listenable';
 import { Node as PmNode } from 'prosemirror-model';
 import { EditorState, TextSelection, type Plugin, type Transaction } from 'prosemirror-state';
 import { EditorView, type NodeViewConstructor } from 'prosemirror-view';
@@ -31,7 +32,13 @@ import { slashPlugin } from './slash/trigger';
 import { mentionPlugins } from './mentions/plugins';
 import { mentionView } from './mentions/mentionView';
 import { runSlashItemById } from './slash/run';
+import { fileDropPlugins } from './embeds/fileDrop';
 import { calloutView, mathView, pageBlockView, placeholderView, taskItemView, toggleView } from './views/basicViews';
+import { codeBlockView } from './views/codeBlockView';
+import { breadcrumbView, tocView } from './views/outlineViews';
+import { codeHighlightPlugin } from './code/highlightPlugin';
+import { columnsPlugin } from './columns/columnsPlugin';
+import { flashPlugin } from './plugins/flash';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -50,7 +57,7 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
-const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'toc', 'breadcrumb', 'database', 'syncedBlock', 'buttonBlock'];
+const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 
 /**
@@ -58,7 +65,7 @@ const FLASH_MS = 1600;
  * Yjs document (or to block JSON). Menus and toolbars read it through
  * `subscribe`/`getVersion` and act on `view`.
  */
-export class BlockEditor implements EditorContext {
+export class BlockEditor extends Listenable implements EditorContext {
   readonly view: EditorView;
   readonly events = new EditorEvents();
   readonly host: EditorHost | null;
@@ -67,12 +74,11 @@ export class BlockEditor implements EditorContext {
   lastColour: LastColour | null = null;
   menuKeys: ((event: KeyboardEvent) => boolean) | null = null;
   private editableNow: boolean;
-  private version = 0;
-  private readonly listeners = new Set<() => void>();
   private flashTimer: ReturnType<typeof setTimeout> | null = null;
   private destroyed = false;
 
   constructor(mount: HTMLElement, options: BlockEditorOptions) {
+    super();
     this.host = options.host;
     this.depth = options.depth ?? 0;
     this.editableNow = options.editable;
@@ -98,7 +104,10 @@ export class BlockEditor implements EditorContext {
       slashPlugin(() => this),
       ...(this.host ? mentionPlugins(() => this) : []),
       blockRangePlugin(),
+      ...fileDropPlugins(this.host, () => this.editableNow),
       autolinkPlugin(),
+      // Before the key map, so that Enter on a selected equation opens its editor.
+      mathClicks(() => this),
       ...editorKeymaps(() => this, runSlashItemById, this.bound),
       markdownInputRules(),
       inputRuleUndoPlugin(),
@@ -107,7 +116,10 @@ export class BlockEditor implements EditorContext {
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
-      mathClicks(() => this),
+      codeHighlightPlugin(),
+      flashPlugin(),
+      // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
+      columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),
@@ -130,7 +142,10 @@ export class BlockEditor implements EditorContext {
       nodeViews: {
         taskItem: taskItemView(readOnly),
         details: toggleView(readOnly),
-        callout: calloutView,
+        callout: calloutView(readOnly, this.events),
+        codeBlock: codeBlockView(readOnly),
+        toc: tocView((listener) => this.subscribe(listener)),
+        breadcrumb: breadcrumbView(this.host),
         blockMath: mathView(false),
         inlineMath: mathView(true),
         pageBlock: pageBlockView(this.host),
@@ -223,28 +238,16 @@ export class BlockEditor implements EditorContext {
     return (this.view.state.doc.toJSON() as BlockJson).content ?? [];
   }
 
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  }
-
-  getVersion(): number {
-    return this.version;
-  }
-
   /** Tells menus to re-read (state changed, focus moved). */
   bump(): void {
-    this.version++;
-    for (const listener of [...this.listeners]) listener();
+    this.emit();
   }
 
   destroy(): void {
     if (this.destroyed) return;
     this.destroyed = true;
     if (this.flashTimer) clearTimeout(this.flashTimer);
-    this.listeners.clear();
+    this.dispose();
     this.view.destroy();
   }
 }

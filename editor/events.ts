@@ -1,25 +1,14 @@
+import { EventChannel, type Listener } from '../core/shared/listenable';
+
 /** Messages that the views of one editor send each other. */
 export type EditorEvent =
   | { type: 'editMath'; pos: number; inline: boolean }
   | { type: 'openBlockMenu'; pos: number }
+  | { type: 'calloutIcon'; pos: number }
   | { type: 'link' }
   | { type: 'pageSearch'; mode: 'link' };
 
-export type EditorEventListener = (event: EditorEvent) => void;
+export type EditorEventListener = Listener<EditorEvent>;
 
-/** The private event channel of one editor instance. */
-export class EditorEvents {
-  private readonly listeners = new Set<EditorEventListener>();
-
-  /** Sends an event to every listener of this editor. */
-  send(event: EditorEvent): void {
-    for (const listener of [...this.listeners]) listener(event);
-  }
-
-  listen(listener: EditorEventListener): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  }
-}
+/** The private event channel of one editor instance; views subscribe to it. */
+export class EditorEvents extends EventChannel<EditorEvent> {}

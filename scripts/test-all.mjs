@@ -1,18 +1,53 @@
-// Runs every suite in turn and ends with one line: "N passed, N failed".
-import { spawnSync } from 'node:child_process';
+// Runs every suite and ends with one line: "N passed, N failed". A test that
+// passed only on a retry counts as failed, so the line tells the truth.
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpus } from 'node:os';
 
+const started = Date.now();
 const results = [];
 mkdirSync('test-results', { recursive: true });
 
-function run(cmd, args, env = {}) {
-  console.log(`\n== ${[cmd, ...args].join(' ')}`);
-  const r = spawnSync(cmd, args, { stdio: 'inherit', env: { ...process.env, ...env } });
-  return r.status === 0;
+const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
+function wall(ms) {
+  const s = Math.round(ms / 1000);
+  return `${Math.floor(s / 60)} m ${String(s % 60).padStart(2, '0')} s`;
 }
 
-function check(name, ok) {
-  results.push({ name, passed: ok ? 1 : 0, failed: ok ? 0 : 1 });
+/**
+ * Runs a command. In the foreground its output goes straight through; in the
+ * background (beside other commands) it is kept and printed in one piece when
+ * the command ends, so parallel logs never interleave.
+ */
+function run(cmd, args, { env = {}, background = false } = {}) {
+  const title = `== ${[cmd, ...args].join(' ')}`;
+  if (!background) console.log(`\n${title}`);
+  const t0 = Date.now();
+  return new Promise((resolve) => {
+    const child = spawn(cmd, args, {
+      stdio: background ? ['ignore', 'pipe', 'pipe'] : 'inherit',
+      env: { ...process.env, ...env },
+    });
+    let output = '';
+    if (background) {
+      child.stdout.on('data', (d) => (output += d));
+      child.stderr.on('data', (d) => (output += d));
+    }
+    const finish = (ok) => {
+      if (background) process.stdout.write(`\n${title}   (${seconds(Date.now() - t0)})\n${output}`);
+      resolve(ok);
+    };
+    child.on('close', (code) => finish(code === 0));
+    child.on('error', (error) => {
+      output += `${error}\n`;
+      finish(false);
+    });
+  });
+}
+
+/** Records a suite of one check; `since` is when it started. */
+function check(name, ok, since) {
+  results.push({ name, passed: ok ? 1 : 0, failed: ok ? 0 : 1, ms: Date.now() - since });
 }
 
 function readJson(path) {
@@ -23,61 +58,93 @@ function readJson(path) {
   }
 }
 
-// Vitest's JSON report: totals of assertions-level tests.
-function vitestSuite(name, args) {
+// Vitest's JSON report gives the totals; the retried reporter names the tests that passed only on a retry.
+async function vitestSuite(name, args) {
+  const t0 = Date.now();
   const out = `test-results/${name}.json`;
+  const retriedOut = `test-results/${name}.retried.json`;
   rmSync(out, { force: true });
-  const ok = run('npx', ['vitest', 'run', ...args, '--reporter=default', '--reporter=json', `--outputFile.json=${out}`]);
+  rmSync(retriedOut, { force: true });
+  const ok = await run(
+    'npx',
+    ['vitest', 'run', ...args, '--reporter=default', '--reporter=json', '--reporter=./scripts/retriedReporter.mjs', `--outputFile.json=${out}`],
+    { env: { TESK_RETRIED_OUT: retriedOut } },
+  );
   const report = readJson(out);
-  if (!report) return check(name, false);
-  const failed = report.numFailedTests + (ok || report.numFailedTests > 0 ? 0 : 1);
-  results.push({ name, passed: report.numPassedTests, failed });
+  const retried = readJson(retriedOut);
+  if (!report || !Array.isArray(retried)) return check(name, false, t0);
+  for (const title of retried) console.log(`[test-all] ${name}: passed only on retry, counted as failed: ${title}`);
+  const failed = report.numFailedTests + retried.length + (ok || report.numFailedTests > 0 ? 0 : 1);
+  results.push({ name, passed: report.numPassedTests - retried.length, failed, ms: Date.now() - t0 });
 }
 
-check('typecheck', run('npx', ['tsc', '--noEmit', '-p', 'tsconfig.json']));
-check('lint', run('npx', ['eslint', '.', '--max-warnings=0']) && run('node', ['scripts/check-imports.mjs']));
-vitestSuite('unit', []);
+// Typecheck and lint read the same sources and need nothing from each other.
+{
+  const t0 = Date.now();
+  const [typed, linted] = await Promise.all([
+    run('npx', ['tsc', '--noEmit', '-p', 'tsconfig.json'], { background: true }),
+    (async () =>
+      (await run('npx', ['eslint', '.', '--max-warnings=0'], { background: true })) &&
+      (await run('node', ['scripts/check-imports.mjs'], { background: true })))(),
+  ]);
+  check('typecheck', typed, t0);
+  check('lint', linted, t0);
+}
+await vitestSuite('unit', []);
 
-const built = run('npx', ['vite', 'build', '--logLevel', 'warn']);
-check('build', built);
+let t0 = Date.now();
+const built = await run('npx', ['vite', 'build', '--logLevel', 'warn']);
+check('build', built, t0);
 
 if (built) {
+  t0 = Date.now();
   const out = 'test-results/e2e.json';
   rmSync(out, { force: true });
-  const ok = run('npx', ['playwright', 'test', '--reporter=list,json'], { PLAYWRIGHT_JSON_OUTPUT_NAME: out, CI: '1' });
+  const ok = await run('npx', ['playwright', 'test', '--reporter=list,json'], { env: { PLAYWRIGHT_JSON_OUTPUT_NAME: out, CI: '1' } });
   const report = readJson(out);
   if (report?.stats) {
     const s = report.stats;
-    const failed = s.unexpected + s.flaky * 0 + (ok || s.unexpected > 0 ? 0 : 1);
-    results.push({ name: 'e2e', passed: s.expected + s.flaky, failed });
+    // A flaky test passed only on a retry: it is a failure, not a pass.
+    const failed = s.unexpected + s.flaky + (ok || s.unexpected + s.flaky > 0 ? 0 : 1);
+    results.push({ name: 'e2e', passed: s.expected, failed, ms: Date.now() - t0 });
   } else if (existsSync('e2e')) {
-    check('e2e', false);
+    check('e2e', false, t0);
   }
 }
 
 if (built && existsSync('host/CMakeLists.txt')) {
-  const configured = run('cmake', ['-S', 'host', '-B', 'host/build', '-DCMAKE_BUILD_TYPE=Release']);
-  const compiled = configured && run('cmake', ['--build', 'host/build', '-j', String(Math.max(2, (await import('node:os')).cpus().length))]);
-  check('host build', compiled);
+  t0 = Date.now();
+  const configured = await run('cmake', ['-S', 'host', '-B', 'host/build', '-DCMAKE_BUILD_TYPE=Release', '-DTESK_WERROR=ON']);
+  // clang-tidy reads only the sources and the compile commands, so it runs beside the build.
+  const [compiled, tidied] = configured
+    ? await Promise.all([
+        run('cmake', ['--build', 'host/build', '-j', String(Math.max(2, cpus().length))], { background: true }),
+        run('node', ['scripts/tidy-host.mjs', 'host/build'], { background: true }),
+      ])
+    : [false, false];
+  check('host build', compiled, t0);
+  check('host tidy', tidied, t0);
   if (compiled) {
+    t0 = Date.now();
     const junit = 'test-results/ctest.xml';
     rmSync(junit, { force: true });
-    const ok = run('ctest', ['--test-dir', 'host/build', '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`]);
+    const ok = await run('ctest', ['--test-dir', 'host/build', '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`]);
     const xml = existsSync(junit) ? readFileSync(junit, 'utf8') : '';
     const tag = /<testsuite\b[^>]*>/.exec(xml)?.[0] ?? '';
     const attr = (k) => Number(new RegExp(`\\b${k}="(\\d+)"`).exec(tag)?.[1] ?? NaN);
     const tests = attr('tests');
     const failures = attr('failures') + (attr('errors') || 0);
     if (Number.isFinite(tests) && Number.isFinite(failures)) {
-      results.push({ name: 'ctest', passed: tests - failures, failed: failures + (ok || failures > 0 ? 0 : 1) });
-    } else check('ctest', ok);
-    if (existsSync('vitest.host.config.ts')) vitestSuite('host-e2e', ['-c', 'vitest.host.config.ts']);
+      results.push({ name: 'ctest', passed: tests - failures, failed: failures + (ok || failures > 0 ? 0 : 1), ms: Date.now() - t0 });
+    } else check('ctest', ok, t0);
+    if (existsSync('vitest.host.config.ts')) await vitestSuite('host-e2e', ['-c', 'vitest.host.config.ts']);
   }
 }
 
 console.log('\n== totals');
-for (const r of results) console.log(`  ${r.name}: ${r.passed} passed, ${r.failed} failed`);
+for (const r of results) console.log(`  ${r.name}: ${r.passed} passed, ${r.failed} failed   (${seconds(r.ms)})`);
 const passed = results.reduce((n, r) => n + r.passed, 0);
 const failed = results.reduce((n, r) => n + r.failed, 0);
+console.log(`wall time: ${wall(Date.now() - started)}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -1,9 +1,10 @@
-import { useDeferredValue, useEffect, useId, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { useDeferredValue, useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
+import { useStore } from '../core/react/useStore';
 import { relativeTime } from '../core/shared/relativeTime';
 import { toast } from '../core/shared/toast';
-import { wrapTab } from '../core/shared/wrapTab';
+import { wrapTab } from '../core/dom/wrapTab';
 import type { Page } from '../core/workspace/page';
 import { hasNarrowingFilters, type SearchFilters, type SearchSort } from './filters';
 import type { SearchHit } from './searchIndex';
@@ -59,11 +60,6 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
   closeRef.current = onClose;
   const ids = useId();
 
-  const version = useSyncExternalStore(
-    (l) => store.subscribe(l),
-    () => store.getVersion(),
-  );
-
   // While the backfill is reading pages, results and the header catch up on a timer.
   useEffect(() => {
     if (index.pending() === 0) return;
@@ -95,19 +91,13 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     return () => clearTimeout(timer);
   }, [query, wait]);
   const shown = useDeferredValue(settled);
-  const hits = useMemo(
-    () => dialogResults(services, shown, filters, Date.now()),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [services, shown, filters, version, tick],
-  );
+  const hits = useStore(store, () => dialogResults(services, shown, filters, Date.now()), [services, shown, filters, tick]);
   const pending = index.pending();
   const trimmed = shown.trim();
   const rowCount = hits.length + (trimmed === '' ? 0 : 1);
   const current = Math.min(active, rowCount - 1);
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const workspaceName = useMemo(() => store.name(), [store, version]);
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const inPages = useMemo(() => inPageChoices(store, services.currentPageId), [store, services.currentPageId, version]);
+  const workspaceName = useStore(store, (s) => s.name());
+  const inPages = useStore(store, (s) => inPageChoices(s, services.currentPageId), [services.currentPageId]);
 
   useEffect(() => {
     const row = listRef.current?.querySelector<HTMLElement>(`[data-row="${current}"]`);

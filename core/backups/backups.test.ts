@@ -17,11 +17,11 @@ import {
   NO_MANIFEST,
   NOT_A_ZIP,
   readManifest,
-  restoreBackup,
   scheduledBackup,
   WEEKLY_MS,
   type BackupApp,
 } from './backups';
+import { restoreBackup } from './restore';
 
 /** A workspace on memory storage, with files and preferences of its own. */
 async function makeApp(clock = { t: 1_700_000_000_000 }) {

@@ -1,7 +1,7 @@
 import { strFromU8, strToU8, unzipSync, zipSync, type Zippable } from 'fflate';
 import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
 import * as Y from 'yjs';
-import { allFiles, putFile } from '../files/files';
+import { allFiles, putFile, putFiles } from '../files/files';
 import type { StoredFile } from '../files/fileStore';
 import { prefs as windowPrefs, type PrefsStore } from '../prefs/prefs';
 import type { DocRegistry } from '../storage/registry';
@@ -39,6 +39,8 @@ export interface SavedBackup {
 export interface BackupFiles {
   allFiles(): Promise<StoredFile[]>;
   putFile(id: string, record: { blob: Blob; name?: string; type?: string; size?: number }): Promise<void>;
+  /** Stores them all in one step, or none; used by a restore when the store offers it. */
+  putFiles?(records: readonly { id: string; blob: Blob; name?: string; type?: string }[]): Promise<void>;
 }
 
 /** What a backup reads and replaces: the application's registry and store, and the attachment files. */
@@ -50,8 +52,10 @@ export interface BackupApp {
   readonly now?: () => number;
 }
 
-const windowFiles: BackupFiles = { allFiles, putFile };
-const docEntry = (name: string) => `docs/${encodeURIComponent(name)}.yjs`;
+/** The window's attachment store. */
+export const windowFiles: BackupFiles = { allFiles, putFile, putFiles };
+/** The zip entry of a document. */
+export const docEntry = (name: string) => `docs/${encodeURIComponent(name)}.yjs`;
 const fileEntry = (id: string) => `files/${id}`;
 
 /** The whole stored workspace and every attachment of the device, as zip bytes. */
@@ -93,7 +97,8 @@ function unzip(bytes: Uint8Array, only?: string): Record<string, Uint8Array> {
   }
 }
 
-function parseManifest(bytes: Uint8Array | undefined): BackupManifest {
+/** The manifest read from its bytes, or an error with a message for the user. */
+export function parseManifest(bytes: Uint8Array | undefined): BackupManifest {
   if (!bytes) throw new Error(NO_MANIFEST);
   let raw: unknown;
   try {
@@ -133,35 +138,6 @@ function parseManifest(bytes: Uint8Array | undefined): BackupManifest {
 /** The manifest of a backup file, or an error whose message is for the user. */
 export function readManifest(bytes: Uint8Array): BackupManifest {
   return parseManifest(unzip(bytes, 'manifest.json')['manifest.json']);
-}
-
-/**
- * Replaces the stored workspace with the backup's documents and writes its
- * files back. Everything is checked before anything is replaced; the caller
- * reloads the window afterwards.
- */
-export async function restoreBackup(app: BackupApp, bytes: Uint8Array): Promise<void> {
-  const entries = unzip(bytes);
-  const manifest = parseManifest(entries['manifest.json']);
-  const pairs: [string, Uint8Array][] = [];
-  for (const name of manifest.docs) {
-    const update = entries[docEntry(name)];
-    if (!update) throw new Error(`The backup is incomplete (missing ${name}).`);
-    try {
-      Y.applyUpdate(new Y.Doc(), update);
-    } catch {
-      throw new Error(`The backup is damaged (${name} can't be read).`);
-    }
-    pairs.push([name, update]);
-  }
-  if (!manifest.docs.includes('workspace')) throw new Error('The backup is incomplete (missing workspace).');
-  await app.registry.replaceAll(pairs);
-  const files = app.files ?? windowFiles;
-  for (const file of manifest.files) {
-    const data = entries[file.path];
-    if (!data) continue;
-    await files.putFile(file.id, { blob: new Blob([data as Uint8Array<ArrayBuffer>], { type: file.type }), name: file.name, type: file.type, size: file.size });
-  }
 }
 
 interface BackupsSchema extends DBSchema {

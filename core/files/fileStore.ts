@@ -53,7 +53,9 @@ type OnlineTarget = Pick<Window, 'addEventListener' | 'removeEventListener'>;
 export interface FileStoreOptions {
   dbName?: string;
   server?: FileServerRequest | null;
+  /** Where pending uploads are remembered across restarts; none by default. */
   pendingStorage?: PendingStorage | null;
+  /** What announces coming back online; none by default. */
   onlineTarget?: OnlineTarget | null;
   createObjectURL?: (blob: Blob) => string;
   revokeObjectURL?: (url: string) => void;
@@ -61,6 +63,11 @@ export interface FileStoreOptions {
 
 // Ids come from our own alphabet; a restored or fetched id must not smuggle anything into a key or path.
 const FILE_ID = /^[A-Za-z0-9_-]{1,64}$/;
+
+/** Whether an id may name a stored file. */
+export function isFileId(id: string): boolean {
+  return FILE_ID.test(id);
+}
 
 /** Whether a reference names a file stored on this device. */
 export function isLocalRef(ref: string): boolean {
@@ -128,14 +135,6 @@ export async function readBytes(blob: Blob): Promise<Uint8Array> {
   });
 }
 
-function defaultStorage(): PendingStorage | null {
-  try {
-    return typeof localStorage === 'undefined' ? null : localStorage;
-  } catch {
-    return null;
-  }
-}
-
 /**
  * Attachments: blobs in the IndexedDB database "workspace-files", addressed by
  * "local:{id}" references, with object addresses cached for the life of the window.
@@ -152,8 +151,8 @@ export class FileStore {
     this.options = {
       dbName: options.dbName ?? FILES_DB,
       server: options.server ?? null,
-      pendingStorage: options.pendingStorage === undefined ? defaultStorage() : options.pendingStorage,
-      onlineTarget: options.onlineTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.onlineTarget,
+      pendingStorage: options.pendingStorage ?? null,
+      onlineTarget: options.onlineTarget ?? null,
       createObjectURL: options.createObjectURL ?? ((blob) => URL.createObjectURL(blob)),
       revokeObjectURL: options.revokeObjectURL ?? ((url) => URL.revokeObjectURL(url)),
     };
@@ -263,6 +262,28 @@ export class FileStore {
     }
     // A restored file replaces the old bytes, so an address made from them is stale.
     this.forgetAddress(id);
+  }
+
+  /**
+   * Stores several records under their ids in one transaction (a backup restore):
+   * either all of them are stored or, when one cannot be, none.
+   */
+  async putFiles(records: readonly { id: string; blob: Blob; name?: string; type?: string }[]): Promise<void> {
+    const checked = records.map((record) => {
+      if (!FILE_ID.test(record.id)) throw new Error(BAD_FILE_ID);
+      const file = checkedRecord(record);
+      if (!file) throw new Error(SAVE_FAILED);
+      return [record.id, file] as const;
+    });
+    if (checked.length === 0) return;
+    try {
+      const tx = (await this.db()).transaction(FILES_STORE, 'readwrite');
+      for (const [id, file] of checked) tx.store.put({ ...file }, id).catch(() => {});
+      await tx.done;
+    } catch (err) {
+      throw saveError(err);
+    }
+    for (const [id] of checked) this.forgetAddress(id);
   }
 
   /** Removes a stored file and its address (used when storage must be freed; page deletion keeps files). */

@@ -1,7 +1,19 @@
 import { FileStore, type FileInput, type FileRecord, type StoredFile, type UploadedFile } from './fileStore';
+import type { PendingStorage } from './pendingUploads';
 
-/** The window's attachment store. */
-export const files = new FileStore();
+function windowStorage(): PendingStorage | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** The window's attachment store: it keeps pending uploads in the window's storage and resumes them when the window is online again. */
+export const files = new FileStore({
+  pendingStorage: windowStorage(),
+  onlineTarget: typeof window === 'undefined' ? null : window,
+});
 
 /** Stores a file on this device; fails with "Files must be 200 MB or smaller". */
 export function uploadFile(file: FileInput): Promise<UploadedFile> {
@@ -26,6 +38,11 @@ export function allFiles(): Promise<StoredFile[]> {
 /** Stores a record under a given id (backup restore). */
 export function putFile(id: string, record: { blob: Blob; name?: string; type?: string; size?: number }): Promise<void> {
   return files.putFile(id, record);
+}
+
+/** Stores records under their ids in one transaction: all of them or none (backup restore). */
+export function putFiles(records: readonly { id: string; blob: Blob; name?: string; type?: string }[]): Promise<void> {
+  return files.putFiles(records);
 }
 
 /** Stores bytes as a file; the type defaults from the name's extension. */

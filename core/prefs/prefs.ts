@@ -1,5 +1,7 @@
 /** The device's preferences: one JSON object in local storage, never in the workspace. */
 
+import { Listenable } from '../shared/listenable';
+
 export type ThemeSetting = 'system' | 'light' | 'dark';
 export type StartupSetting = 'last' | 'home' | 'page';
 export type FontSetting = 'default' | 'serif' | 'mono';
@@ -163,19 +165,16 @@ export function loadPrefs(storage: PrefsStorage | null = defaultStorage()): Pref
   }
 }
 
-type Listener = () => void;
-
 /**
  * Preferences of this window: read once, kept in memory, and written back whole on
  * every change. A failed write keeps the in-memory value for this window.
  */
-export class PrefsStore {
+export class PrefsStore extends Listenable {
   private current: Prefs;
-  private version = 0;
-  private readonly listeners = new Set<Listener>();
   private readonly storage: PrefsStorage | null;
 
   constructor(storage: PrefsStorage | null = defaultStorage()) {
+    super();
     this.storage = storage;
     this.current = loadPrefs(storage);
   }
@@ -183,10 +182,6 @@ export class PrefsStore {
   /** The current preferences, always complete. */
   get(): Prefs {
     return this.current;
-  }
-
-  getVersion(): number {
-    return this.version;
   }
 
   /** Merges a patch over the current preferences, stores them and notifies. An empty patch only notifies. */
@@ -199,15 +194,7 @@ export class PrefsStore {
         // Full or blocked storage: the window keeps its own copy.
       }
     }
-    this.version++;
-    for (const listener of [...this.listeners]) listener();
-  }
-
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
+    this.emit();
   }
 }
 

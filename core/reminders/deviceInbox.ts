@@ -1,3 +1,4 @@
+import { Listenable } from '../shared/listenable';
 import { newId, ID_LENGTH } from '../shared/newId';
 import { readInboxItem, type InboxItem } from '../workspace/reminders';
 
@@ -31,14 +32,12 @@ function memoryStorage(): Storage {
  * The inbox of a shared workspace on this device: reminders fire per device,
  * so which ones fired, and the items they made, stay here in local storage.
  */
-export class DeviceInbox {
-  private readonly listeners = new Set<() => void>();
-  private counter = 0;
-
+export class DeviceInbox extends Listenable {
   private readonly storage: Storage;
 
   /** Without local storage (blocked, or outside a browser) the record lasts as long as the window. */
   constructor(storage: Storage | null = browserStorage()) {
+    super();
     this.storage = storage ?? memoryStorage();
   }
 
@@ -69,15 +68,9 @@ export class DeviceInbox {
     this.write(workspaceId, data);
   }
 
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  }
-
+  /** How many writes this window made: the store's version under its older name. */
   version(): number {
-    return this.counter;
+    return this.getVersion();
   }
 
   /** Unreadable or missing data counts as empty. */
@@ -104,7 +97,6 @@ export class DeviceInbox {
     } catch {
       // A full or blocked storage loses only this device's record; the views still update.
     }
-    this.counter++;
-    for (const listener of [...this.listeners]) listener();
+    this.emit();
   }
 }

@@ -23,7 +23,7 @@ export function checkReminders(host: ReminderCheckHost): number {
   for (const reminder of host.due()) {
     if (!host.fire(reminder)) continue;
     fired++;
-    const text = reminderText(reminder.label, host.pageTitle(reminder.pageId));
+    const text = reminderText(reminder.label, host.pageTitle(reminder.pageId), reminder.context);
     host.toast(`⏰ ${text}`, REMINDER_TOAST_MS);
     try {
       host.notifyDesktop?.(NOTIFICATION_TITLE, text, reminder.pageId);

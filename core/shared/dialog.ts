@@ -1,3 +1,5 @@
+import { Listenable } from './listenable';
+
 /** What the shell's single dialog slot can show; opening one replaces any other. */
 export type DialogRequest =
   | { kind: 'search'; mode: 'search' | 'quick' }
@@ -14,12 +16,9 @@ export type DialogRequest =
   | { kind: 'invite'; token: string }
   | { kind: 'share'; pageId: string; tab?: string };
 
-type Listener = () => void;
-
 /** The slot itself: one request or none. */
-export class DialogSlot {
+export class DialogSlot extends Listenable {
   private current: DialogRequest | null = null;
-  private readonly listeners = new Set<Listener>();
 
   open(request: DialogRequest): void {
     this.current = request;
@@ -34,15 +33,6 @@ export class DialogSlot {
 
   get(): DialogRequest | null {
     return this.current;
-  }
-
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-
-  private emit(): void {
-    for (const l of [...this.listeners]) l();
   }
 }
 

@@ -4,3 +4,4 @@ export * from './relativeTime';
 export * from './round';
 export * from './toast';
 export * from './dialog';
+export * from './listenable';

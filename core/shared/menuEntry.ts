@@ -1,12 +1,13 @@
-import type { ReactNode } from 'react';
-
-/** One entry of a menu; entries are data so menus, keys and tests share them. */
-export type MenuEntry =
+/**
+ * One entry of a menu; entries are data so menus, keys and tests share them.
+ * `Node` is what the drawing layer draws (React's nodes for the shell).
+ */
+export type MenuEntry<Node = unknown> =
   | {
       kind?: 'item';
       id: string;
       label: string;
-      icon?: ReactNode;
+      icon?: Node;
       hint?: string;
       /** A second line, always shown. */
       description?: string;
@@ -23,4 +24,4 @@ export type MenuEntry =
     }
   | { kind: 'separator'; id: string }
   | { kind: 'section'; id: string; label: string }
-  | { kind: 'custom'; id: string; render: (close: () => void) => ReactNode };
+  | { kind: 'custom'; id: string; render: (close: () => void) => Node };

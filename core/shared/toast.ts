@@ -1,3 +1,5 @@
+import { Listenable } from './listenable';
+
 /** A toast on screen: a message, how long it stays, and an optional action. */
 export interface Toast {
   readonly id: number;
@@ -18,16 +20,13 @@ export interface ToastOptions {
 
 export const DEFAULT_TOAST_MS = 3200;
 
-type Listener = () => void;
-
 /**
  * The stack of toasts, in arrival order. One instance serves the window; the
  * shell draws it in a polite live region and removes each toast when its time is up.
  */
-export class ToastStack {
+export class ToastStack extends Listenable {
   private items: readonly Toast[] = [];
   private nextId = 1;
-  private readonly listeners = new Set<Listener>();
   private readonly timers = new Map<number, ReturnType<typeof setTimeout>>();
 
   /** Shows a message; returns the toast's id. */
@@ -62,14 +61,6 @@ export class ToastStack {
     return this.items;
   }
 
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-
-  private emit(): void {
-    for (const l of [...this.listeners]) l();
-  }
 }
 
 /** The window's toast stack. */

@@ -3,3 +3,4 @@ export * from './registry';
 export * from './updateLog';
 export * from './memoryProvider';
 export * from './flushOnHide';
+export * from './windowPeers';

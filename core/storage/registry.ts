@@ -108,13 +108,17 @@ export class DocRegistry {
     return this.openNames();
   }
 
-  /** Replaces all stored data with the pairs; the window reloads afterwards. */
+  /**
+   * Replaces all stored data with the pairs in one step; the window reloads afterwards.
+   * The open documents are closed only once the storage was replaced, so a replacement
+   * that fails leaves the window working on what it had.
+   */
   async replaceAll(pairs: readonly StoredPair[]): Promise<void> {
     const replace = this.provider.replaceAll;
     if (!replace) throw new Error('This storage cannot be restored');
     await this.flushAll();
-    await this.destroyAll();
     await replace(pairs);
+    await this.destroyAll();
   }
 
   isOpen(name: string): boolean {

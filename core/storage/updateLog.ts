@@ -1,8 +1,10 @@
 import { openDB, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
+import { EventChannel } from '../shared/listenable';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
 import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
+import { browserPeers, type PeerMessage, type WindowPeers } from './windowPeers';
 
 /** The database name of the workspace that lives on this device. */
 export const LOCAL_DB_NAME = 'workspace';
@@ -80,6 +82,15 @@ export interface UpdateLogOptions {
   compactAfter?: number;
   /** Where writes still in flight are stashed when the window hides; local storage unless told (null: nowhere). */
   journal?: JournalStorage | null;
+  /** The other windows on this database; a BroadcastChannel unless told (null: none). */
+  peers?: WindowPeers | null;
+  /** Another window replaced the whole storage (a restore): this window's documents are stale. */
+  onReplaced?: () => void;
+}
+
+/** The channel the windows of one database talk on. */
+export function peerChannelName(dbName: string): string {
+  return `tesk-updates.${dbName}`;
 }
 
 /**
@@ -91,8 +102,40 @@ export interface UpdateLogOptions {
 export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}): StorageProvider {
   const compactAfter = options.compactAfter ?? COMPACT_AFTER;
   const journal = options.journal === undefined ? browserJournal() : options.journal;
+  const peers = options.peers === undefined ? browserPeers(peerChannelName(dbName)) : options.peers;
   // Marks the transaction that applies stored updates, so they are never written back.
   const loadOrigin = { updateLog: dbName };
+  // Marks updates that came from another window (or its records): that window stores them.
+  const peerOrigin = { updateLog: dbName, peer: true };
+  // The open documents that hear other windows' updates, by name.
+  const live = new Map<string, EventChannel<Uint8Array>>();
+  let stopListening: (() => void) | null = null;
+  // A backup was restored (here or in another window): what this window holds must not be written over it.
+  let retired = false;
+  // Each open document's way to store its whole state at its next update.
+  const fallBehind = new EventChannel();
+
+  function hear(message: PeerMessage): void {
+    if (message.kind === 'replaced') {
+      retired = true;
+      options.onReplaced?.();
+      return;
+    }
+    live.get(message.doc)?.send(message.update);
+  }
+
+  /** Lets the document hear other windows' updates; returns the disposer. */
+  function join(name: string, apply: (update: Uint8Array) => void): () => void {
+    if (!peers) return () => {};
+    stopListening ??= peers.listen(hear);
+    let channel = live.get(name);
+    if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
+    const stop = channel.subscribe(apply);
+    return () => {
+      stop();
+      if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
+    };
+  }
   let dbPromise: Promise<LogDb> | null = null;
   // True after a failed write until a later-started one succeeds, so the user is told only once.
   let failing = false;
@@ -143,6 +186,29 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     let stashed = false;
     const key = journalKey(dbName, name);
 
+    /** Applies updates another window made; they are theirs to store, so nothing is written back. */
+    function applyFromPeers(updates: readonly Uint8Array[]): void {
+      if (destroyed || updates.length === 0) return;
+      Y.transact(
+        doc,
+        () => {
+          for (const update of updates) {
+            try {
+              Y.applyUpdate(doc, update, peerOrigin);
+            } catch {
+              // damaged: the stored copy is skipped or compacted away on load
+            }
+          }
+        },
+        peerOrigin,
+        false,
+      );
+    }
+    const leave = join(name, (update) => applyFromPeers([update]));
+    const stopBehind = fallBehind.subscribe(() => {
+      behind = true;
+    });
+
     /** Once everything stashed is stored, the stash is dropped so a later load does not apply it again. */
     function settleStash(): void {
       if (stashed && journal && inFlight.size === 0 && !behind) {
@@ -183,20 +249,28 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     }
 
     function compact(): Promise<void> {
-      if (compacting) return Promise.resolve();
+      if (compacting || retired) return Promise.resolve();
       compacting = true;
       const work = (async () => {
         try {
+          let merged: Uint8Array[] = [];
           const done = await write(async (store) => {
-            const keys = await store.index(INDEX).getAllKeys(name);
-            for (const key of keys) quiet(store.delete(key));
+            // Keys and records read in this transaction: another window may have written
+            // records this one never saw, so they are merged in, and only what was read goes.
+            const index = store.index(INDEX);
+            const [keys, stored] = await Promise.all([index.getAllKeys(name), index.getAll(name)]);
+            merged = stored.map(storedUpdate).filter((update): update is Uint8Array => update !== null);
             // Encoded now, inside the transaction, so it holds every update appended before it.
-            quiet(store.add(record(name, Y.encodeStateAsUpdate(doc))));
+            const whole = Y.mergeUpdates([...merged, Y.encodeStateAsUpdate(doc)]);
+            for (const key of keys) quiet(store.delete(key));
+            quiet(store.add(record(name, whole)));
           });
           if (done) {
             records = 1;
             behind = false;
             settleStash();
+            // What other windows stored is now part of this one too.
+            applyFromPeers(merged);
           }
         } finally {
           compacting = false;
@@ -219,7 +293,8 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     }
 
     const onUpdate = (update: Uint8Array, origin: unknown) => {
-      if (destroyed || origin === loadOrigin) return;
+      if (destroyed || retired || origin === loadOrigin || origin === peerOrigin) return;
+      peers?.post({ kind: 'update', doc: name, update });
       // After a failed write the stored state has a gap; the whole state closes it.
       if (behind && !compacting) void compact();
       else append(update);
@@ -289,7 +364,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     return {
       whenSynced,
       stash() {
-        if (!journal || destroyed || (inFlight.size === 0 && !behind)) return;
+        if (!journal || destroyed || retired || (inFlight.size === 0 && !behind)) return;
         // After a failed write the stored state has a gap: only the whole state closes it.
         const updates = behind ? [Y.encodeStateAsUpdate(doc)] : [...inFlight];
         if (writeJournal(journal, key, updates)) stashed = true;
@@ -304,6 +379,8 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         // A change that missed storage gets one last chance before the document goes.
         if (behind && !compacting) void compact();
         destroyed = true;
+        leave();
+        stopBehind();
         doc.off('update', onUpdate);
         while (pending.size > 0) await Promise.allSettled([...pending]);
       },
@@ -335,12 +412,24 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   };
 
   provider.replaceAll = async (pairs: readonly StoredPair[]) => {
-    const database = await db();
-    const tx = database.transaction(STORE, 'readwrite');
-    quiet(tx.store.clear());
-    for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
-    await tx.done;
+    // From here on the open documents write nothing: they would land on top of the restored state.
+    retired = true;
+    let tx: IDBPTransaction<LogSchema, ['updates'], 'readwrite'> | null = null;
+    try {
+      const database = await db();
+      tx = database.transaction(STORE, 'readwrite');
+      quiet(tx.store.clear());
+      for (const [name, update] of pairs) quiet(tx.store.add(record(name, update)));
+      await tx.done;
+    } catch (error) {
+      // Nothing was replaced: the window goes on, and changes made meanwhile are stored whole.
+      abort(tx);
+      retired = false;
+      fallBehind.send();
+      throw error;
+    }
     if (journal) dropAllJournals(journal, dbName);
+    peers?.post({ kind: 'replaced' });
   };
 
   return provider;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
+import { reminderText } from './reminders';
 import { WorkspaceStore } from './store';
 
 function makeStore(start = 1_000_000) {
@@ -100,6 +101,26 @@ describe('due reminders and firing', () => {
     expect(store.dueReminders().map((r) => r.id)).toEqual(['t']);
     store.purgePages([trashed]);
     expect(store.reminder('t')).toBeUndefined();
+  });
+
+  it('keeps the words around a mention, gives them to its inbox item, and drops them when they go', () => {
+    const { store, doc, clock, page } = makeStore();
+    store.syncReminders(page, [{ id: 'm', at: clock.t - 1, label: 'Remind: Today 3:10 PM', context: 'Call the hotel' }]);
+    expect(store.reminder('m')).toMatchObject({ label: 'Remind: Today 3:10 PM', context: 'Call the hotel' });
+    // What another replica reads from the stored record.
+    const peerDoc = new Y.Doc();
+    Y.applyUpdate(peerDoc, Y.encodeStateAsUpdate(doc));
+    expect(new WorkspaceStore(peerDoc).reminder('m')?.context).toBe('Call the hotel');
+
+    const item = store.fireReminder('m')!;
+    expect(item).toMatchObject({ title: 'Remind: Today 3:10 PM', context: 'Call the hotel' });
+    expect(store.inboxItems()[0]).toEqual(item);
+    expect(reminderText('Remind: Today 3:10 PM', 'Trip', 'Call the hotel')).toBe('Call the hotel · Trip');
+    expect(reminderText('Remind: Today 3:10 PM', '', '  ')).toBe('Today 3:10 PM · Untitled');
+
+    store.syncReminders(page, [{ id: 'm', at: clock.t - 1, label: 'Remind: Today 3:10 PM' }]);
+    expect(store.reminder('m')).not.toHaveProperty('context');
+    expect(store.reminder('m')!.firedAt).not.toBeNull();
   });
 
   it('fires once even when two replicas fire the same reminder before they meet', () => {

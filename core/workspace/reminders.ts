@@ -10,6 +10,8 @@ export interface Reminder {
   readonly firedAt: number | null;
   /** Absent for reminders from page content; "props" for those from row values. */
   readonly source?: string;
+  /** The words around a date mention, which say what the reminder is about; absent when there are none. */
+  readonly context?: string;
 }
 
 /** What a page's scan (or a row's date values) says its reminders are. */
@@ -17,6 +19,7 @@ export interface ReminderInput {
   readonly id: string;
   readonly at: number;
   readonly label: string;
+  readonly context?: string;
 }
 
 /** One entry of the inbox: a fired reminder or a notice. */
@@ -27,6 +30,8 @@ export interface InboxItem {
   readonly title: string;
   readonly createdAt: number;
   readonly read: boolean;
+  /** For a fired reminder, the words around its mention. */
+  readonly context?: string;
 }
 
 export const CONTENT_SOURCE = 'content';
@@ -44,13 +49,16 @@ export function readReminder(key: string, raw: unknown): Reminder | null {
     pageId: raw.pageId,
     firedAt: finite(raw.firedAt) ? raw.firedAt : null,
   };
-  return typeof raw.source === 'string' && raw.source !== CONTENT_SOURCE ? { ...reminder, source: raw.source } : reminder;
+  const withSource = typeof raw.source === 'string' && raw.source !== CONTENT_SOURCE ? { ...reminder, source: raw.source } : reminder;
+  return nonEmpty(raw.context) ? { ...withSource, context: raw.context } : withSource;
 }
+
+const nonEmpty = (v: unknown): v is string => typeof v === 'string' && v.trim() !== '';
 
 /** The item as stored, or null for a damaged entry. */
 export function readInboxItem(raw: unknown): InboxItem | null {
   if (!isObject(raw) || typeof raw.id !== 'string' || !finite(raw.createdAt)) return null;
-  return {
+  const item: InboxItem = {
     id: raw.id,
     kind: typeof raw.kind === 'string' && raw.kind !== '' ? raw.kind : 'automation',
     pageId: typeof raw.pageId === 'string' ? raw.pageId : '',
@@ -58,12 +66,15 @@ export function readInboxItem(raw: unknown): InboxItem | null {
     createdAt: raw.createdAt,
     read: raw.read === true,
   };
+  return nonEmpty(raw.context) ? { ...item, context: raw.context } : item;
 }
 
 /** A reminder as it is written: the optional source only when it is not page content. */
 function stored(reminder: Reminder): Record<string, unknown> {
-  const { id, at, label, pageId, firedAt, source } = reminder;
-  return source !== undefined && source !== CONTENT_SOURCE ? { id, at, label, pageId, firedAt, source } : { id, at, label, pageId, firedAt };
+  const { id, at, label, pageId, firedAt, source, context } = reminder;
+  const record: Record<string, unknown> = source !== undefined && source !== CONTENT_SOURCE ? { id, at, label, pageId, firedAt, source } : { id, at, label, pageId, firedAt };
+  if (nonEmpty(context)) record.context = context;
+  return record;
 }
 
 /**
@@ -131,6 +142,7 @@ export function writeReminders(map: Y.Map<unknown>, index: ReminderIndex, pageId
       pageId,
       firedAt: before && before.at === item.at ? before.firedAt : null,
       source,
+      ...(nonEmpty(item.context) ? { context: item.context } : {}),
     });
     if (!map.has(id) || JSON.stringify(map.get(id)) !== JSON.stringify(record)) {
       map.set(id, record);
@@ -144,8 +156,12 @@ export function firedRecord(reminder: Reminder, at: number): Record<string, unkn
   return stored({ ...reminder, firedAt: at });
 }
 
-/** The text a fired reminder shows: its label without "Remind: ", then its page's title. */
-export function reminderText(label: string, pageTitle: string): string {
-  const text = label.startsWith('Remind: ') ? label.slice('Remind: '.length) : label;
+/**
+ * The text a fired reminder shows: the words around its mention when there are
+ * any (a bare date says little outside the page), else its label without
+ * "Remind: "; then its page's title.
+ */
+export function reminderText(label: string, pageTitle: string, context?: string): string {
+  const text = nonEmpty(context) ? context : label.startsWith('Remind: ') ? label.slice('Remind: '.length) : label;
   return `${text} · ${pageTitle || 'Untitled'}`;
 }

@@ -1,4 +1,4 @@
-import type { AutomationRunner } from '../model/automations';
+import type { AutomationRunner } from '../model/store';
 import type { DatabaseStore } from '../model/store';
 import type { Automation, AutomationAction, AutomationEvent, Database, Property, Row } from '../model/types';
 import { ruleMatches } from '../query/filter';

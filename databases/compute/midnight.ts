@@ -1,3 +1,4 @@
+import { Listenable } from '../../core/shared/listenable';
 import { addDays, startOfDay } from '../values/dates';
 import type { RowComputer } from '../model/computer';
 
@@ -9,13 +10,12 @@ const HOUR_MS = 3_600_000;
  * It wakes at the next local midnight, and at least hourly so that a machine
  * waking from sleep or a changed clock is noticed too.
  */
-export class MidnightClock {
-  private version = 0;
+export class MidnightClock extends Listenable {
   private day: number;
   private timer: ReturnType<typeof setTimeout> | null = null;
-  private readonly listeners = new Set<() => void>();
 
   constructor(private readonly now: () => number = Date.now) {
+    super();
     this.day = startOfDay(now());
   }
 
@@ -25,20 +25,11 @@ export class MidnightClock {
     return () => this.dispose();
   }
 
-  /** Counts the day changes seen so far. */
-  getVersion(): number {
-    return this.version;
-  }
-
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-
-  dispose(): void {
+  /** Stops the timer and drops the listeners. The version counts the day changes seen. */
+  override dispose(): void {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
-    this.listeners.clear();
+    super.dispose();
   }
 
   private schedule(): void {
@@ -52,8 +43,7 @@ export class MidnightClock {
     const day = startOfDay(this.now());
     if (day !== this.day) {
       this.day = day;
-      this.version++;
-      for (const listener of [...this.listeners]) listener();
+      this.emit();
     }
     this.schedule();
   }

@@ -1,16 +1,8 @@
 // Where automations and buttons start. What their actions do is the runner's
 // business, plugged into the store; the store decides when they run.
 import { plain } from './entry';
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 import type { Automation, AutomationAction, AutomationEvent, Database } from './types';
-
-/** Runs the automations of a database and the actions of buttons. */
-export interface AutomationRunner {
-  /** Runs the automations matching an event, each action with `fromAutomation` set. */
-  run(store: DatabaseStore, database: Database, event: AutomationEvent): void;
-  /** Performs actions on one row, one after another. */
-  perform(store: DatabaseStore, database: Database, rowId: string, actions: readonly AutomationAction[], fromAutomation: boolean): void;
-}
 
 export function saveAutomation(store: DatabaseStore, databaseId: string, automation: Automation): void {
   store.transact(() => store.automationMap(databaseId).set(automation.id, plain(automation)));

@@ -4,7 +4,7 @@ import * as Y from 'yjs';
 import { newId, ID_LENGTH } from '../../core/shared/newId';
 import { TITLE_ID, titleProperty } from './defaults';
 import { nested, plain, readProperty, readView, type EntryMapKey } from './entry';
-import type { CreateDatabaseOptions, DatabaseStore } from './store';
+import type { CreateDatabaseOptions, StoreCore as DatabaseStore } from './storeCore';
 import { MAIN_SET } from './types';
 import type { Database, Property } from './types';
 

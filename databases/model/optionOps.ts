@@ -3,7 +3,7 @@ import { newId, ID_LENGTH } from '../../core/shared/newId';
 import { optionByName } from '../values/options';
 import { plain } from './entry';
 import { rowsAndTemplates, writeProperty, writeQuietly } from './records';
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 import { autoColour, optionColours } from './types';
 import type { OptionColour, Property, PropertyOption, StatusGroup } from './types';
 

@@ -7,7 +7,7 @@ import { plain, readProperty } from './entry';
 import { withoutRulesOn } from './filters';
 import { keyAfter, keyBefore } from './placement';
 import { propertiesOf, rowsAndTemplates, viewsOf, writeProperty, writeQuietly, writeView } from './records';
-import type { AddPropertyOptions, DatabaseStore } from './store';
+import type { AddPropertyOptions, StoreCore as DatabaseStore } from './storeCore';
 import { computedTypes, propertyTypeLabels } from './types';
 import type { Property, PropertyPatch, View } from './types';
 import { idList } from '../values/stored';

@@ -1,6 +1,6 @@
 // Reading and writing the records of one entry, always from the document itself,
 // so a multi-step operation inside one transaction sees its own writes.
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 import { plain, readProperties, readViews } from './entry';
 import type { Property, Row, View } from './types';
 

@@ -6,7 +6,7 @@ import { TITLE_ID } from './defaults';
 import { plain, readProperty } from './entry';
 import { filterDefaults } from './filters';
 import { propertiesOf, writeQuietly } from './records';
-import type { AddRowOptions, DatabaseStore } from './store';
+import type { AddRowOptions, StoreCore as DatabaseStore } from './storeCore';
 import { computedTypes } from './types';
 import type { Database, Property } from './types';
 

@@ -16,6 +16,7 @@ import * as rows from './rows';
 import * as templates from './templates';
 import { changeType } from './typeChange';
 import * as views from './views';
+import type { AddPropertyOptions, AddRowOptions, AutomationRunnerOf, CreateDatabaseOptions, StoreCore } from './storeCore';
 import type {
   Automation,
   AutomationAction,
@@ -24,7 +25,6 @@ import type {
   OptionColour,
   Person,
   Property,
-  PropertyConfig,
   PropertyOption,
   PropertyPatch,
   PropertyType,
@@ -38,37 +38,10 @@ import { MAIN_SET } from './types';
 /** The origin of the database store's writes. */
 export const DATABASE_ORIGIN = 'database-store';
 
-export type { AutomationRunner } from './automations';
+export type { AddPropertyOptions, AddRowOptions, CreateDatabaseOptions } from './storeCore';
 
-export interface CreateDatabaseOptions {
-  hostPageId?: string;
-  inline: boolean;
-  name?: string;
-  parentId?: string | null;
-  view?: ViewType;
-  blankRows?: number;
-}
-
-export interface AddPropertyOptions {
-  type: PropertyType;
-  name?: string;
-  afterId?: string | null;
-  viewId?: string | null;
-  config?: PropertyConfig;
-  twoWay?: boolean;
-}
-
-export interface AddRowOptions {
-  viewId?: string | null;
-  /** null means no template, even when the view has a default one. */
-  templateId?: string | null;
-  values?: Record<string, unknown>;
-  title?: string;
-  afterId?: string | null;
-  beforeId?: string | null;
-  /** Adds the row without running "added" automations. */
-  silent?: boolean;
-}
+/** Runs the automations of a database and the actions of buttons. */
+export type AutomationRunner = AutomationRunnerOf<DatabaseStore>;
 
 interface CachedSummary {
   summary: Database;
@@ -80,7 +53,7 @@ interface CachedSummary {
  * when their entry changes; rows are cached by page record identity; the
  * value computer is made once per workspace version.
  */
-export class DatabaseStore {
+export class DatabaseStore implements StoreCore {
   private readonly summaries = new Map<string, CachedSummary>();
   private readonly rowCache = new WeakMap<Page, Row>();
   private readonly viewSets = new WeakMap<Database, Map<string, readonly View[]>>();
@@ -89,7 +62,7 @@ export class DatabaseStore {
   private computerCache: { version: number; computer: RowComputer } | null = null;
   private computerFactory: ComputerFactory = (source) => new StoredValueComputer(source);
   /** Runs automation actions; none until one is plugged in. */
-  runner: automations.AutomationRunner | null = null;
+  runner: AutomationRunner | null = null;
   /** The clock; replaceable for tests and dynamic values. */
   now: () => number;
 
@@ -133,13 +106,13 @@ export class DatabaseStore {
   }
 
   /** Plugs in the runner of automation actions. */
-  setAutomationRunner(runner: automations.AutomationRunner | null): void {
+  setAutomationRunner(runner: AutomationRunner | null): void {
     this.runner = runner;
   }
 
   /** Whether a transaction of the workspace document is open (the version has not moved yet). */
   inTransaction(): boolean {
-    return this.workspace.doc._transaction !== null;
+    return this.workspace.inTransaction();
   }
 
   getVersion(): number {

@@ -2,7 +2,7 @@
 import { WORKSPACE_TEMPLATES } from '../../core/workspace/page';
 import { plain } from './entry';
 import { viewsOf, writeView } from './records';
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 
 export function createTemplate(store: DatabaseStore, databaseId: string, title: string): string {
   const host = store.dbMap(databaseId).get('hostPageId');

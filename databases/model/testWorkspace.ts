@@ -4,7 +4,7 @@ import { WorkspaceStore } from '../../core/workspace/store';
 import type { StoreEffects } from './effects';
 import { DatabaseStore } from './store';
 import type { AutomationAction, AutomationEvent, Database } from './types';
-import type { AutomationRunner } from './automations';
+import type { AutomationRunner } from './store';
 
 export interface TestWorkspace {
   doc: Y.Doc;

@@ -11,7 +11,7 @@ import { plain } from './entry';
 import { withoutRulesOn } from './filters';
 import { removeReverse } from './properties';
 import { rowsAndTemplates, viewsOf, writeProperty, writeQuietly, writeView } from './records';
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 import { autoColour, optionTypes } from './types';
 import type { Property, PropertyOption, PropertyType, StatusGroup } from './types';
 

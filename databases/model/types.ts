@@ -2,97 +2,10 @@
 // whole JSON values under their ids in the database entry; rows are pages.
 import type { OrderKey } from '../../core/shared/orderKey';
 import { COLOUR_LABELS, COLOUR_NAMES, type ColourName } from '../../core/shared/colours';
+import type { PropertyType } from './propertyTypes';
 
-/** The 22 property types. */
-export type PropertyType =
-  | 'title'
-  | 'text'
-  | 'number'
-  | 'select'
-  | 'multi_select'
-  | 'status'
-  | 'date'
-  | 'person'
-  | 'files'
-  | 'checkbox'
-  | 'url'
-  | 'email'
-  | 'phone'
-  | 'formula'
-  | 'relation'
-  | 'rollup'
-  | 'created_time'
-  | 'created_by'
-  | 'last_edited_time'
-  | 'last_edited_by'
-  | 'unique_id'
-  | 'button';
-
-/** Every property type, in menu order. */
-export const propertyTypes: readonly PropertyType[] = Object.freeze([
-  'title',
-  'text',
-  'number',
-  'select',
-  'multi_select',
-  'status',
-  'date',
-  'person',
-  'files',
-  'checkbox',
-  'url',
-  'email',
-  'phone',
-  'formula',
-  'relation',
-  'rollup',
-  'created_time',
-  'created_by',
-  'last_edited_time',
-  'last_edited_by',
-  'unique_id',
-  'button',
-]);
-
-/** The label of each type, also the default name of a new property. */
-export const propertyTypeLabels: Readonly<Record<PropertyType, string>> = Object.freeze({
-  title: 'Title',
-  text: 'Text',
-  number: 'Number',
-  select: 'Select',
-  multi_select: 'Multi-select',
-  status: 'Status',
-  date: 'Date',
-  person: 'Person',
-  files: 'Files & media',
-  checkbox: 'Checkbox',
-  url: 'URL',
-  email: 'Email',
-  phone: 'Phone',
-  formula: 'Formula',
-  relation: 'Relation',
-  rollup: 'Rollup',
-  created_time: 'Created time',
-  created_by: 'Created by',
-  last_edited_time: 'Last edited time',
-  last_edited_by: 'Last edited by',
-  unique_id: 'ID',
-  button: 'Button',
-});
-
-/** Types whose values are never stored in a row: they come from the computer or the page record. */
-export const computedTypes: ReadonlySet<PropertyType> = new Set<PropertyType>([
-  'formula',
-  'rollup',
-  'created_time',
-  'created_by',
-  'last_edited_time',
-  'last_edited_by',
-  'button',
-]);
-
-/** The option family: types whose values name options. */
-export const optionTypes: ReadonlySet<PropertyType> = new Set<PropertyType>(['select', 'multi_select', 'status']);
+export type { PropertyType, PropertyTypeFacts, TypeIconName, CellEditorKind } from './propertyTypes';
+export { PROPERTY_TYPES, typeFacts, propertyTypes, propertyTypeLabels, computedTypes, optionTypes } from './propertyTypes';
 
 // ---- Colours and options ----
 
@@ -510,8 +423,4 @@ export interface Database {
   readonly automations: readonly Automation[];
 }
 
-/** A person known to the workspace. */
-export interface Person {
-  readonly id: string;
-  readonly name: string;
-}
+export type { Person } from '../../core/workspace/person';

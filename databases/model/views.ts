@@ -5,7 +5,7 @@ import { TITLE_ID, viewDefaults } from './defaults';
 import { plain } from './entry';
 import { keyAfter, keyBefore } from './placement';
 import { propertiesOf, viewsOf, writeView } from './records';
-import type { DatabaseStore } from './store';
+import type { StoreCore as DatabaseStore } from './storeCore';
 import { viewTypeLabels } from './types';
 import type { ChartSpec, Property, PropertyType, View, ViewPatch, ViewType } from './types';
 

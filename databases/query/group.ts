@@ -1,4 +1,4 @@
-import type { Database, GroupSpec, OptionColour, Property, Row } from '../model/types';
+import { typeFacts, type Database, type GroupSpec, type OptionColour, type Property, type Row } from '../model/types';
 import { compareText, valueText } from '../values/compare';
 import { dayDifference, formatPattern, startOfWeek } from '../values/dates';
 import { optionById } from '../values/options';
@@ -156,8 +156,6 @@ export function knownGroups(_database: Database, property: Property): GroupKey[]
   }
 }
 
-const DATE_TYPES = new Set<Property['type']>(['date', 'created_time', 'last_edited_time']);
-
 // Number keys by value, other keys as plain strings (so "r_" for Older sorts last).
 function compareGroupKeys(a: string, b: string): number {
   if (a.startsWith('n') && b.startsWith('n')) {
@@ -201,7 +199,7 @@ export function groupRows(database: Database, rows: readonly Row[], spec: GroupS
   if (known.length === 0 || sorted) {
     const [none, ...rest] = groups;
     // Dates (formulas and rollups of dates too) and numbers order by key, the rest by label.
-    const byKeys = DATE_TYPES.has(property.type) || propertyValueType(database, property) === 'date';
+    const byKeys = typeFacts(property.type).dateLike || propertyValueType(database, property) === 'date';
     rest.sort((a, b) =>
       byKeys || (a.key.startsWith('n') && b.key.startsWith('n')) ? compareGroupKeys(a.key, b.key) : compareText(a.label, b.label),
     );

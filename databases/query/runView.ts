@@ -1,4 +1,4 @@
-import type { Database, Property, Row, View } from '../model/types';
+import { typeFacts, type Database, type Row, type View } from '../model/types';
 import { valueText } from '../values/compare';
 import type { ValueComputer } from './computerLike';
 import { filterTest } from './filter';
@@ -17,8 +17,6 @@ export interface ViewResult<C extends ValueComputer = ValueComputer> {
   readonly groups: readonly Group[] | null;
   readonly computer: C;
 }
-
-const SEARCHED = new Set<Property['type']>(['text', 'title', 'url', 'email', 'phone', 'select', 'multi_select', 'status']);
 
 /**
  * What a layout shows of a database through one view: the rows passing the
@@ -85,7 +83,7 @@ export function computeView<C extends ValueComputer>(
 
   const query = (options.search ?? '').trim().toLowerCase();
   if (query !== '') {
-    const searched = database.properties.filter((p) => SEARCHED.has(p.type));
+    const searched = database.properties.filter((p) => typeFacts(p.type).searched);
     shown = shown.filter(
       (row) =>
         row.title.toLowerCase().includes(query) ||

@@ -1,26 +1,10 @@
 // What every cell shares: which types open an editor, the labels of the cell
 // controls, and small pieces of the display.
-import type { PropertyType } from '../model/types';
+import { typeFacts, type PropertyType } from '../model/types';
 
-/** Types whose cells open an editor on click or Enter. */
-export const editableTypes: ReadonlySet<PropertyType> = new Set<PropertyType>([
-  'title',
-  'text',
-  'number',
-  'select',
-  'multi_select',
-  'status',
-  'date',
-  'person',
-  'files',
-  'url',
-  'email',
-  'phone',
-  'relation',
-]);
-
+/** Whether cells of the type open an editor on click or Enter. */
 export function isEditable(type: PropertyType): boolean {
-  return editableTypes.has(type);
+  return typeFacts(type).editor !== null;
 }
 
 /** The editor pop-over's label. */

@@ -71,7 +71,7 @@ describe('cell display', () => {
   it.each<[TypedValue, CellDisplay]>([
     [null, { kind: 'empty' }],
     [true, { kind: 'parts', parts: [{ kind: 'check', checked: true }] }],
-    [0.1 + 0.2, { kind: 'text', text: '0.3' }],
+    [0.1 + 0.2, { kind: 'number', text: '0.3', showAs: 'number', fraction: 0 }],
     [['a', 'b'], { kind: 'text', text: 'a, b' }],
     [[{ kind: 'page', id: 'p', title: 'P' }, 'x'], { kind: 'parts', parts: [{ kind: 'page', id: 'p', title: 'P' }, { kind: 'text', text: 'x' }] }],
     [{ kind: 'person', id: 'u', name: '' }, { kind: 'people', people: [{ id: 'u', name: '', letter: '?' }] }],

@@ -71,7 +71,8 @@ const personPart = (id: string, name: string): PersonPart => ({ id, name, letter
 export function genericDisplay(value: TypedValue): CellDisplay {
   if (value === null) return EMPTY;
   if (typeof value === 'boolean') return { kind: 'parts', parts: [{ kind: 'check', checked: value }] };
-  if (typeof value === 'number') return { kind: 'text', text: valueText(value) };
+  // Numbers line up on the right like number cells, whichever property computed them.
+  if (typeof value === 'number') return { kind: 'number', text: valueText(value), showAs: 'number', fraction: 0 };
   if (Array.isArray(value)) {
     if (value.some((v) => isPageTyped(v) || isPersonTyped(v))) {
       return {

@@ -5,7 +5,7 @@ import { monthGrid, pickDay, setEndDate, setIncludeTime, setReminder, typeDatePa
 import { localTime } from './dates';
 import { numberFeedback, numberValueOnClose, readNumberInput } from './numberEditor';
 import { moveHighlight, optionRows, pickOption, withoutLastOption } from './optionEditor';
-import { fileFromLink, personChoices, relationChoices, removeFileAt, toggleRelation } from './pickers';
+import { exactTitleMatch, fileFromLink, personChoices, relationChoices, removeFileAt, stepHighlight, toggleRelation } from './pickers';
 import { textValueOnClose, textWarning, typedText } from './textEditor';
 
 describe('number editor', () => {
@@ -181,5 +181,26 @@ describe('cells', () => {
     expect([toggledCheckbox(true), toggledCheckbox(undefined)]).toEqual([null, true]);
     expect([avatarLetter('  ann'), avatarLetter(''), avatarLetter('émile')]).toEqual(['A', '?', 'É']);
     expect([editorWidth(100), editorWidth(300)]).toEqual([220, 300]);
+  });
+
+  it.each([
+    ['Acme', 'b'],
+    ['  acme ', 'b'],
+    ['Acm', null],
+    ['', null],
+  ])('highlights the row titled exactly %j first', (search, want) => {
+    const rows = [{ id: 'a', title: 'Acme Inc' }, { id: 'b', title: 'Acme' }, { id: 'c', title: 'acme' }];
+    expect(exactTitleMatch(rows, search)).toBe(want);
+  });
+
+  it.each([
+    [-1, 1, 3, 0],
+    [-1, -1, 3, 2],
+    [2, 1, 3, 0],
+    [0, -1, 3, 2],
+    [1, 1, 3, 2],
+    [-1, 1, 0, -1],
+  ] as const)('moves a highlight at %i by %i over %i lines to %i', (from, delta, count, want) => {
+    expect(stepHighlight(from, delta, count)).toBe(want);
   });
 });

@@ -79,3 +79,17 @@ export function toggleRelation(value: unknown, id: string, limit: 'none' | 'one'
   if (limit === 'one') return { value: [id], close: true };
   return { value: [...ids, id], close: false };
 }
+
+/** The row whose title is the search text (trimmed, ignoring case), highlighted first so Enter links it; null when none. */
+export function exactTitleMatch(rows: readonly Pick<Row, 'id' | 'title'>[], search: string): string | null {
+  const needle = search.trim().toLowerCase();
+  if (needle === '') return null;
+  return rows.find((r) => r.title.trim().toLowerCase() === needle)?.id ?? null;
+}
+
+/** The next highlighted position of a list moved by Up (-1) or Down (+1), cyclic; -1 is no highlight. */
+export function stepHighlight(current: number, delta: 1 | -1, count: number): number {
+  if (count === 0) return -1;
+  if (current < 0) return delta > 0 ? 0 : count - 1;
+  return (current + delta + count) % count;
+}

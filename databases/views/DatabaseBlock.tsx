@@ -1,37 +1,29 @@
 import { Database as DatabaseIcon } from 'lucide-react';
 import { useState, type ComponentType } from 'react';
-import type { DatabaseBlockProps } from '../../core/editorHost';
+import type { DatabaseBlockProps } from '../../editor/host';
 import type { DatabaseStore } from '../model/store';
 import { DatabaseView } from './DatabaseView';
 import { ViewKitContext, type ViewKit } from './kit';
 import { noSourceText, sourceChoices } from './sourcePicker';
-import { useVersion } from './useVersion';
-
-/** A block may hand in its own way to store the chosen source. */
-export type DatabaseBlockInput = DatabaseBlockProps & { setDatabaseId?: (databaseId: string) => void };
-
-/** Stores a linked view's source in its block, found by the block's page and view set. */
-export type ChooseSource = (pageId: string, viewSet: string, databaseId: string) => unknown;
+import { useStore } from '../../core/react/useStore';
 
 /**
  * The view of a database block: an inline database or a linked view. Each block
  * is its own React tree inside the editor, so the shell's pieces come in here.
  */
-export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit, chooseSource?: ChooseSource): ComponentType<DatabaseBlockInput> {
-  function DatabaseBlock(props: DatabaseBlockInput) {
-    const setDatabaseId = props.setDatabaseId ?? (chooseSource ? (id: string) => chooseSource(props.pageId, props.viewSet, id) : undefined);
+export function makeDatabaseBlock(store: DatabaseStore, kit: ViewKit): ComponentType<DatabaseBlockProps> {
+  function DatabaseBlock(props: DatabaseBlockProps) {
     return (
       <ViewKitContext.Provider value={kit}>
-        <DatabaseBlockBody store={store} {...props} setDatabaseId={setDatabaseId} />
+        <DatabaseBlockBody store={store} {...props} />
       </ViewKitContext.Provider>
     );
   }
   return DatabaseBlock;
 }
 
-function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDatabaseId }: DatabaseBlockInput & { store: DatabaseStore }) {
-  useVersion(store);
-  const page = store.workspace.getPage(pageId);
+function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDatabaseId }: DatabaseBlockProps & { store: DatabaseStore }) {
+  const page = useStore(store, (s) => s.workspace.getPage(pageId), [pageId]);
   const editable = !readOnly && !!page && !page.locked && page.deletedAt === null;
   if (databaseId === '') {
     if (!editable) return <p className="db-message">Linked view with no source.</p>;
@@ -41,8 +33,8 @@ function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDa
         onChoose={
           setDatabaseId
             ? (id) => {
-                store.ensureLinkedViews(id, viewSet);
-                setDatabaseId(id);
+                // The block first: when it has gone, no views are left behind for it.
+                if (setDatabaseId(id) !== false) store.ensureLinkedViews(id, viewSet);
               }
             : null
         }

@@ -215,16 +215,18 @@ describe('the database block', () => {
     expect(t.dbs.views(t.id, 'link:AAAAAAAAAA')).toHaveLength(1);
   });
 
-  it('hands the choice to the shell with the block’s page and view set when the block has no setter', () => {
+  it('leaves no linked views behind when the block could not store the choice', () => {
     const t = setup();
     const page = t.ws.createPage({ title: 'Notes' });
-    const calls: unknown[][] = [];
-    const Block = makeDatabaseBlock(t.dbs, kit, (...args) => calls.push(args));
+    const calls: string[] = [];
+    const Block = makeDatabaseBlock(t.dbs, kit);
     const host = document.createElement('div');
     document.body.append(host);
     root = createRoot(host);
-    act(() => root!.render(<Block databaseId="" viewSet="link:BBBBBBBBBB" pageId={page.id} readOnly={false} />));
+    const refuse = (id: string) => (calls.push(id), false);
+    act(() => root!.render(<Block databaseId="" viewSet="link:BBBBBBBBBB" pageId={page.id} readOnly={false} setDatabaseId={refuse} />));
     click([...host.querySelectorAll('button')].find((b) => b.textContent?.includes('Tasks')));
-    expect(calls).toEqual([[page.id, 'link:BBBBBBBBBB', t.id]]);
+    expect(calls).toEqual([t.id]);
+    expect(t.dbs.views(t.id, 'link:BBBBBBBBBB')).toHaveLength(0);
   });
 });

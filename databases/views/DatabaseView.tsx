@@ -1,5 +1,5 @@
 import { ArrowUpDown, ChevronDown, Database as DatabaseIcon, ExternalLink, Filter, Search, Settings2, X } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useState } from 'react';
 import { prefs } from '../../core/prefs/prefs';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { toast } from '../../core/shared/toast';
@@ -19,7 +19,7 @@ import { emptyResultText, filterButtonLabel, filterChipLabel, showsEmptyText, so
 import { SortPanel } from './SortPanel';
 import { sortChipLabel } from './sortEdit';
 import { templateEntries } from './templateMenu';
-import { useVersion } from './useVersion';
+import { useStore } from '../../core/react/useStore';
 import { ViewSettings, type SettingsTab } from './ViewSettings';
 import { ViewTabs } from './ViewTabs';
 import './databaseView.css';
@@ -34,11 +34,9 @@ export interface DatabaseViewProps {
 
 /** One view set of a database: tabs, toolbar, the active layout and the panels that edit it. */
 export function DatabaseView({ store, databaseId, viewSet, inline, editable = true }: DatabaseViewProps) {
-  const version = useVersion(store);
+  const database = useStore(store, (s) => s.database(databaseId), [databaseId]);
   // The remembered tab lives in the preferences: a choice there redraws.
-  useVersion(prefs);
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const database = useMemo(() => store.database(databaseId), [store, databaseId, version]);
+  const remembered = useStore(prefs, (p) => p.get().dbViews);
   if (!database) return <p className="db-message">This database was deleted.</p>;
   const views = store.views(database.id, viewSet);
   if (views.length === 0) {
@@ -50,7 +48,7 @@ export function DatabaseView({ store, databaseId, viewSet, inline, editable = tr
       </div>
     );
   }
-  const active = activeViewOf(views, prefs.get().dbViews[viewPrefKey(database.id, viewSet)]) ?? views[0];
+  const active = activeViewOf(views, remembered[viewPrefKey(database.id, viewSet)]) ?? views[0];
   return (
     <DatabaseViewBody
       key={`${database.id}:${viewSet}`}

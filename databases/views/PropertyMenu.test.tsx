@@ -89,7 +89,7 @@ const choose = (label: string, value: string) => {
 const flush = () => act(async () => void (await Promise.resolve()));
 
 describe('the property menu', () => {
-  it('turns a property into a formula and shows the formula’s error while typing', async () => {
+  it('turns a property into a formula, opens its editor and shows the formula’s error while typing', async () => {
     const t = setup();
     const p = t.dbs.addProperty(t.id, { type: 'text', name: 'Notes' });
     menuOf(t, p.id);
@@ -97,12 +97,16 @@ describe('the property menu', () => {
     click([...document.querySelectorAll('[role="menuitem"]')].find((m) => m.textContent?.startsWith('Formula')));
     await flush();
     expect(t.prop(p.id)!.type).toBe('formula');
+    expect($('[role="dialog"][aria-label="Edit formula for Notes"]')).not.toBeNull();
     const field = $<HTMLTextAreaElement>('textarea[aria-label="Formula"]')!;
+    expect($('[role="status"]')?.textContent).toBe('Type a formula. Use prop("Name") to read a property.');
     typeInto(field, 'prop("Nope")');
-    expect($('[role="alert"]')?.textContent).toBe('No property named "Nope"');
+    expect($('[role="status"]')?.textContent).toBe('No property named "Nope"');
+    expect($('.db-formula-error')?.textContent).toBe('"Nope"');
     typeInto(field, 'prop("Tags")');
-    expect($('[role="alert"]')).toBeNull();
-    act(() => field.dispatchEvent(new FocusEvent('focusout', { bubbles: true })));
+    expect($('.db-formula-error')).toBeNull();
+    expect($('[role="status"]')?.textContent).toBe('Looks good. Add a row to see a result.');
+    click(byText('Done'));
     expect(t.prop(p.id)!.formula?.expression).toBe('prop("Tags")');
   });
 
@@ -218,6 +222,15 @@ describe('the view settings', () => {
     expect(t.dbs.view(t.id, t.viewId)!.groupBy).toEqual({ propertyId: due.id, hidden: [], order: [], granularity: 'month', bucket: 10 });
     choose('Date by', 'week');
     expect(t.dbs.view(t.id, t.viewId)!.groupBy?.granularity).toBe('week');
+  });
+
+  it('shows a chart without label and legend settings as it draws it: no data labels, a legend', () => {
+    const t = setup('chart');
+    t.dbs.updateView(t.id, t.viewId, { chart: { kind: 'bar', xProperty: null, y: { fn: 'count' }, sort: 'manual', color: 'auto' } as never });
+    settings(t);
+    const switchOf = (label: string) => [...document.querySelectorAll('label.db-switch')].find((l) => l.textContent === label)!.querySelector('input')!;
+    expect(switchOf('Show data labels').checked).toBe(false);
+    expect(switchOf('Show legend').checked).toBe(true);
   });
 
   it('makes templates, opens them, and toggles the default', async () => {

@@ -6,6 +6,7 @@ import { attempt } from './attempt';
 import { TypeIcon } from './icons';
 import { useViewKit, type KitMenuEntry } from './kit';
 import { deletePropertyWithUndo, propertyMenuTitle, renameProperty, typeChoices, viewCommands } from './propertyActions';
+import { FormulaEditor } from './FormulaEditor';
 import { TypeSettings } from './PropertySettings';
 
 /** The type list ("Type"): every type with its label and hint. */
@@ -39,8 +40,11 @@ export function PropertyMenu({ store, database, propertyId, view, anchor, editab
   const { Popover } = useViewKit();
   const [types, setTypes] = useState<HTMLElement | null>(null);
   const property = database.properties.find((p) => p.id === propertyId);
+  // A property just made a formula goes straight to its expression.
+  const [editingFormula, setEditingFormula] = useState(() => editable && property?.type === 'formula' && !property.formula?.expression);
   // Deleted meanwhile, perhaps on another device: nothing to show.
   if (!property) return null;
+  if (editingFormula && property.type === 'formula') return <FormulaEditor store={store} database={database} property={property} onClose={onClose} />;
   const isTitle = property.type === 'title';
   const run = (fn: () => void) => () => {
     attempt(fn);
@@ -62,10 +66,15 @@ export function PropertyMenu({ store, database, propertyId, view, anchor, editab
           anchor={types}
           current={property.type}
           onClose={() => setTypes(null)}
-          onChoose={(type) => attempt(() => store.changeType(database.id, property.id, type))}
+          onChoose={(type) =>
+            attempt(() => {
+              store.changeType(database.id, property.id, type);
+              if (type === 'formula') setEditingFormula(true);
+            })
+          }
         />
       )}
-      {!isTitle && <TypeSettings store={store} database={database} property={property} editable={editable} />}
+      {!isTitle && <TypeSettings store={store} database={database} property={property} editable={editable} onEditFormula={() => setEditingFormula(true)} />}
       {view && editable && (
         <div className="db-menu-section">
           {viewCommands(store, database, view, property, { openFilters: () => onFilter?.() }).map((c) => (

@@ -1,7 +1,5 @@
 import { useState } from 'react';
 import { ROLLUP_CALCULATIONS, ROLLUP_LABELS } from '../compute/aggregate';
-import { compile } from '../formula/compile';
-import { editorInfos } from '../formula/preview';
 import type { DatabaseStore } from '../model/store';
 import type { DateFormat, NumberFormat, RollupFn, TimeFormat } from '../model/types';
 import { dateFormatLabels, timeFormatLabels } from '../values/dates';
@@ -13,7 +11,7 @@ import { tidyPrefix, uniqueIdHint } from './propertyActions';
 import { OptionList, type SettingsProps } from './PropertyOptions';
 
 /** The settings of a property's own type. */
-export function TypeSettings(props: SettingsProps) {
+export function TypeSettings(props: SettingsProps & { onEditFormula?(): void }) {
   const { store, database, property, editable } = props;
   const update = (patch: Parameters<DatabaseStore['updateProperty']>[2]) => store.updateProperty(database.id, property.id, patch);
   switch (property.type) {
@@ -94,29 +92,15 @@ export function TypeSettings(props: SettingsProps) {
   }
 }
 
-function FormulaField({ store, database, property, editable }: SettingsProps) {
-  const [text, setText] = useState(property.formula?.expression ?? '');
-  const error = text.trim() === '' ? null : (compile(text, editorInfos(database, property.id)).errors[0]?.message ?? null);
-  const save = () => {
-    if (text !== (property.formula?.expression ?? '')) store.updateProperty(database.id, property.id, { formula: { expression: text } });
-  };
+/** The formula line: the expression (or "Edit formula"), opening the formula editor. */
+function FormulaField({ property, editable, onEditFormula }: SettingsProps & { onEditFormula?(): void }) {
+  const expression = property.formula?.expression ?? '';
   return (
     <div className="db-menu-section">
-      <label className="db-field db-formula">
-        <span>{property.formula?.expression ? 'Formula' : 'Edit formula'}</span>
-        <textarea
-          aria-label="Formula"
-          value={text}
-          disabled={!editable}
-          spellCheck={false}
-          // A property just turned into a formula goes straight to its expression.
-          autoFocus={editable && !property.formula?.expression} onChange={(e) => setText(e.target.value)} onBlur={save} />
-      </label>
-      {error && (
-        <p className="db-warning" role="alert">
-          {error}
-        </p>
-      )}
+      <button type="button" className="db-menu-line" disabled={!editable || !onEditFormula} aria-label="Edit formula" onClick={() => onEditFormula?.()}>
+        <span>Formula</span>
+        <span className={`db-menu-value${expression ? ' db-formula-line' : ''}`}>{expression || 'Edit formula'}</span>
+      </button>
     </div>
   );
 }

@@ -11,7 +11,7 @@ import { CellEditor } from './layouts/cells/CellEditor';
 import { CellView } from './layouts/cells/CellView';
 import { PropertyMenu, TypeList } from './PropertyMenu';
 import { listedProperties, TEMPLATE_BANNER_AFTER, TEMPLATE_BANNER_BEFORE, templateBannerName } from './rowProperties';
-import { useVersion } from './useVersion';
+import { useStore } from '../../core/react/useStore';
 import './databaseView.css';
 
 interface RowPropertiesPanelProps {
@@ -22,12 +22,11 @@ interface RowPropertiesPanelProps {
 
 /** The properties of a row or template page, each with its value; templates say what they are. */
 export function RowPropertiesPanel({ store, page, readOnly }: RowPropertiesPanelProps) {
-  useVersion(store);
   const [menu, setMenu] = useState<{ propertyId: string; anchor: HTMLElement } | null>(null);
   const [editing, setEditing] = useState<{ propertyId: string; anchor: HTMLElement } | null>(null);
   const [types, setTypes] = useState<HTMLElement | null>(null);
   // A trashed row still lists its values, read-only; store.row leaves trashed pages out.
-  const current = store.workspace.getPage(page.id);
+  const current = useStore(store, (s) => s.workspace.getPage(page.id), [page.id]);
   const database = store.database(page.rowOf ?? page.templateOf);
   const row = current && database ? store.toRow(current) : null;
   if (!row || !database) return null;

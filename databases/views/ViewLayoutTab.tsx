@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { viewTypeLabels, viewTypes, type ChartSpec, type TimelineScale, type View, type ViewType } from '../model/types';
 import { Choice, Switch } from './controls';
 import { ViewIcon } from './icons';
+import { chartSpecOf } from './layouts/chart/chartGeometry';
 import { boardGroupChoices, boardGroupSpecFor, dateProperties, measurableProperties, shownDateProperty, type TabProps } from './viewSettings';
 
 /** The Layout tab: the seven layouts and the settings of the current one. */
@@ -9,7 +10,7 @@ export function ViewLayoutTab({ store, database, view, editable, patch }: TabPro
   const d = !editable;
   const files = database.properties.filter((p) => p.type === 'files');
   const dates = dateProperties(database);
-  const chart: ChartSpec = view.chart ?? { kind: 'bar', xProperty: null, y: { fn: 'count' }, sort: 'manual', showLegend: true, showLabels: false, color: 'auto' };
+  const chart: ChartSpec = chartSpecOf(view);
   const setChart = (p: Partial<ChartSpec>) => patch({ chart: { ...chart, ...p } });
   const measures = measurableProperties(database);
   const yValue = chart.y.fn === 'count' ? 'count' : `${chart.y.fn}:${chart.y.propertyId}`;
@@ -152,8 +153,8 @@ export function ViewLayoutTab({ store, database, view, editable, patch }: TabPro
     );
     if (chart.kind === 'line') sections.push(<Switch key="cum" label="Cumulative" checked={chart.cumulative === true} disabled={d} onChange={(on) => setChart({ cumulative: on })} />);
     sections.push(
-      <Switch key="labels" label="Show data labels" checked={chart.showLabels !== false} disabled={d} onChange={(on) => setChart({ showLabels: on })} />,
-      <Switch key="legend" label="Show legend" checked={chart.showLegend !== false} disabled={d} onChange={(on) => setChart({ showLegend: on })} />,
+      <Switch key="labels" label="Show data labels" checked={chart.showLabels} disabled={d} onChange={(on) => setChart({ showLabels: on })} />,
+      <Switch key="legend" label="Show legend" checked={chart.showLegend} disabled={d} onChange={(on) => setChart({ showLegend: on })} />,
     );
   }
   sections.push(<Switch key="icons" label="Show page icons" checked={view.showIcons !== false} disabled={d} onChange={(on) => patch({ showIcons: on })} />);

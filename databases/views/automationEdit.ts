@@ -4,8 +4,8 @@
 // here reads them defensively and never throws.
 import { newId, ID_LENGTH } from '../../core/shared/newId';
 import {
-  computedTypes, type ActionValue, type Automation, type AutomationAction, type AutomationActionType, type AutomationTrigger, type Database,
-  type Property, type PropertyType, type TriggerCondition,
+  typeFacts, type ActionValue, type Automation, type AutomationAction, type AutomationActionType, type AutomationTrigger, type Database,
+  type Property, type TriggerCondition,
 } from '../model/types';
 import { filterKind } from '../query/operators';
 import { writeStoredDate } from '../values/dates';
@@ -107,16 +107,12 @@ export function canSave(copy: Automation): boolean {
 
 // ---- "When" ----
 
-const NO_TRIGGER: ReadonlySet<PropertyType> = new Set<PropertyType>([
-  'formula', 'rollup', 'created_time', 'created_by', 'last_edited_time', 'last_edited_by', 'button', 'unique_id',
-]);
-
 /**
  * Properties a trigger may watch. The title is left out as well: the store runs
  * automations after value changes only, so a title trigger would never fire.
  */
 export function triggerProperties(database: Database): Property[] {
-  return database.properties.filter((p) => !NO_TRIGGER.has(p.type) && p.type !== 'title');
+  return database.properties.filter((p) => typeFacts(p.type).trigger);
 }
 
 /** The "When" selector's [value, label] pairs; "" is "A page is added". A watched property no longer offered stays listed. */
@@ -182,9 +178,7 @@ export function setCondition(copy: Automation, to: TriggerCondition | null): Aut
 
 /** Properties a set_property action may write. */
 export function settableProperties(database: Database): Property[] {
-  return database.properties.filter(
-    (p) => !computedTypes.has(p.type) && p.type !== 'title' && p.type !== 'unique_id' && p.type !== 'relation' && p.type !== 'files',
-  );
+  return database.properties.filter((p) => typeFacts(p.type).actionSettable);
 }
 
 /** The value a set_property action starts with on a property of this type. */

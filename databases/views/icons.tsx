@@ -1,11 +1,12 @@
 import {
-  ArrowUpRight, AtSign, BarChart3, Calculator, Calendar, CalendarDays, CheckSquare, CircleDot, Clock, Fingerprint, GanttChart, Hash,
-  Kanban, LayoutGrid, Link, List, ListChecks, MousePointerClick, Paperclip, Phone, Sigma, Table2, Tags, Type, User, UserPen, UserRound,
+  ArrowUpRight, AtSign, BarChart3, Calculator, Calendar, CalendarDays, CheckSquare, ChevronDownCircle, CircleDot, Clock, Fingerprint,
+  GanttChart, Hash, Kanban, LayoutGrid, Link, List, MousePointerClick, Paperclip, Phone, Sigma, Table2, Tags, Text, Type, User, UserPen,
+  UserRound, type LucideIcon,
 } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { PropertyType, ViewType } from '../model/types';
+import { typeFacts, type PropertyType, type TypeIconName, type ViewType } from '../model/types';
 
-const VIEW_ICONS: Record<ViewType, typeof Table2> = {
+const VIEW_ICONS: Record<ViewType, LucideIcon> = {
   table: Table2,
   board: Kanban,
   list: List,
@@ -21,33 +22,33 @@ export function ViewIcon({ type, size = 14 }: { type: ViewType; size?: number })
   return <Icon size={size} aria-hidden="true" />;
 }
 
-const TYPE_ICONS: Record<PropertyType, typeof Type> = {
+// One picture per icon name of the property-type table.
+const TYPE_ICONS: Readonly<Record<TypeIconName, LucideIcon>> = {
   title: Type,
-  text: Type,
-  number: Hash,
-  select: CircleDot,
-  multi_select: Tags,
-  status: ListChecks,
-  date: CalendarDays,
+  text: Text,
+  hash: Hash,
+  dropdown: ChevronDownCircle,
+  tags: Tags,
+  'status-dot': CircleDot,
+  calendar: CalendarDays,
   person: User,
-  files: Paperclip,
+  paperclip: Paperclip,
   checkbox: CheckSquare,
-  url: Link,
-  email: AtSign,
+  link: Link,
+  at: AtSign,
   phone: Phone,
-  formula: Sigma,
-  relation: ArrowUpRight,
-  rollup: Calculator,
-  created_time: Clock,
-  created_by: UserRound,
-  last_edited_time: Clock,
-  last_edited_by: UserPen,
-  unique_id: Fingerprint,
-  button: MousePointerClick,
+  sigma: Sigma,
+  arrow: ArrowUpRight,
+  calculator: Calculator,
+  clock: Clock,
+  'person-created': UserRound,
+  'person-edited': UserPen,
+  fingerprint: Fingerprint,
+  pointer: MousePointerClick,
 };
 
-/** The picture of a property type. */
-export function TypeIcon({ type, size = 14 }: { type: PropertyType; size?: number }): ReactNode {
-  const Icon = TYPE_ICONS[type] ?? Type;
-  return <Icon size={size} aria-hidden="true" />;
+/** The picture of a property type, the same in the table header, the property menu and the row's property list. */
+export function TypeIcon({ type, size = 14, className }: { type: PropertyType; size?: number; className?: string }): ReactNode {
+  const Icon = TYPE_ICONS[typeFacts(type).icon] ?? Type;
+  return <Icon size={size} aria-hidden="true" className={className} />;
 }

@@ -4,7 +4,7 @@ import { createContext, useContext, type ComponentType, type ReactNode } from 'r
 import type { MenuEntry } from '../../core/shared/menuEntry';
 
 /** One entry of a menu, as the shell's menu takes it. */
-export type KitMenuEntry = MenuEntry;
+export type KitMenuEntry = MenuEntry<ReactNode>;
 
 export interface KitMenuProps {
   label: string;
@@ -24,10 +24,22 @@ export interface KitPopoverProps {
   align?: 'start' | 'end' | 'center';
 }
 
-/** The shell's menu and pop-over. */
+export interface KitDialogProps {
+  label: string;
+  onClose: () => void;
+  children: ReactNode;
+  className?: string;
+  /** Where focus goes first. */
+  initialFocus?: string;
+  /** Shown as a heading at the top. */
+  title?: string;
+}
+
+/** The shell's menu, pop-over and modal dialog. */
 export interface ViewKit {
   readonly Menu: ComponentType<KitMenuProps>;
   readonly Popover: ComponentType<KitPopoverProps>;
+  readonly Dialog: ComponentType<KitDialogProps>;
 }
 
 export const ViewKitContext = createContext<ViewKit | null>(null);

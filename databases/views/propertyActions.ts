@@ -1,19 +1,9 @@
 // What the property menu does, as functions of the store, so each action is tested without drawing.
 import type { DatabaseStore } from '../model/store';
 import type { Database, Property, PropertyType, View } from '../model/types';
-import { propertyTypeLabels, propertyTypes } from '../model/types';
+import { PROPERTY_TYPES, propertyTypes } from '../model/types';
 import { addRuleOn, editableRoot } from './filterEdit';
 import { UNDO_TOAST_MS, type ToastFn } from './rowActions';
-
-/** The hints of the type list. */
-export const TYPE_HINTS: Partial<Record<PropertyType, string>> = Object.freeze({
-  formula: 'Compute a value from other properties.',
-  relation: 'Link to pages in another database.',
-  rollup: 'Summarise a property of related pages.',
-  unique_id: 'An automatic, increasing number for every row.',
-  button: 'Run actions on the row with one click.',
-  status: 'Track progress in To-do, In progress and Complete groups.',
-});
 
 export interface TypeChoice {
   readonly type: PropertyType;
@@ -23,7 +13,7 @@ export interface TypeChoice {
 
 /** The type list: every type but the title, in menu order. */
 export function typeChoices(): TypeChoice[] {
-  return propertyTypes.filter((t) => t !== 'title').map((type) => ({ type, label: propertyTypeLabels[type], hint: TYPE_HINTS[type] }));
+  return propertyTypes.filter((t) => t !== 'title').map((type) => ({ type, label: PROPERTY_TYPES[type].label, hint: PROPERTY_TYPES[type].hint }));
 }
 
 /** The menu's title. */

@@ -1,5 +1,5 @@
 // Plain stand-ins for the shell's menu and pop-over, for the views' tests: what they hold and run is what the tests look at.
-import type { KitMenuProps, KitPopoverProps, ViewKit } from './kit';
+import type { KitDialogProps, KitMenuProps, KitPopoverProps, ViewKit } from './kit';
 
 function TestMenu({ label, entries, onClose }: KitMenuProps) {
   return (
@@ -33,4 +33,12 @@ function TestPopover({ label, children }: KitPopoverProps) {
     </div>
   );
 }
-export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover };
+export function TestDialog({ label, title, children }: KitDialogProps) {
+  return (
+    <div role="dialog" aria-modal="true" aria-label={label}>
+      {title && <h2>{title}</h2>}
+      {children}
+    </div>
+  );
+}
+export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover, Dialog: TestDialog };

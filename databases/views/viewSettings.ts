@@ -1,6 +1,6 @@
 // The choices and edits behind the view settings panel.
 import type { DatabaseStore } from '../model/store';
-import type { Database, GroupSpec, Property, PropertyType, View, ViewPatch } from '../model/types';
+import { typeFacts, type Database, type GroupSpec, type Property, type View, type ViewPatch } from '../model/types';
 import { propertyValueType } from '../formula/infos';
 
 /** The properties a view shows, in order: its `visible` ids naming existing non-title properties. */
@@ -44,13 +44,9 @@ export function showAllVisible(database: Database, view: View): string[] {
   return [...shownProperties(database, view), ...hiddenProperties(database, view)].map((p) => p.id);
 }
 
-const BOARD_GROUP_TYPES: ReadonlySet<PropertyType> = new Set<PropertyType>([
-  'select', 'status', 'multi_select', 'person', 'checkbox', 'relation', 'text', 'date', 'created_by',
-]);
-
 /** What a board may group by (the Layout tab). */
 export function boardGroupChoices(database: Database): Property[] {
-  return database.properties.filter((p) => BOARD_GROUP_TYPES.has(p.type));
+  return database.properties.filter((p) => typeFacts(p.type).boardGroup);
 }
 
 /** What the Group tab offers: every property but files and buttons. */
@@ -68,10 +64,8 @@ export function boardGroupSpecFor(propertyId: string): GroupSpec {
   return { propertyId, hidden: [], order: [], granularity: 'week' };
 }
 
-const DATE_LIKE: ReadonlySet<PropertyType> = new Set<PropertyType>(['date', 'created_time', 'last_edited_time']);
-
 export function isDateLike(property: Property): boolean {
-  return DATE_LIKE.has(property.type);
+  return typeFacts(property.type).dateLike;
 }
 
 /** Whether a grouping property offers a bucket size: numbers and number formulas. */

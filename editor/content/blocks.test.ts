@@ -240,6 +240,16 @@ describe('scanContent', () => {
       [para(mention({ kind: 'date', reminderAt: 5, mentionId: 'm1' }))],
       { reminders: [{ id: 'm1', at: 5, label: 'Reminder' }] },
     ],
+    [
+      'a reminder names the words of its block, spaces folded',
+      [para({ type: 'text', text: 'Call  the hotel ' } as BlockJson, mention({ kind: 'date', reminderAt: 5, mentionId: 'm1', label: 'Remind: Today' }), { type: 'text', text: ' about it' } as BlockJson)],
+      { reminders: [{ id: 'm1', at: 5, label: 'Remind: Today', context: 'Call the hotel about it' }] },
+    ],
+    [
+      'a long block is cut to one line',
+      [para({ type: 'text', text: 'x'.repeat(200) } as BlockJson, mention({ kind: 'date', reminderAt: 5, mentionId: 'm1', label: 'Remind: Today' }))],
+      { reminders: [{ id: 'm1', at: 5, label: 'Remind: Today', context: `${'x'.repeat(79)}…` }] },
+    ],
     ['reminderAt 0', [para(mention({ kind: 'date', reminderAt: 0, mentionId: 'm1' }))], {}],
     ['no mentionId', [para(mention({ kind: 'date', reminderAt: 7 }))], {}],
     ['a reminder time stored as text', [para(mention({ kind: 'date', reminderAt: '7', mentionId: 'm1' }))], {}],

@@ -7,6 +7,7 @@ import {
   type BlockText,
   type ContentRefs,
   type MarkJson,
+  type ReminderRef,
 } from './types';
 import { schema } from '../schema/schema';
 import { ID_TYPES } from '../schema/attrs';
@@ -306,7 +307,7 @@ export function scanContent(fragment: Y.XmlFragment): ContentRefs {
   const seenLinks = new Set<string>();
   const seenSynced = new Set<string>();
   const seenDatabases = new Set<string>();
-  const visit = (el: Y.XmlElement): void => {
+  const visit = (el: Y.XmlElement, parent: Y.XmlElement | null): void => {
     switch (el.nodeName) {
       case 'pageBlock': {
         const pageId = el.getAttribute('pageId') as unknown;
@@ -323,7 +324,9 @@ export function scanContent(fragment: Y.XmlFragment): ContentRefs {
           const mentionId = el.getAttribute('mentionId') as unknown;
           if (typeof at === 'number' && Number.isFinite(at) && at > 0 && nonEmptyString(mentionId)) {
             const label = el.getAttribute('label') as unknown;
-            refs.reminders.push({ id: mentionId, at, label: typeof label === 'string' ? label : 'Reminder' });
+            const ref: ReminderRef = { id: mentionId, at, label: typeof label === 'string' ? label : 'Reminder' };
+            const context = parent ? reminderContext(parent) : '';
+            refs.reminders.push(context ? { ...ref, context } : ref);
           }
         }
         break;
@@ -339,10 +342,21 @@ export function scanContent(fragment: Y.XmlFragment): ContentRefs {
         break;
       }
     }
-    for (const child of el.toArray()) if (child instanceof Y.XmlElement) visit(child);
+    for (const child of el.toArray()) if (child instanceof Y.XmlElement) visit(child, el);
   };
-  for (const child of fragment.toArray()) if (child instanceof Y.XmlElement) visit(child);
+  for (const child of fragment.toArray()) if (child instanceof Y.XmlElement) visit(child, null);
   return refs;
+}
+
+/** Longest context kept for a reminder; the inbox shows one line. */
+const CONTEXT_CHARS = 80;
+
+/** The text of the block around a mention, spaces folded and cut to one line. */
+function reminderContext(block: Y.XmlElement): string {
+  let out = '';
+  for (const child of block.toArray()) if (child instanceof Y.XmlText) out += textOfRun(child);
+  const folded = out.replace(/\s+/g, ' ').trim();
+  return folded.length > CONTEXT_CHARS ? `${folded.slice(0, CONTEXT_CHARS - 1).trimEnd()}…` : folded;
 }
 
 function textOfRun(text: Y.XmlText): string {

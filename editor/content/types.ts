@@ -28,6 +28,8 @@ export interface ReminderRef {
   id: string;
   at: number;
   label: string;
+  /** The words of the block the mention sits in, when it has any: what the reminder is about. */
+  context?: string;
 }
 
 /** What `scanContent` finds in a content fragment. */

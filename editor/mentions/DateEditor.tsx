@@ -1,7 +1,7 @@
 import { useEffect, useRef, type RefObject } from 'react';
 import type { BlockEditor } from '../editor';
 import { below } from '../ui/geometry';
-import { useEditorVersion } from '../ui/useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 import { dateFields, remindChoices, type DateFields, type DateMentionAttrs, type RemindOption } from './dateMention';
 import { dateEditingPos, editDateAt, rewriteDateAt } from './dateEditing';
 
@@ -12,7 +12,8 @@ interface Props {
 
 /** The "Edit date" pop-over of a date mention: date, time and reminder, each change written at once. */
 export function DateEditor({ editor, container }: Props) {
-  useEditorVersion(editor);
+  // Redraws on every change of the editor's state or focus.
+  useStore(editor, (e) => e.getVersion());
   const { view } = editor;
   const pos = dateEditingPos(view.state);
   const node = pos === null ? null : view.state.doc.nodeAt(pos);

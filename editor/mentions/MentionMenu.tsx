@@ -3,7 +3,7 @@ import { AlarmClock, Calendar, Plus, User } from 'lucide-react';
 import type { BlockEditor } from '../editor';
 import { slashState } from '../slash/trigger';
 import { below } from '../ui/geometry';
-import { useEditorVersion } from '../ui/useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 import { useMenuHighlight } from '../ui/useMenuHighlight';
 import { chooseSuggestion, mentionSuggestions, suggestionKey, suggestionSections, suggestionText, type Suggestion } from './suggestions';
 import { mentionState } from './trigger';
@@ -31,8 +31,7 @@ function RowIcon({ item }: { item: Suggestion }) {
 
 /** The "Mention" menu that follows a typed "@" or "[[". */
 export function MentionMenu({ editor, container }: Props) {
-  useEditorVersion(editor);
-  const s = mentionState(editor.view.state);
+  const s = useStore(editor, (e) => mentionState(e.view.state));
   const host = editor.host;
   const focused = editor.view.hasFocus();
   const open = s.active && editor.editable && !!host && !slashState(editor.view.state).active;

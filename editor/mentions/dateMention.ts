@@ -62,6 +62,23 @@ export function dateMentionName(id: unknown, now: number): string {
   return dateChoice(value.date, value.hasTime, false, new Date(now)).label;
 }
 
+/**
+ * A date mention's label for text that outlives today (exports): a label that
+ * names its day relative to when it was shown ("Today 3:10 PM", "Tomorrow",
+ * "March 4") becomes the full date, with its time and the "Remind: " it had.
+ * Labels that already carry a year, or whose date cannot be read, stay as they are.
+ */
+export function absoluteDateLabel(label: string, id: unknown): string {
+  const remind = label.startsWith('Remind: ');
+  const name = remind ? label.slice('Remind: '.length) : label;
+  if (/\b\d{4}\b/.test(name)) return label;
+  const value = readDateValue(id);
+  if (!value) return label;
+  let text = value.date.toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
+  if (value.hasTime) text += ` ${value.date.toLocaleTimeString('en-US', { hour: 'numeric', minute: '2-digit' })}`;
+  return remind ? `Remind: ${text}` : text;
+}
+
 function nineOn(date: Date, offsetDays = 0): number {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate() + offsetDays, REMIND_HOUR).getTime();
 }

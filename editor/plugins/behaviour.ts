@@ -8,6 +8,7 @@ import { followHistory } from './history';
 import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
 import { PASTE_TOO_LARGE, pasteTooLarge } from '../paste/limits';
 import { toast } from '../../core/shared/toast';
+import { pasteEmbedLink } from '../embeds/fileDrop';
 
 export const behaviourKey = new PluginKey('behaviour');
 
@@ -67,6 +68,8 @@ export function behaviourPlugin(): Plugin {
       handlePaste: (view, event) => {
         const text = event.clipboardData?.getData('text/plain') ?? '';
         const html = event.clipboardData?.getData('text/html') ?? '';
+        // A link to a known service pasted on an empty line becomes its embed.
+        if (pasteEmbedLink(view, text, html)) return true;
         const href = pastedAddress(text);
         if (!href) {
           // Markdown arriving as plain text becomes blocks; in a code block text stays text.

@@ -24,7 +24,9 @@ export const MENTION_DEFAULTS = Object.freeze({
 });
 
 const MEDIA_KINDS = ['image', 'video', 'audio', 'file'];
-const WEB_IMAGE = /^(https?:|data:image\/)/i;
+// Raster data only: an SVG picture can carry script.
+const WEB_IMAGE = /^(https?:|data:image\/(?:png|jpeg|jpg|gif|webp|avif|bmp)[;,])/i;
+const WEB_MEDIA = /^https?:/i;
 
 function safeHref(value: unknown): string {
   return typeof value === 'string' && isAllowedHref(value) ? value : '';
@@ -55,7 +57,7 @@ function dataBlock(type: string, defaults: Readonly<Record<string, unknown>>, in
 function mediaFromElement(n: Node, kind: string): Attrs | false {
   const src = el(n).getAttribute('src');
   if (!src) return false;
-  if (kind === 'image' && !WEB_IMAGE.test(src)) return false;
+  if (!(kind === 'image' ? WEB_IMAGE : WEB_MEDIA).test(src.trim())) return false;
   return { ...MEDIA_DEFAULTS, kind, src, caption: kind === 'image' ? (el(n).getAttribute('alt') ?? '') : '' };
 }
 

@@ -1,9 +1,10 @@
 import { useEffect, useState, type RefObject } from 'react';
 import { NodeSelection, TextSelection } from 'prosemirror-state';
 import { GripVertical, Plus } from 'lucide-react';
+import type { EditorView } from 'prosemirror-view';
 import type { BlockEditor } from '../editor';
 import { BlockRangeSelection, topBlockStart } from '../plugins/blockRange';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 
 interface Props {
   editor: BlockEditor;
@@ -31,9 +32,33 @@ function blockUnder(editor: BlockEditor, clientY: number): HTMLElement | null {
   return null;
 }
 
-/** The "+" and grip beside the top-level block under the pointer. */
+// Inside a column list the handle belongs to the block under the pointer inside its column, so blocks can leave columns too.
+function innerBlock(list: HTMLElement, clientX: number, clientY: number): HTMLElement | null {
+  for (const column of Array.from(list.children) as HTMLElement[]) {
+    const box = column.getBoundingClientRect();
+    if (clientX < box.left || clientX > box.right) continue;
+    for (const child of Array.from(column.children) as HTMLElement[]) {
+      const r = child.getBoundingClientRect();
+      if (clientY >= r.top && clientY <= r.bottom) return child;
+    }
+  }
+  return null;
+}
+
+// The start of the block directly inside a column that holds `pos`.
+function columnBlockStart(doc: EditorView['state']['doc'], pos: number): number | null {
+  const $pos = doc.resolve(pos);
+  if ($pos.parent.type.name === 'column') return $pos.nodeAfter ? pos : null;
+  for (let d = $pos.depth; d > 0; d--) {
+    if ($pos.node(d - 1).type.name === 'column') return $pos.before(d);
+  }
+  return null;
+}
+
+/** The "+" and grip beside the top-level block under the pointer (or the block in a column under it). */
 export function BlockHandle({ editor, container }: Props) {
-  useEditorVersion(editor);
+  // Redraws on every change of the editor's state or focus.
+  useStore(editor, (e) => e.getVersion());
   const [hover, setHover] = useState<Hover | null>(null);
 
   useEffect(() => {
@@ -42,15 +67,18 @@ export function BlockHandle({ editor, container }: Props) {
     const onMove = (e: MouseEvent) => {
       if (!editor.editable) return;
       if ((e.target as HTMLElement | null)?.closest?.('.block-handle')) return;
-      const dom = blockUnder(editor, e.clientY);
-      if (!dom) return;
+      const top = blockUnder(editor, e.clientY);
+      if (!top) return;
+      const inner = top.classList.contains('column-list') ? innerBlock(top, e.clientX, e.clientY) : null;
+      const dom = inner ?? top;
       let pos: number;
       try {
         pos = editor.view.posAtDOM(dom, 0);
       } catch {
         return;
       }
-      const start = topBlockStart(editor.view.state.doc, pos);
+      const { doc } = editor.view.state;
+      const start = inner ? columnBlockStart(doc, pos) : topBlockStart(doc, pos);
       if (start === null) return;
       const rect = dom.getBoundingClientRect();
       const outer = box.getBoundingClientRect();

@@ -45,7 +45,7 @@ export function BlockMenu({ editor, container }: Props) {
 
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type !== 'openBlockMenu') return;
         const t = targetAt(editor.view.state.doc, event.pos, editor.view.state.selection);
         if (!t) return;

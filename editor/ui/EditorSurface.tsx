@@ -11,9 +11,14 @@ import { PagePicker } from './PagePicker';
 import { TableToolbar } from './TableToolbar';
 import { BlockHandle } from './BlockHandle';
 import { MathField } from './MathField';
+import { CalloutIconPicker } from './CalloutIconPicker';
+import type { EditorKit } from './kit';
 import { MentionMenu } from '../mentions/MentionMenu';
 import { DateEditor } from '../mentions/DateEditor';
 import { databaseBlockView } from '../views/DatabaseBlockView';
+import { mediaNodeViews } from '../views/atomView';
+import { syncedBlockView } from '../views/SyncedBlockView';
+import { buttonBlockView } from '../views/ButtonBlockView';
 
 export interface EditorSurfaceProps {
   host: EditorHost | null;
@@ -25,6 +30,8 @@ export interface EditorSurfaceProps {
   placeholder?: string;
   focusBlockId?: string;
   nodeViews?: Record<string, NodeViewConstructor>;
+  /** Views the shell lends the editor (the emoji picker). */
+  kit?: EditorKit;
   /** Receives the editor once it exists, and null when it goes. */
   onEditor?: (editor: BlockEditor | null) => void;
 }
@@ -44,6 +51,8 @@ export function EditorSurface(props: EditorSurfaceProps) {
     const p = latest.current;
     const readOnlyNow = () => latest.current.readOnly;
     const databaseViews: Record<string, NodeViewConstructor> = host?.databases ? { database: databaseBlockView(host, readOnlyNow) } : {};
+    const rich = host ? { host, depth: p.depth ?? 0, readOnly: readOnlyNow, kit: p.kit, Surface: EditorSurface } : null;
+    const richViews: Record<string, NodeViewConstructor> = rich ? { syncedBlock: syncedBlockView(rich), buttonBlock: buttonBlockView(rich) } : {};
     const ed = new BlockEditor(mount, {
       host,
       doc,
@@ -53,7 +62,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
       depth: p.depth,
       placeholder: p.placeholder,
       focusBlockId: p.focusBlockId,
-      nodeViews: { ...databaseViews, ...p.nodeViews },
+      nodeViews: { ...mediaNodeViews(host, readOnlyNow), ...databaseViews, ...richViews, ...p.nodeViews },
     });
     setEditor(ed);
     p.onEditor?.(ed);
@@ -104,6 +113,7 @@ export function EditorSurface(props: EditorSurfaceProps) {
           <BlockMenu editor={editor} container={boxRef} />
           <PagePicker editor={editor} />
           <MathField editor={editor} container={boxRef} />
+          <CalloutIconPicker editor={editor} kit={props.kit} />
         </>
       )}
     </div>

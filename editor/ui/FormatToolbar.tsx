@@ -8,7 +8,7 @@ import { kindLabel, TURN_INTO_ITEMS } from '../slash/catalogue';
 import { formatToolbarApplies } from '../toolbar';
 import { above } from './geometry';
 import { MOD, tooltip } from '../platform';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 import { ColourGrid } from './ColourGrid';
 import { SlashIcon } from './icons';
 
@@ -21,7 +21,8 @@ type Panel = null | 'turnInto' | 'colour' | 'link';
 
 /** The toolbar over a text selection: block kind, link, marks, equation, colour, mention and comment. */
 export function FormatToolbar({ editor, container }: Props) {
-  useEditorVersion(editor);
+  // Redraws on every change of the editor's state or focus.
+  useStore(editor, (e) => e.getVersion());
   const [panel, setPanel] = useState<Panel>(null);
   const [hasFocus, setHasFocus] = useState(false);
   const [linkText, setLinkText] = useState('');
@@ -32,7 +33,7 @@ export function FormatToolbar({ editor, container }: Props) {
 
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type !== 'link') return;
         const st = editor.view.state;
         setLinkText(linkRange(st, st.selection.from)?.href ?? '');

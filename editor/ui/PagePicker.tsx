@@ -99,7 +99,7 @@ export function PagePicker({ editor }: { editor: BlockEditor }) {
   const [open, setOpen] = useState(false);
   useEffect(
     () =>
-      editor.events.listen((event) => {
+      editor.events.subscribe((event) => {
         if (event.type === 'pageSearch' && event.mode === 'link') setOpen(true);
       }),
     [editor],

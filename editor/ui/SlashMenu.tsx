@@ -4,7 +4,7 @@ import { filterSlashItems, slashSections } from '../slash/filter';
 import { slashState } from '../slash/trigger';
 import type { SlashItem } from '../slash/catalogue';
 import { below } from './geometry';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 import { useMenuHighlight } from './useMenuHighlight';
 import { SlashIcon } from './icons';
 
@@ -18,8 +18,7 @@ interface Props {
 
 /** The "Insert block" menu that follows a typed "/". */
 export function SlashMenu({ editor, container }: Props) {
-  useEditorVersion(editor);
-  const s = slashState(editor.view.state);
+  const s = useStore(editor, (e) => slashState(e.view.state));
   const focused = editor.view.hasFocus();
   const open = s.active && editor.editable;
   const items = useMemo(() => (open ? filterSlashItems(s.query, editor.host) : []), [open, s.query, editor.host]);

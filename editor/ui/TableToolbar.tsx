@@ -4,7 +4,7 @@ import { addColumnAfter, addRowAfter, deleteColumn, deleteRow, deleteTable, togg
 import type { BlockEditor } from '../editor';
 import { tableAround, tableToolbarApplies } from '../toolbar';
 import { above } from './geometry';
-import { useEditorVersion } from './useEditorVersion';
+import { useStore } from '../../core/react/useStore';
 
 interface Props {
   editor: BlockEditor;
@@ -22,10 +22,10 @@ const ACTIONS: { label: string; command: Command; danger?: boolean }[] = [
 
 /** Row and column actions above the table holding the cursor. */
 export function TableToolbar({ editor, container }: Props) {
-  useEditorVersion(editor);
+  const state = useStore(editor, (e) => e.view.state);
   const { view } = editor;
-  if (!tableToolbarApplies(view.state, editor.editable) || !view.hasFocus()) return null;
-  const pos = tableAround(view.state);
+  if (!tableToolbarApplies(state, editor.editable) || !view.hasFocus()) return null;
+  const pos = tableAround(state);
   if (pos === null) return null;
   const at = above(view, pos + 1, container.current);
   if (!at) return null;

@@ -2,42 +2,10 @@ import type { Node as PmNode } from 'prosemirror-model';
 import type { NodeView, NodeViewConstructor } from 'prosemirror-view';
 import katex from 'katex';
 import type { EditorHost } from '../host';
+import type { EditorEvents } from '../events';
+import { drawnFrom, h, setShared } from './dom';
 
 // Plain DOM views for the blocks whose look needs more than their HTML form.
-
-function h<K extends keyof HTMLElementTagNameMap>(tag: K, attrs: Record<string, string> = {}, text?: string): HTMLElementTagNameMap[K] {
-  const el = document.createElement(tag);
-  for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
-
-function setShared(el: HTMLElement, node: PmNode): void {
-  const id = node.attrs.id as string | null | undefined;
-  if (id) el.setAttribute('data-id', id);
-  else el.removeAttribute('data-id');
-  const colour = node.attrs.blockColor as string | null | undefined;
-  if (colour) el.setAttribute('data-block-color', colour);
-  else el.removeAttribute('data-block-color');
-}
-
-/**
- * A view drawn from its node: draws it now and, given a node of the same type,
- * takes it in place and draws again. `node()` is the latest one.
- */
-function drawnFrom(node: PmNode, render: (n: PmNode) => void): { node: () => PmNode; update: (n: PmNode) => boolean } {
-  let current = node;
-  render(node);
-  return {
-    node: () => current,
-    update: (n) => {
-      if (n.type !== current.type) return false;
-      current = n;
-      render(n);
-      return true;
-    },
-  };
-}
 
 /** A to-do item: a checkbox that ticks the item, and its content. */
 export function taskItemView(readOnly: () => boolean): NodeViewConstructor {
@@ -81,12 +49,15 @@ export function toggleView(readOnly: () => boolean): NodeViewConstructor {
     const button = h('button', { type: 'button', contenteditable: 'false', class: 'toggle-button' });
     const contentDOM = h('div', { class: 'toggle-body' });
     dom.append(button, contentDOM);
-    const render = (n: PmNode) => {
-      const open = n.attrs.open === true;
+    const show = (open: boolean) => {
       dom.setAttribute('data-open', String(open));
-      dom.setAttribute('data-level', String(n.attrs.level ?? 0));
+      dom.classList.toggle('is-open', open);
       button.setAttribute('aria-expanded', String(open));
-      button.setAttribute('aria-label', open ? 'Close toggle' : 'Open toggle');
+      button.setAttribute('aria-label', open ? 'Collapse details content' : 'Expand details content');
+    };
+    const render = (n: PmNode) => {
+      show(n.attrs.open === true);
+      dom.setAttribute('data-level', String(n.attrs.level ?? 0));
       setShared(dom, n);
     };
     button.addEventListener('mousedown', (e) => e.preventDefault());
@@ -95,9 +66,10 @@ export function toggleView(readOnly: () => boolean): NodeViewConstructor {
       if (pos === undefined) return;
       // Opening and closing is allowed when read-only too, but only stored when editable.
       if (readOnly()) {
-        dom.setAttribute('data-open', String(dom.getAttribute('data-open') !== 'true'));
+        show(dom.getAttribute('data-open') !== 'true');
         return;
       }
+      // Only the attribute changes: the selection stays and nothing scrolls.
       view.dispatch(view.state.tr.setNodeAttribute(pos, 'open', !drawn.node().attrs.open));
     });
     const drawn = drawnFrom(node, render);
@@ -111,29 +83,48 @@ export function toggleView(readOnly: () => boolean): NodeViewConstructor {
   };
 }
 
-/** A callout: its icon and its blocks; without a colour it is drawn gray. */
-export const calloutView: NodeViewConstructor = (node): NodeView => {
-  const dom = h('div', { 'data-type': 'callout', class: 'callout' });
-  const icon = h('span', { class: 'callout-icon', contenteditable: 'false', 'aria-hidden': 'true' });
-  const contentDOM = h('div', { class: 'callout-body' });
-  dom.append(icon, contentDOM);
-  const render = (n: PmNode) => {
-    icon.textContent = String(n.attrs.icon ?? '💡');
-    setShared(dom, n);
-    dom.setAttribute('data-shown-color', (n.attrs.blockColor as string | null) ?? 'gray_background');
+/** A callout: its icon button (which asks for the icon picker) and its blocks; without a colour it is drawn gray. */
+export function calloutView(readOnly: () => boolean, events: EditorEvents): NodeViewConstructor {
+  return (node, _view, getPos): NodeView => {
+    const dom = h('div', { 'data-type': 'callout', class: 'callout' });
+    const icon = h('button', { type: 'button', class: 'callout-icon', contenteditable: 'false', 'aria-label': 'Change callout icon' });
+    const contentDOM = h('div', { class: 'callout-body' });
+    dom.append(icon, contentDOM);
+    const render = (n: PmNode) => {
+      icon.textContent = String(n.attrs.icon || '💡');
+      icon.disabled = readOnly();
+      setShared(dom, n);
+      const shown = (n.attrs.blockColor as string | null) ?? 'gray_background';
+      dom.setAttribute('data-block-color', shown);
+      dom.setAttribute('data-shown-color', shown);
+    };
+    icon.addEventListener('mousedown', (e) => e.preventDefault());
+    icon.addEventListener('click', () => {
+      const pos = getPos();
+      if (pos === undefined || readOnly()) return;
+      events.send({ type: 'calloutIcon', pos });
+    });
+    const drawn = drawnFrom(node, render);
+    return {
+      dom,
+      contentDOM,
+      update: (n) => drawn.update(n),
+      ignoreMutation: (m) => m.type === 'attributes' || icon.contains(m.target),
+      stopEvent: (e) => icon.contains(e.target as Node),
+    };
   };
-  return {
-    dom,
-    contentDOM,
-    update: drawnFrom(node, render).update,
-    ignoreMutation: (m) => m.type === 'attributes' || icon.contains(m.target),
-  };
-};
+}
 
 /** An equation drawn with KaTeX; text that does not render shows as itself. */
 export function mathView(inline: boolean): NodeViewConstructor {
   return (node): NodeView => {
-    const dom = h(inline ? 'span' : 'div', { 'data-type': inline ? 'inline-math' : 'block-math', class: inline ? 'inline-math' : 'block-math' });
+    // A click (or Enter when selected) opens the equation's editor.
+    const dom = h(inline ? 'span' : 'div', {
+      'data-type': inline ? 'inline-math' : 'block-math',
+      class: inline ? 'inline-math' : 'block-math',
+      role: 'button',
+      title: 'Edit equation',
+    });
     let current = node;
     const render = (n: PmNode) => {
       const latex = String(n.attrs.latex ?? '');

@@ -1,4 +1,5 @@
 import type { BlockJson } from '../../editor/content/types';
+import { absoluteDateLabel } from '../../editor/mentions/dateMention';
 import { isBlockColour, isTextColour } from '../../editor/schema/attrs';
 import {
   attrNumber,
@@ -89,7 +90,7 @@ function mention(node: BlockJson, ctx: RenderContext): string {
       return target ? `<a class="mention"${attr('href', target.href)}>${escapeHtml(target.title)}</a>` : escapeHtml(label);
     }
     case 'date':
-      return `<span class="mention">${escapeHtml(label)}</span>`;
+      return `<span class="mention">${escapeHtml(absoluteDateLabel(label, attrText(node, 'id')))}</span>`;
     default:
       return `<span class="mention">@${escapeHtml(label)}</span>`;
   }

@@ -34,6 +34,9 @@ const inlineCases: [string, BlockJson, string][] = [
     ['mention of a missing page is its label', p(mention('page', 'gone', 'Lost_page')), 'Lost\\_page'],
     ['person mention', p(mention('person', 'u1', 'Ada')), '@Ada'],
     ['date mention', p(mention('date', '2026-01-02', 'Jan 2, 2026')), 'Jan 2, 2026'],
+    ['a relative date mention is written as its full date', p(mention('date', '2026-01-02', 'Tomorrow')), 'January 2, 2026'],
+    ['a reminder keeps its "Remind: " and gains its date and time', p(mention('date', '2026-01-02T15:10', 'Remind: Today 3:10 PM')), 'Remind: January 2, 2026 3:10 PM'],
+    ['a date mention that cannot be read keeps its label', p(mention('date', 'soon', 'Today')), 'Today'],
     ['inline math', p(node('inlineMath', { latex: 'x^2' })), '$x^2$'],
     ['unknown inline node gives its text', p(node('sparkle', undefined, 'shine')), 'shine'],
 ];

@@ -1,4 +1,5 @@
 import type { BlockJson } from '../../editor/content/types';
+import { absoluteDateLabel } from '../../editor/mentions/dateMention';
 import {
   attrNumber,
   attrText,
@@ -60,7 +61,7 @@ function mention(node: BlockJson, ctx: RenderContext): string {
     case 'page':
       return pageLinkText(ctx, attrText(node, 'id')) ?? escapeMarkdown(label);
     case 'date':
-      return escapeMarkdown(label);
+      return escapeMarkdown(absoluteDateLabel(label, attrText(node, 'id')));
     default:
       return escapeMarkdown(`@${label}`);
   }

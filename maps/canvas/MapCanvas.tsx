@@ -15,7 +15,7 @@ import { layoutKey } from './layoutKey';
 import type { MapScene } from './mapScene';
 import { useCardMotion } from './useCardMotion';
 import { usePointerInput } from './usePointerInput';
-import { useStoreValue } from './useStoreValue';
+import { useStore } from '../../core/react/useStore';
 import { useViewport } from './useViewport';
 import './mapCanvas.css';
 
@@ -63,7 +63,7 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * so pointer motion never re-renders the cards.
  */
 export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete }: MapCanvasProps) {
-  const snapshot = useStoreValue(store, () => store.snapshot());
+  const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useState<ReadonlySet<string>>(EMPTY);
   const [rename, setRename] = useState<RenameState | null>(null);

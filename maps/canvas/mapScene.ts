@@ -1,3 +1,4 @@
+import { Listenable } from '../../core/shared/listenable';
 import type { MapSize, Point, Positions } from '../layouts';
 import type { MapViewport } from '../types';
 
@@ -44,18 +45,14 @@ export function detailLevel(zoom: number, cards: number): 'far' | 'mid' | 'near'
   return zoom < 0.7 ? 'mid' : 'near';
 }
 
-type Listener = () => void;
-
 /** One per open map view: the viewport, card positions and sizes, and what lies on screen. */
-export class MapScene {
+export class MapScene extends Listenable {
   private view: MapViewport = { x: 0, y: 0, zoom: 1 };
   private width = 0;
   private height = 0;
-  private version = 0;
   insets: Insets = { top: 58, right: 0, bottom: 0, left: 0 };
   readonly pos = new Map<string, Point>();
   readonly sizes = new Map<string, MapSize>();
-  private readonly listeners = new Set<Listener>();
 
   get viewport(): MapViewport {
     return this.view;
@@ -65,15 +62,7 @@ export class MapScene {
     return { width: this.width, height: this.height };
   }
 
-  /** Listeners run after every viewport change; returns the disposer. */
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-
-  getVersion(): number {
-    return this.version;
-  }
+  // Listeners (from the base) run after every viewport change.
 
   setSize(width: number, height: number): void {
     this.width = Math.max(0, width);
@@ -86,8 +75,7 @@ export class MapScene {
     const next = { x: viewport.x, y: viewport.y, zoom: clampZoom(viewport.zoom) };
     if (next.x === this.view.x && next.y === this.view.y && next.zoom === this.view.zoom) return;
     this.view = next;
-    this.version++;
-    for (const l of [...this.listeners]) l();
+    this.emit();
   }
 
   toScreen(p: Point): Point {

@@ -4,7 +4,8 @@ import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
 import { MapCanvas, type MapCanvasHandle, type MapCanvasProps } from '../canvas/MapCanvas';
 import { MapScene } from '../canvas/mapScene';
-import { useStoreValue, type VersionedSource } from '../canvas/useStoreValue';
+import { useStore } from '../../core/react/useStore';
+import type { Versioned } from '../../core/shared/listenable';
 import { LAYOUT_LABELS } from '../layouts';
 import type { MapStore } from '../store';
 import { LAYOUTS, type MapLayout } from '../types';
@@ -19,7 +20,7 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
   title: string;
   readOnly: boolean;
   /** The save status and its source, when the map is saved by its page. */
-  saving?: VersionedSource & { readonly saveStatus: SaveStatus };
+  saving?: Versioned & { readonly saveStatus: SaveStatus };
   /** An imported file's title, offered when the page has none. */
   onImportedTitle?: (title: string) => void;
 }
@@ -30,8 +31,8 @@ const STATUS: Readonly<Record<SaveStatus, [string, string]>> = {
   error: ['Not saved — retrying', 'Couldn’t save yet — retrying. Your changes are kept.'],
 };
 
-function SaveState({ source }: { source: VersionedSource & { readonly saveStatus: SaveStatus } }) {
-  const status = useStoreValue(source, () => source.saveStatus);
+function SaveState({ source }: { source: Versioned & { readonly saveStatus: SaveStatus } }) {
+  const status = useStore(source, (s) => s.saveStatus);
   const [text, tip] = STATUS[status];
   return (
     <span className={`map-save is-${status}`} title={tip} role="status">
@@ -45,10 +46,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
   const scene = useMemo(() => new MapScene(), []);
   const canvasRef = useRef<MapCanvasHandle>(null);
   const fileInput = useRef<HTMLInputElement>(null);
-  const layout = useStoreValue(store, () => store.snapshot().meta.layout);
-  const canUndo = useStoreValue(store, () => store.undo.canUndo());
-  const canRedo = useStoreValue(store, () => store.undo.canRedo());
-  const zoom = useStoreValue(scene, () => `${Math.round(scene.viewport.zoom * 100)}%`);
+  const layout = useStore(store, (s) => s.snapshot().meta.layout);
+  const canUndo = useStore(store, (s) => s.undo.canUndo());
+  const canRedo = useStore(store, (s) => s.undo.canRedo());
+  const zoom = useStore(scene, (s) => `${Math.round(s.viewport.zoom * 100)}%`);
   const apple = isApplePlatform();
   const mod = apple ? '⌘' : 'Ctrl+';
   const shiftMod = apple ? '⇧⌘' : 'Ctrl+Shift+';

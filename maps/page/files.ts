@@ -1,4 +1,4 @@
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { exportJSON, exportMarkdown, importJSON, NOT_A_MAP, parseMapJSON, type MapStore, type ParsedMap } from '../store';
 
 // The map's files: JSON (re-importable) and the Markdown outline, and reading a JSON file back.

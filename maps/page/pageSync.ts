@@ -1,3 +1,4 @@
+import { Listenable } from '../../core/shared/listenable';
 import { linkedPages, LOCAL_ORIGIN, plainTextOf, QUIET_ORIGIN, type MapStore } from '../store';
 
 // Keeps a map page in step with its map while the view is open: the page's
@@ -30,10 +31,8 @@ const sameList = (a: readonly string[], b: readonly string[]) => {
   return x.length === y.length && x.every((v, i) => v === y[i]);
 };
 
-export class MapPageSync {
+export class MapPageSync extends Listenable {
   private status: SaveStatus = 'saved';
-  private version = 0;
-  private readonly listeners = new Set<() => void>();
   private saveTimer: ReturnType<typeof setTimeout> | null = null;
   private textTimer: ReturnType<typeof setTimeout> | null = null;
   private lastTouch = -Infinity;
@@ -41,21 +40,13 @@ export class MapPageSync {
   private readonly now: () => number;
 
   constructor(private readonly deps: PageSyncDeps) {
+    super();
     this.now = deps.now ?? (() => Date.now());
   }
 
   /** The save status, read by the toolbar. */
   get saveStatus(): SaveStatus {
     return this.status;
-  }
-
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-
-  getVersion(): number {
-    return this.version;
   }
 
   /** Starts following the map; the search text is set at once. Returns the stop function, which flushes what is pending. */
@@ -116,8 +107,7 @@ export class MapPageSync {
   private setStatus(status: SaveStatus): void {
     if (status === this.status) return;
     this.status = status;
-    this.version++;
-    for (const l of [...this.listeners]) l();
+    this.emit();
   }
 
   /** Runs what is pending now (the window is about to close): the search text and the save. */
@@ -143,6 +133,6 @@ export class MapPageSync {
       this.saveTimer = null;
       void this.deps.flush().catch(() => undefined);
     }
-    this.listeners.clear();
+    this.dispose();
   }
 }

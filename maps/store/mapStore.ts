@@ -1,5 +1,7 @@
 import * as Y from 'yjs';
+import { Listenable } from '../../core/shared/listenable';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
+import { openTransactions, type OpenTransactions } from '../../core/shared/openTransactions';
 import { keyBetween, type OrderKey } from '../../core/shared/orderKey';
 import { LAYOUTS, NODE_DEFAULTS, SCHEMA_VERSION, type MapEdge, type MapGroup, type MapLayout, type MapNode, type MapSnapshot, type MapViewport } from '../types';
 import { buildSnapshot, emptyCache, mapFields, preOrder, readViewport, type MapFields, type SnapshotCache } from './normalise';
@@ -60,8 +62,6 @@ export interface ReparentOptions {
   beforeId?: string | null;
 }
 
-type Listener = () => void;
-
 /** Every field a new idea stores, with its default. */
 function nodeDefaults(now: number): Record<string, unknown> {
   return { ...NODE_DEFAULTS, tags: [], linkedPageIds: [], attachments: [], createdAt: now, updatedAt: now };
@@ -98,17 +98,16 @@ function changedEntries(entry: Y.Map<unknown>, patch: object, defaults: Record<s
  * the derived tree, every edit as one transaction, and the map's undo history.
  * Must be destroyed when its view or operation ends.
  */
-export class MapStore {
+export class MapStore extends Listenable {
   readonly undo: Y.UndoManager;
   readonly now: () => number;
 
   private readonly fields: MapFields;
   private readonly cache: SnapshotCache = emptyCache();
   private cached: MapSnapshot | null = null;
-  private version = 0;
   private pending = false;
   private destroyed = false;
-  private readonly listeners = new Set<Listener>();
+  private readonly transactions: OpenTransactions;
   private readonly undoSteps: number;
 
   private readonly onNodes = (events: Y.YEvent<Y.AbstractType<unknown>>[]) => {
@@ -126,22 +125,26 @@ export class MapStore {
     this.changed();
   };
   private readonly onOther = () => this.changed();
-  private readonly onAfterTransaction = () => {
+  private readonly onAfterTransaction = (transaction: Y.Transaction) => {
+    this.transactions.end(transaction);
     if (this.pending) this.flush();
   };
   private readonly onStack = () => {
     this.pending = true;
-    // Items are added while transactions are cleaned up, popped after them: notify now unless one is open.
-    if (this.doc._transaction === null) this.flush();
+    // Items are added while a transaction ends, popped after one: notify now unless one is still open,
+    // whose end (onAfterTransaction, after the undo manager's handler) notifies.
+    if (!this.transactions.open()) this.flush();
   };
 
   constructor(
     readonly doc: Y.Doc,
     options: MapStoreOptions = {},
   ) {
+    super('maps');
     this.now = options.now ?? (() => Date.now());
     this.undoSteps = Math.max(0, options.undoSteps ?? 100);
     this.fields = mapFields(doc);
+    this.transactions = openTransactions(doc);
     const { meta, nodes, edges, groups } = this.fields;
     this.undo = new Y.UndoManager([meta, nodes, edges, groups], {
       trackedOrigins: new Set([LOCAL_ORIGIN]),
@@ -164,17 +167,7 @@ export class MapStore {
 
   // ---- life cycle ----
 
-  /** Listeners run after every change of the map (local or remote) and of the undo history. */
-  subscribe(listener: Listener): () => void {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  }
-
-  getVersion(): number {
-    return this.version;
-  }
+  // Listeners (from the base) run after every change of the map, local or remote, and of the undo history.
 
   destroy(): void {
     if (this.destroyed) return;
@@ -186,7 +179,8 @@ export class MapStore {
     groups.unobserveDeep(this.onOther);
     this.doc.off('afterTransaction', this.onAfterTransaction);
     this.undo.destroy();
-    this.listeners.clear();
+    this.transactions.dispose();
+    this.dispose();
   }
 
   /** Drops the cached snapshot and reads every idea afresh on the next one. */
@@ -202,15 +196,8 @@ export class MapStore {
 
   private flush(): void {
     this.pending = false;
-    this.version++;
     this.cached = null;
-    for (const listener of [...this.listeners]) {
-      try {
-        listener();
-      } catch (error) {
-        console.error('[maps] a listener failed:', error);
-      }
-    }
+    this.emit();
   }
 
   /** After a write inside an open transaction: the next read sees it (observers run only at the end). */
@@ -223,7 +210,7 @@ export class MapStore {
 
   snapshot(): MapSnapshot {
     if (!this.cached) {
-      this.cached = buildSnapshot(this.fields, this.version, this.cache);
+      this.cached = buildSnapshot(this.fields, this.getVersion(), this.cache);
     }
     return this.cached;
   }

@@ -1,5 +1,5 @@
 import { currentRoute, subscribeRoute, type Route } from '../../core/prefs/routes';
-import { useSnapshot } from '../common/useStore';
+import { useSnapshot } from '../../core/react/useStore';
 
 const subscribe = (l: () => void) => subscribeRoute(l);
 const get = () => currentRoute();

@@ -9,8 +9,6 @@ import { ErrorBoundary } from '../common/ErrorBoundary';
 import { exposeDebugGlobals } from './debug';
 import { makeDatabaseBlock } from '../../databases/views/DatabaseBlock';
 import { databaseKit } from '../page/databaseKit';
-import { storeLinkedSource } from '../page/linkedSource';
-import { toast } from '../../core/shared/toast';
 
 /**
  * Starts the window: theme, busy frame, open the workspace, then the shell or the
@@ -29,12 +27,7 @@ export async function boot(container: HTMLElement): Promise<void> {
     return;
   }
   // Editors draw database blocks in React trees of their own, so the block brings the shell's pieces along.
-  app.databaseBlock = makeDatabaseBlock(app.dbs, databaseKit, (pageId, viewSet, databaseId) =>
-    storeLinkedSource(app.registry, pageId, viewSet, databaseId).catch((error: unknown) => {
-      console.warn('[databases] storing a linked view source failed:', error);
-      toast("Couldn't save the linked view's source");
-    }),
-  );
+  app.databaseBlock = makeDatabaseBlock(app.dbs, databaseKit);
   // The window lives as long as the workspace, so this listener is never removed.
   flushOnHide(app.registry);
   if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);

@@ -1,10 +1,11 @@
 import { Check } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import type { MenuEntry } from '../../core/shared/menuEntry';
+import type { MenuEntry as DrawnMenuEntry } from '../../core/shared/menuEntry';
 import { useAnchoredPanel } from './useAnchoredPanel';
 
-export type { MenuEntry };
+/** One entry of the shell's menus. */
+export type MenuEntry = DrawnMenuEntry<ReactNode>;
 
 interface MenuProps {
   label: string;

@@ -4,6 +4,7 @@ import { act, useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { Dialog } from './Dialog';
 import { Menu, type MenuEntry } from './Menu';
+import { Popover } from './Popover';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -101,5 +102,83 @@ describe('Menu', () => {
     key(menu, 'Escape');
     expect(onClose).toHaveBeenCalledTimes(2);
     expect(document.activeElement).toBe(anchor);
+  });
+});
+
+describe('Popover', () => {
+  // A field that stores on leaving, as the database panels' fields do.
+  function Harness({ saved }: { saved: string[] }) {
+    const [open, setOpen] = useState(true);
+    const [anchor, setAnchor] = useState<HTMLElement | null>(null);
+    return (
+      <>
+        <button id="anchor" ref={setAnchor}>
+          Anchor
+        </button>
+        <button id="outside">Outside</button>
+        {open && anchor && (
+          <Popover label="Settings" anchor={anchor} onClose={() => setOpen(false)}>
+            <input id="field" defaultValue="" onBlur={(e) => saved.push(e.target.value)} />
+          </Popover>
+        )}
+      </>
+    );
+  }
+
+  it.each([
+    ['a press outside', () => document.getElementById('outside')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))],
+    ['Escape', () => document.getElementById('field')!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))],
+  ])('lets the focused field save before %s closes it', (_, close) => {
+    const saved: string[] = [];
+    mount(<Harness saved={saved} />);
+    const field = document.getElementById('field') as HTMLInputElement;
+    field.focus();
+    field.value = 'Labels';
+    act(() => {
+      close();
+    });
+    expect(document.querySelector('[role="dialog"]')).toBeNull();
+    expect(saved).toEqual(['Labels']);
+  });
+
+  it('stays open for a press inside it or on its anchor', () => {
+    mount(<Harness saved={[]} />);
+    for (const id of ['field', 'anchor'])
+      act(() => {
+        document.getElementById(id)!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+      });
+    expect(document.querySelector('[role="dialog"]')).not.toBeNull();
+  });
+
+  it('stays open for a press in a panel opened from it, and closes with it', () => {
+    function Nested() {
+      const [open, setOpen] = useState(true);
+      const [anchor, setAnchor] = useState<HTMLElement | null>(null);
+      const [inner, setInner] = useState<HTMLElement | null>(null);
+      return (
+        <>
+          <button ref={setAnchor}>Anchor</button>
+          {open && anchor && (
+            <Popover label="Outer" anchor={anchor} onClose={() => setOpen(false)}>
+              <button ref={setInner}>Type</button>
+              {inner && (
+                <Popover label="Inner" anchor={inner} onClose={() => {}}>
+                  <button id="choice">Formula</button>
+                </Popover>
+              )}
+            </Popover>
+          )}
+        </>
+      );
+    }
+    mount(<Nested />);
+    act(() => {
+      document.getElementById('choice')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    expect(document.querySelector('[aria-label="Outer"]')).not.toBeNull();
+    act(() => {
+      document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    expect(document.querySelector('[aria-label="Outer"]')).toBeNull();
   });
 });

@@ -9,7 +9,7 @@ import { AppContext } from '../app/context';
 import { ExportDialog } from './ExportDialog';
 
 const saved = vi.hoisted(() => [] as { name: string; type: string }[]);
-vi.mock('../../core/shared/saveFile', () => ({
+vi.mock('../../core/dom/saveFile', () => ({
   saveFile: (_data: Uint8Array, name: string, type: string) => void saved.push({ name, type }),
 }));
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
 import {
   CANCEL_LABEL,
@@ -16,7 +16,7 @@ import {
   type DialogFormat,
 } from '../../exchange/export/dialogModel';
 import { useApp } from '../app/context';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { Dialog } from '../common/Dialog';
 import './exportDialog.css';
 

@@ -25,7 +25,7 @@ import { toast } from '../../core/shared/toast';
 import { useApp } from '../app/context';
 import { Dialog } from '../common/Dialog';
 import { useNow } from '../common/useNow';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import './historyDialog.css';
 
 interface Current {

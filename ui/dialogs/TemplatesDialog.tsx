@@ -21,7 +21,7 @@ import {
 import { useApp } from '../app/context';
 import { Dialog } from '../common/Dialog';
 import { useNow } from '../common/useNow';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { PageIcon } from '../sidebar/PageTree';
 import './templatesDialog.css';
 

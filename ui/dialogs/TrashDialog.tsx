@@ -5,7 +5,7 @@ import { everythingInTrash, purgeQuestion, restoreWithToast, trashListing, TRASH
 import { useApp } from '../app/context';
 import { purgeForGood } from '../app/pageActions';
 import { Dialog } from '../common/Dialog';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { VirtualList } from '../common/VirtualList';
 import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';

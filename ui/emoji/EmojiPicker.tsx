@@ -19,6 +19,8 @@ function loadCategories(): Promise<EmojiCategory[]> {
 
 interface EmojiPickerProps {
   anchor: HTMLElement | null;
+  /** The pop-over's name ("Emoji picker" unless told). */
+  label?: string;
   /** Shows "Remove" when there is something to remove. */
   hasValue: boolean;
   onPick: (emoji: string) => void;
@@ -27,7 +29,7 @@ interface EmojiPickerProps {
 }
 
 /** The emoji picker: filter, random, remove, recent and the categories, drawn as a virtual grid. */
-export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: EmojiPickerProps) {
+export function EmojiPicker({ anchor, label = 'Emoji picker', hasValue, onPick, onRemove, onClose }: EmojiPickerProps) {
   const [categories, setCategories] = useState<EmojiCategory[] | null>(null);
   const [failed, setFailed] = useState(false);
   const [filter, setFilter] = useState('');
@@ -86,7 +88,7 @@ export function EmojiPicker({ anchor, hasValue, onPick, onRemove, onClose }: Emo
   const first = (rows.find((r) => r.kind === 'emoji') as Extract<GridRow, { kind: 'emoji' }> | undefined)?.items[0];
 
   return (
-    <Popover label="Emoji picker" anchor={anchor} onClose={onClose} className="emoji-picker">
+    <Popover label={label} anchor={anchor} onClose={onClose} className="emoji-picker">
       <div className="emoji-toolbar">
         <input
           className="field"

@@ -3,7 +3,7 @@ import { relativeTime } from '../../core/shared/relativeTime';
 import type { Page } from '../../core/workspace/page';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { useNow } from '../common/useNow';
 import { CoverStripe } from '../page/CoverStripe';
 import { PageIcon } from '../sidebar/PageTree';

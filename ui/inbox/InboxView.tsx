@@ -4,7 +4,7 @@ import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
 import { useApp } from '../app/context';
 import { useNow } from '../common/useNow';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { INBOX_EMPTY, inboxList, inboxText, type InboxSource } from './inboxItems';
@@ -74,7 +74,7 @@ export function InboxView() {
                   <Icon size={16} className="inbox-kind" aria-hidden="true" />
                   <span className="inbox-text">
                     <span className="inbox-title">
-                      {inboxText(item.title)}
+                      {inboxText(item.title, item.context)}
                       {!item.read && <span className="visually-hidden"> (unread)</span>}
                     </span>
                     <span className="inbox-meta">

@@ -27,8 +27,12 @@ export function unreadCount(source: InboxSource): number {
   return inboxList(source).filter((item) => !item.read).length;
 }
 
-/** The text of a local item: a leading "Remind: " reads "Reminder: ". */
-export function inboxText(title: string): string {
+/**
+ * The text of a local item: a leading "Remind: " reads "Reminder: ". A reminder
+ * that knows the words around its mention names them instead of its bare date.
+ */
+export function inboxText(title: string, context?: string): string {
+  if (context && title.startsWith('Remind: ')) return `Reminder: ${context}`;
   return title.startsWith('Remind: ') ? `Reminder: ${title.slice('Remind: '.length)}` : title;
 }
 

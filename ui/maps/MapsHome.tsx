@@ -9,7 +9,7 @@ import { Neuron } from '../../maps/home/Neuron';
 import { createMapPage } from '../../maps/store';
 import { useApp } from '../app/context';
 import { useNow } from '../common/useNow';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import '../../maps/home/mapsHome.css';
 
 function MapCard({ page, index, line, now }: { page: Page; index: number; line: string; now: number }) {

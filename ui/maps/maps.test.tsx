@@ -4,6 +4,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import * as Y from 'yjs';
 import type { AppCore } from '../../app/appCore';
+import { openPage, type OpenPageDeps, type OpenPageOptions } from '../../app/openPage';
 import { createMemoryProvider } from '../../core/storage/memoryProvider';
 import { DocRegistry } from '../../core/storage/registry';
 import { WorkspaceStore } from '../../core/workspace/store';
@@ -31,6 +32,7 @@ function makeApp() {
   const texts = new Map<string, string>();
   const index = { textOf: (id: string) => texts.get(id) ?? '', setText: (id: string, text: string) => texts.set(id, text) };
   const app = { store, registry, index, watchVersions: () => () => Promise.resolve(), createPage: (parentId: string | null, title = '') => store.createPage({ parentId, title }).id };
+  Object.assign(app, { openPage: (id: string, options?: OpenPageOptions) => openPage(app as unknown as OpenPageDeps, id, options) });
   return { app: app as unknown as AppCore, store, registry, texts };
 }
 

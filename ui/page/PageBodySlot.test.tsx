@@ -11,7 +11,7 @@ import { PageBodySlot, type BodyHandle } from './PageBodySlot';
 
 // The editor arrives when the test says so, as a slow content load would make it.
 const body = vi.hoisted(() => ({ ready: null as null | ((editor: unknown) => void) }));
-vi.mock('../../editor/PageBody', () => ({
+vi.mock('./PageBody', () => ({
   PageBody: ({ onEditor }: { onEditor: (e: unknown) => void }) => {
     body.ready = onEditor;
     return <div data-testid="body" />;

@@ -1,7 +1,7 @@
 import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Page } from '../../core/workspace/page';
 import type { BlockEditor } from '../../editor/editor';
-import { PageBody } from '../../editor/PageBody';
+import { PageBody } from './PageBody';
 import { DatabaseView } from '../../databases/views/DatabaseView';
 import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';

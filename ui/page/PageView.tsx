@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { useApp } from '../app/context';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { pageTitle } from '../shell/windowTitle';
 import { RowPropertiesPanel } from '../../databases/views/RowPropertiesPanel';
 import { ViewKitContext } from '../../databases/views/kit';

@@ -8,17 +8,18 @@ import {
   deleteBackup,
   listBackups,
   readManifest,
-  restoreBackup,
   type SavedBackup,
 } from '../../core/backups/backups';
+import { applyRestore, prepareRestore } from '../../core/backups/restore';
 import { storageEstimate, formatBytes } from '../../core/files/storageEstimate';
+import { inDesktopApp } from '../../core/platform/desktop';
 import type { PrefsStore } from '../../core/prefs/prefs';
 import { relativeTime } from '../../core/shared/relativeTime';
-import { saveFile } from '../../core/shared/saveFile';
+import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
 import { Dialog } from '../common/Dialog';
 import { ChoiceSelect, SettingRow } from './controls';
-import { usePrefsOf } from './hooks';
+import { useStore } from '../../core/react/useStore';
 
 const SCHEDULE_CHOICES = [
   { value: 'daily', label: 'Every day' },
@@ -46,9 +47,16 @@ interface PersistSource {
 
 const platformStorage = (): PersistSource | undefined => (typeof navigator === 'undefined' ? undefined : (navigator.storage as PersistSource | undefined));
 
+/** Where the workspace is kept, in words true of the build the app runs in. */
+function whereDataLives(used: string): string {
+  return inDesktopApp()
+    ? `Everything is stored on this device, in Tesk’s data folder (${used}). Deleting that folder deletes it, so keep backups somewhere else too.`
+    : `Everything is stored in this browser on this device (${used}). Clearing this site’s data deletes it, so keep backups somewhere else too. The desktop app lets you choose a folder on disk.`;
+}
+
 /** "Data & backups": where the data lives, automatic and saved backups, and restoring one. */
 export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore }) {
-  const p = usePrefsOf(prefs);
+  const p = useStore(prefs, (s) => s.get());
   const [busy, setBusy] = useState<Busy>(null);
   const [saved, setSaved] = useState<SavedBackup[]>([]);
   const [usage, setUsage] = useState<number | null>(null);
@@ -60,11 +68,14 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
     setSaved(await listBackups().catch(() => []));
     setUsage((await storageEstimate())?.usage ?? null);
     const storage = platformStorage();
-    if (storage?.persist && storage.persisted) setProtectable(!(await storage.persisted().catch(() => true)));
+    // The desktop host keeps its own data folder, which no browser clean-up touches.
+    if (!inDesktopApp() && storage?.persist && storage.persisted) setProtectable(!(await storage.persisted().catch(() => true)));
   }, []);
+  // A scheduled backup made while the section is open moves "lastBackupAt"; read the list again then.
   useEffect(() => {
     void refresh();
-  }, [refresh]);
+  }, [refresh, p.lastBackupAt]);
+  const lastBackup = saved.reduce<number | null>((newest, backup) => (newest === null || backup.at > newest ? backup.at : newest), null);
 
   /** Runs one operation at a time; a failure shows its message, and the list is read again afterwards. */
   const run = async (kind: Busy, work: () => Promise<void>) => {
@@ -92,9 +103,16 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
 
   const restore = (bytes: Uint8Array) =>
     run('restore', async () => {
+      // The whole backup is checked before anything happens, so a refused one changes nothing.
+      const prepared = await prepareRestore(app, bytes).catch((error: unknown) => {
+        setPending(null);
+        throw error;
+      });
       // A copy of what is here now comes first, so the user can come back to it.
       await backUpNow(app, Math.max(prefs.get().backupKeep, 3));
-      await restoreBackup(app, bytes);
+      await applyRestore(app, prepared);
+      // The page in the address may not exist in the restored workspace: open its start page.
+      window.history.replaceState(null, '', window.location.pathname + window.location.search);
       window.location.reload();
     });
 
@@ -102,10 +120,7 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
   return (
     <>
       <h3 className="settings-heading">Where your data lives</h3>
-      <p className="setting-description">
-        Everything is stored in this browser on this device ({usage === null ? 'checking…' : `${formatBytes(usage)} used`}). Clearing this site’s data deletes it, so keep
-        backups somewhere else too. The desktop app lets you choose a folder on disk.
-      </p>
+      <p className="setting-description">{whereDataLives(usage === null ? 'checking…' : `${formatBytes(usage)} used`)}</p>
       {protectable && (
         <SettingRow name="Protect from automatic clean-up" description="Browsers may clear data of sites you don’t visit often unless you allow this.">
           {() => (
@@ -127,7 +142,7 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
       )}
 
       <h3 className="settings-heading">Backups</h3>
-      <SettingRow name="Automatic backups" description={p.lastBackupAt !== null ? `Last backup ${relativeTime(p.lastBackupAt, Date.now())}.` : 'No backups yet.'}>
+      <SettingRow name="Automatic backups" description={lastBackup !== null ? `Last backup ${relativeTime(lastBackup, Date.now())}.` : 'No backups yet.'}>
         {(ids) => <ChoiceSelect ids={ids} value={p.backupSchedule} choices={SCHEDULE_CHOICES} onChange={(value) => prefs.set({ backupSchedule: value })} />}
       </SettingRow>
       <SettingRow name="Keep" description="Older backups are removed automatically.">

@@ -3,11 +3,11 @@ import { COMMANDS, shortcutInEffect } from '../../core/prefs/commands';
 import { displayShortcut } from '../../core/prefs/keys';
 import { hasCustomShortcut, KEYMAP_HINT, keyButtonLabel, recordKey, resetLabel, resetShortcut } from '../../core/prefs/keymap';
 import type { PrefsStore } from '../../core/prefs/prefs';
-import { usePrefsOf } from './hooks';
+import { useStore } from '../../core/react/useStore';
 
 /** "Keyboard shortcuts": each global command with a key button that records a new shortcut. */
 export function ShortcutSettings({ prefs, apple }: { prefs: PrefsStore; apple: boolean }) {
-  const { keymap } = usePrefsOf(prefs);
+  const { keymap } = useStore(prefs, (s) => s.get());
   const [recording, setRecording] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
 

@@ -3,7 +3,7 @@ import { isApplePlatform } from '../../core/prefs/keys';
 import { prefs as windowPrefs, type PrefsStore } from '../../core/prefs/prefs';
 import { shortcutSheet, SHORTCUT_SHEET_TITLE } from '../../core/prefs/shortcutSheet';
 import { Dialog } from '../common/Dialog';
-import { usePrefsOf } from './hooks';
+import { useStore } from '../../core/react/useStore';
 import './settings.css';
 
 export interface ShortcutSheetProps {
@@ -14,7 +14,7 @@ export interface ShortcutSheetProps {
 
 /** "Keyboard shortcuts": the global commands as they are now, then the editor's keys. */
 export function ShortcutSheet({ onClose, prefs = windowPrefs, apple = isApplePlatform() }: ShortcutSheetProps) {
-  const { keymap } = usePrefsOf(prefs);
+  const { keymap } = useStore(prefs, (s) => s.get());
   const sections = useMemo(() => shortcutSheet(keymap, apple), [keymap, apple]);
   // Two columns of about equal length: the commands and text keys, then blocks and Markdown.
   const columns = [sections.slice(0, 2), sections.slice(2)];

@@ -15,7 +15,8 @@ import {
   WEEK_CHOICES,
 } from '../../core/prefs/settings';
 import { ChoiceSelect, SettingRow, Switch } from './controls';
-import { usePrefsOf, useVersioned } from './hooks';
+import { useStore } from '../../core/react/useStore';
+import type { Versioned } from '../../core/shared/listenable';
 
 interface PageLike {
   readonly id: string;
@@ -23,17 +24,15 @@ interface PageLike {
 }
 
 /** What the settings read and write of the workspace; the `WorkspaceStore` has all of it. */
-export interface SettingsWorkspace {
+export interface SettingsWorkspace extends Versioned {
   name(value?: string): string;
   favorites(): readonly PageLike[];
   children(parentId: null): readonly PageLike[];
-  subscribe(listener: () => void): () => void;
-  getVersion(): number;
 }
 
 export function AccountSection({ prefs, store }: { prefs: PrefsStore; store: SettingsWorkspace }) {
-  const p = usePrefsOf(prefs);
-  const stored = useVersioned(store, (s) => s.name());
+  const p = useStore(prefs, (s) => s.get());
+  const stored = useStore(store, (s) => s.name());
   // The field keeps what is typed (an emptied field included); the store keeps the trimmed name.
   const [draft, setDraft] = useState<string | null>(null);
   return (
@@ -70,7 +69,7 @@ export function AccountSection({ prefs, store }: { prefs: PrefsStore; store: Set
 }
 
 export function AppearanceSection({ prefs, apple }: { prefs: PrefsStore; apple: boolean }) {
-  const p = usePrefsOf(prefs);
+  const p = useStore(prefs, (s) => s.get());
   return (
     <>
       <SettingRow name="Theme" description={`Shortcut: ${displayShortcut(shortcutInEffect('toggleTheme', p.keymap), apple)}`}>
@@ -84,9 +83,9 @@ export function AppearanceSection({ prefs, apple }: { prefs: PrefsStore; apple: 
 }
 
 export function StartupSection({ prefs, store }: { prefs: PrefsStore; store: SettingsWorkspace }) {
-  const p = usePrefsOf(prefs);
-  const topLevel = useVersioned(store, (s) => s.children(null));
-  const pages = useVersioned(store, (s) => startupPageChoices(s.favorites(), s.children(null)));
+  const p = useStore(prefs, (s) => s.get());
+  const topLevel = useStore(store, (s) => s.children(null));
+  const pages = useStore(store, (s) => startupPageChoices(s.favorites(), s.children(null)));
   // A start-up page that is gone still shows, so the choice never silently changes.
   const pageChoices = p.startupPage && !pages.some((c) => c.value === p.startupPage) ? [{ value: p.startupPage, label: 'Page not found' }, ...pages] : pages;
   return (
@@ -119,7 +118,7 @@ export function StartupSection({ prefs, store }: { prefs: PrefsStore; store: Set
 const LOCALES = localeChoices();
 
 export function RegionSection({ prefs }: { prefs: PrefsStore }) {
-  const p = usePrefsOf(prefs);
+  const p = useStore(prefs, (s) => s.get());
   return (
     <>
       <SettingRow name="Interface language" description="The interface is in English. Other languages are planned.">
@@ -137,7 +136,7 @@ export function RegionSection({ prefs }: { prefs: PrefsStore }) {
 
 export function NotificationsSection({ prefs }: { prefs: PrefsStore }) {
   // Redrawn by the empty write after the permission answer.
-  usePrefsOf(prefs);
+  useStore(prefs, (s) => s.get());
   const [asking, setAsking] = useState(false);
   const status = notificationStatus();
   const ask = async () => {

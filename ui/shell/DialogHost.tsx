@@ -5,7 +5,7 @@ import type { AppCore } from '../../app/appCore';
 import type { SearchDialogServices } from '../../search/searchDialogServices';
 import { prefs } from '../../core/prefs/prefs';
 import { useApp } from '../app/context';
-import { useSnapshot } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { TrashDialog } from '../dialogs/TrashDialog';
 import { MoveDialog } from '../dialogs/MoveDialog';
@@ -21,8 +21,6 @@ const HistoryDialog = lazy(() => import('../dialogs/HistoryDialog').then((m) => 
 const TemplatesDialog = lazy(() => import('../dialogs/TemplatesDialog').then((m) => ({ default: m.TemplatesDialog })));
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
 
-const subscribe = (l: () => void) => dialogs.subscribe(l);
-const get = () => dialogs.get();
 const close = () => dialogs.close();
 
 /** The search dialog's view of the app. */
@@ -82,7 +80,7 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
 /** The shell's single dialog slot: at most one dialog, the latest request. */
 export function DialogHost({ route }: { route: Route }) {
   const app = useApp();
-  const request = useSnapshot(subscribe, get);
+  const request = useStore(dialogs, (d) => d.get());
   const currentPage = route.kind === 'page' ? route.id : null;
   // One services object per page shown, so the dialog's effects do not restart on every redraw.
   const search = useMemo(() => searchServices(app, currentPage), [app, currentPage]);

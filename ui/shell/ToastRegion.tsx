@@ -1,13 +1,10 @@
 import { X } from 'lucide-react';
 import { toasts } from '../../core/shared/toast';
-import { useSnapshot } from '../common/useStore';
-
-const subscribe = (l: () => void) => toasts.subscribe(l);
-const list = () => toasts.list();
+import { useStore } from '../../core/react/useStore';
 
 /** The toast stack in a polite live region, oldest first, each with its action. */
 export function ToastRegion() {
-  const items = useSnapshot(subscribe, list);
+  const items = useStore(toasts, (t) => t.list());
   return (
     <div className="toast-region" role="status" aria-live="polite">
       {items.map((t) => (

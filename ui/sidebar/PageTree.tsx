@@ -6,7 +6,7 @@ import { navigate, pageAddress } from '../../core/prefs/routes';
 import { toast } from '../../core/shared/toast';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { displayTitle } from '../shell/windowTitle';
 import { dropPage, dropPosition, type DropPosition } from '../../app/pageCommands';
 import { PageActionsMenu } from './PageActionsMenu';

@@ -3,7 +3,7 @@ import {
   FileDown,
   Home as HomeIcon,
   Inbox,
-  Keyboard,
+  CircleQuestionMark,
   LayoutTemplate,
   Network,
   Plus,
@@ -22,7 +22,7 @@ import { toast } from '../../core/shared/toast';
 import type { Page } from '../../core/workspace/page';
 import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { RenameDialog } from '../dialogs/RenameDialog';
 import { unreadCount } from '../inbox/inboxItems';
 import { displayTitle } from '../shell/windowTitle';
@@ -147,7 +147,8 @@ export function Sidebar({ route }: { route: Route }) {
           title={`Keyboard shortcuts (${keys('shortcuts', p.keymap)})`}
           onClick={() => dialogs.open({ kind: 'shortcuts' })}
         >
-          <Keyboard size={16} />
+          {/* The welcome page points new users to "?" in this corner. */}
+          <CircleQuestionMark size={16} />
         </button>
       </div>
 

@@ -9,7 +9,7 @@ import { useApp } from '../app/context';
 import { usePrefs } from '../app/usePrefs';
 import { toggleFavorite, toggleLock } from '../app/pageActions';
 import { Menu, useMenuAnchor } from '../common/Menu';
-import { useStore } from '../common/useStore';
+import { useStore } from '../../core/react/useStore';
 import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';

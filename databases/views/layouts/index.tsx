@@ -1,6 +1,5 @@
 import type { ComponentType } from 'react';
 import type { ViewType } from '../../model/types';
-import type { ViewContext } from '../context';
 import { BoardView } from './board/BoardView';
 import { CalendarView } from './calendar/CalendarView';
 import { ChartView } from './chart/ChartView';
@@ -8,12 +7,10 @@ import { GalleryView } from './gallery/GalleryView';
 import { ListView } from './list/ListView';
 import { TableView } from './table/TableView';
 import { TimelineView } from './timeline/TimelineView';
+import type { LayoutProps } from './layoutProps';
 import './layouts.css';
 
-/** Props of every layout. */
-export interface LayoutProps {
-  readonly ctx: ViewContext;
-}
+export type { LayoutProps } from './layoutProps';
 
 /**
  * A layout drawn afresh for each view: state kept while a view is shown

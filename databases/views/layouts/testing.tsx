@@ -1,5 +1,6 @@
 // A database store, a real view context over it, and a mounted layout, for the layouts' component tests.
-import { act, useEffect, useRef, useSyncExternalStore } from 'react';
+import { act, useEffect, useRef } from 'react';
+import { useStore } from '../../../core/react/useStore';
 import { createPortal } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { installFormulaComputer } from '../../compute/install';
@@ -10,6 +11,7 @@ import { runView } from '../../query/runView';
 import type { NewRowRequest, ViewContext } from '../context';
 import { ViewKitContext, type KitMenuProps, type KitPopoverProps, type ViewKit } from '../kit';
 import type { LayoutProps } from './index';
+import { TestDialog } from '../testKit';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -48,10 +50,7 @@ export function fixture(type: View['type'], patch: ViewPatch = {}): Fixture {
 }
 
 function Harness({ f, Layout }: { f: Fixture; Layout: React.ComponentType<LayoutProps> }) {
-  useSyncExternalStore(
-    (l) => f.dbs.subscribe(l),
-    () => f.dbs.getVersion(),
-  );
+  useStore(f.dbs, (s) => s.getVersion());
   const database = f.db();
   const view = f.view();
   const computer = f.dbs.computer();
@@ -187,7 +186,7 @@ function TestMenu({ label, entries, anchor, onClose }: KitMenuProps) {
   );
 }
 
-export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover };
+export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover, Dialog: TestDialog };
 
 /**
  * Drags one element onto another with a plain data transfer (the engine's own

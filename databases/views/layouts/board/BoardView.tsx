@@ -4,7 +4,7 @@ import { toast } from '../../../../core/shared/toast';
 import type { Row } from '../../../model/types';
 import type { Group } from '../../../query/group';
 import type { DisplayComputer } from '../../../values/display';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { useViewKit, type KitMenuEntry } from '../../kit';
 import { deleteRowsWithUndo } from '../../rowActions';
 import { Tag } from '../cells/CellView';

@@ -2,7 +2,7 @@ import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
 import { useState } from 'react';
 import { firstDayOfWeek } from '../../../../core/prefs/weekStart';
 import type { Row } from '../../../model/types';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { useViewKit } from '../../kit';
 import { attempt } from '../shared/actions';
 import { dateAfterDayDrop, wholeDay } from '../shared/dateShift';

@@ -75,6 +75,11 @@ describe('calendar events', () => {
     [undefined, 'undated', '2026-03-09', { start: '2026-03-09' }],
     [{ start: 'garbage' }, '2026-03-01', '2026-03-09', { start: '2026-03-09' }],
     ['2026-03-01', null, '2026-03-09', { start: '2026-03-09' }],
+    // From another layout: a board's group key, a list's nothing, or a week key that is no day of the row.
+    [{ start: '2026-03-01T09:30', end: '2026-03-03T11:00' }, 'opt-urgent', '2026-03-09', { start: '2026-03-09T09:30', end: '2026-03-11T11:00' }],
+    [{ start: '2026-03-01T09:30', reminder: '1_day' }, null, '2026-02-27', { start: '2026-02-27T09:30', reminder: '1_day' }],
+    [{ start: '2026-03-04', end: '2026-03-05' }, '2026-03-02', '2026-03-09', { start: '2026-03-09', end: '2026-03-10' }],
+    [{ start: '2026-03-28T23:15', end: '2026-03-29T01:00' }, 'undated', '2026-04-01', { start: '2026-04-01T23:15', end: '2026-04-02T01:00' }],
   ])('dropping %o dragged from %s on %s writes %o', (value, from, to, want) => {
     expect(dateAfterDayDrop(value, from, to)).toEqual(want);
   });

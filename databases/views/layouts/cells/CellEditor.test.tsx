@@ -152,6 +152,45 @@ describe('cell editors', () => {
     expect(f.dbs.row(rowId)!.values[p.id]).toEqual([ada, bo.id]);
   });
 
+  it('links the row titled as the search on Enter, and moves through the list with Up and Down', () => {
+    const f = fixture('table');
+    const db = f.db();
+    const other = f.dbs.create({ inline: false, name: 'Clients', view: 'table', blankRows: 0 });
+    const acmeInc = f.dbs.addRow(other.id, { title: 'Acme Inc' });
+    const acme = f.dbs.addRow(other.id, { title: 'Acme' });
+    const p = f.dbs.addProperty(db.id, { type: 'relation', name: 'Field', config: { relation: { databaseId: other.id, relatedPropertyId: null, limit: 'none' } } });
+    const rowId = f.dbs.addRow(db.id, { title: 'Row' });
+    const anchor = document.createElement('button');
+    document.body.append(anchor);
+    mount(f, ({ ctx }) => <CellEditor store={ctx.store} database={ctx.database} propertyId={p.id} rowId={rowId} anchor={anchor} onClose={() => {}} />);
+    const search = byLabel('Link or create a page in Clients…')!;
+    const highlighted = () => document.getElementById(search.getAttribute('aria-activedescendant') ?? '')?.textContent ?? null;
+    const value = () => f.dbs.row(rowId)!.values[p.id];
+
+    type(search, 'Acme');
+    expect(highlighted()).toBe('Acme');
+    key(search, 'Enter');
+    expect(value()).toEqual([acme]);
+    expect(f.dbs.rows(other.id)).toHaveLength(2);
+
+    // Without an exact title nothing is highlighted: Down goes to the first line, Up wraps to "New page".
+    type(search, 'Acm');
+    expect(highlighted()).toBeNull();
+    key(search, 'ArrowDown');
+    expect(highlighted()).toBe('Acme');
+    key(search, 'ArrowDown');
+    expect(highlighted()).toBe('Acme Inc');
+    key(search, 'ArrowDown');
+    expect(highlighted()).toBe('New page “Acm”');
+    key(search, 'ArrowDown');
+    expect(highlighted()).toBe('Acme');
+    key(search, 'ArrowUp');
+    key(search, 'ArrowUp');
+    expect(highlighted()).toBe('Acme Inc');
+    key(search, 'Enter');
+    expect(value()).toEqual([acme, acmeInc]);
+  });
+
   it('says so when the related database is gone', () => {
     const e = open('relation', undefined, { relation: { databaseId: 'gone', relatedPropertyId: null, limit: 'none' } });
     expect(e.dialog()!.textContent).toBe('The related database was deleted. Edit the property to pick another.');

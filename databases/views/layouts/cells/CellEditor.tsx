@@ -1,6 +1,6 @@
 import { useCallback, useRef, type ComponentType } from 'react';
 import type { DatabaseStore } from '../../../model/store';
-import type { Database, PropertyType } from '../../../model/types';
+import { typeFacts, type CellEditorKind, type Database } from '../../../model/types';
 import { editorLabel, editorWidth } from '../../../values/cells';
 import { DateEditor } from './DateEditor';
 import type { EditorProps } from './editorTypes';
@@ -10,16 +10,10 @@ import { FilesEditor, PersonEditor, RelationEditor } from './PickerEditors';
 import { TextEditor } from './TextEditor';
 import { useViewKit } from '../../kit';
 
-const EDITORS: Partial<Record<PropertyType, ComponentType<EditorProps>>> = {
-  title: TextEditor,
+const EDITORS: Readonly<Record<CellEditorKind, ComponentType<EditorProps>>> = {
   text: TextEditor,
-  url: TextEditor,
-  email: TextEditor,
-  phone: TextEditor,
   number: NumberEditor,
-  select: OptionEditor,
-  multi_select: OptionEditor,
-  status: OptionEditor,
+  option: OptionEditor,
   date: DateEditor,
   person: PersonEditor,
   files: FilesEditor,
@@ -58,7 +52,8 @@ export function CellEditor({ store, database, propertyId, rowId, anchor, onClose
 
   const property = database.properties.find((p) => p.id === propertyId);
   const row = store.row(rowId);
-  const Editor = property ? EDITORS[property.type] : undefined;
+  const kind = property ? typeFacts(property.type).editor : null;
+  const Editor = kind ? EDITORS[kind] : undefined;
   if (!property || !row || !Editor) return null;
   return (
     <Popover label={editorLabel(property.name)} anchor={anchor} onClose={close} className="db-editor">

@@ -6,6 +6,7 @@ import type { FileRecord } from '../../../model/types';
 import { avatarLetter } from '../../../values/cells';
 import {
   appendFiles,
+  exactTitleMatch,
   fileFromLink,
   LINK_REFUSED,
   newPageLabel,
@@ -17,6 +18,7 @@ import {
   relationPlaceholder,
   removeFileAt,
   togglePerson,
+  stepHighlight,
   toggleRelation,
   UPLOAD_FAILED,
 } from '../../../values/pickers';
@@ -142,14 +144,25 @@ export function FilesEditor({ store, property, row }: EditorProps) {
   );
 }
 
-/** Relation: linked pages, then unlinked rows of the target, and "New page “…”". */
+/** The key of the "New page “…”" line among the relation editor's options. */
+const NEW_PAGE = '\u0000new';
+
+/**
+ * Relation: linked pages, then unlinked rows of the target, and "New page “…”", as a
+ * keyboard listbox: Up and Down move the highlight, Enter toggles the highlighted row,
+ * and creates a page only when none is highlighted. A row titled exactly as the search
+ * is highlighted first.
+ */
 export function RelationEditor({ store, property, row, close, openRow }: EditorProps) {
   const [value, setValue] = useState<unknown>(row.values[property.id]);
   const [search, setSearch] = useState('');
+  const [moved, setMoved] = useState<string | null>(null);
   const field = useOpenFocus<HTMLInputElement>();
   const target = store.database(property.relation?.databaseId);
   if (!target) return <p className="db-editor-empty">{RELATED_DELETED}</p>;
   const { linked, unlinked } = relationChoices(value, store.rows(target.id), search, (id) => store.row(id));
+  const keys = [...linked.map((r) => r.id), ...unlinked.map((r) => r.id), ...(search.trim() !== '' ? [NEW_PAGE] : [])];
+  const active = moved !== null && keys.includes(moved) ? moved : exactTitleMatch([...linked, ...unlinked], search);
   const write = (next: unknown) => {
     setValue(next);
     store.setValue(row.id, property.id, next);
@@ -163,9 +176,19 @@ export function RelationEditor({ store, property, row, close, openRow }: EditorP
     const id = store.addRow(target.id, { title: search.trim() });
     toggle(id);
     setSearch('');
+    setMoved(null);
   };
+  const optionId = (key: string) => `relation-${property.id}-${key === NEW_PAGE ? 'new' : key}`;
   const line = (r: { id: string; title: string }, isLinked: boolean) => (
-    <div key={r.id} role="option" aria-selected={isLinked} className="db-editor-row" onMouseDown={(e) => e.preventDefault()} onClick={() => toggle(r.id)}>
+    <div
+      key={r.id}
+      id={optionId(r.id)}
+      role="option"
+      aria-selected={isLinked}
+      className={`db-editor-row${active === r.id ? ' active' : ''}`}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={() => toggle(r.id)}
+    >
       <span className="db-editor-row-text">{r.title || 'Untitled'}</span>
       {isLinked && openRow && (
         <button
@@ -182,27 +205,49 @@ export function RelationEditor({ store, property, row, close, openRow }: EditorP
     </div>
   );
   const empty = linked.length === 0 && unlinked.length === 0 && search.trim() === '';
+  const listId = `relation-${property.id}-list`;
   return (
     <div className="db-editor-relation">
       <input
         ref={field}
         value={search}
+        role="combobox"
+        aria-expanded="true"
+        aria-controls={listId}
+        aria-autocomplete="list"
+        aria-activedescendant={active ? optionId(active) : undefined}
         placeholder={relationPlaceholder(target.name)}
         aria-label={relationPlaceholder(target.name)}
-        onChange={(e) => setSearch(e.target.value)}
+        onChange={(e) => {
+          setSearch(e.target.value);
+          setMoved(null);
+        }}
         onKeyDown={(e) => {
-          if (e.key === 'Enter' && search.trim() !== '') {
+          if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
             e.preventDefault();
-            create();
+            const next = stepHighlight(active ? keys.indexOf(active) : -1, e.key === 'ArrowDown' ? 1 : -1, keys.length);
+            setMoved(next < 0 ? null : keys[next]);
+          } else if (e.key === 'Enter') {
+            if (active === null && search.trim() === '') return;
+            e.preventDefault();
+            if (active === null || active === NEW_PAGE) create();
+            else toggle(active);
           }
         }}
       />
       {empty && <p className="db-editor-empty">{RELATION_EMPTY}</p>}
-      <div role="listbox" aria-label={property.name} aria-multiselectable="true">
+      <div id={listId} role="listbox" aria-label={property.name} aria-multiselectable="true">
         {linked.map((r) => line(r, true))}
         {unlinked.map((r) => line(r, false))}
         {search.trim() !== '' && (
-          <div role="option" aria-selected={false} className="db-editor-row" onClick={create}>
+          <div
+            id={optionId(NEW_PAGE)}
+            role="option"
+            aria-selected={false}
+            className={`db-editor-row${active === NEW_PAGE ? ' active' : ''}`}
+            onMouseDown={(e) => e.preventDefault()}
+            onClick={create}
+          >
             {newPageLabel(search)}
           </div>
         )}

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import { chartData, type ChartData } from '../../../query/chart';
 import type { ChartSpec } from '../../../model/types';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import {
   categoryTotals,
   chartNumber,

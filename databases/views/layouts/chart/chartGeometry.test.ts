@@ -58,6 +58,15 @@ describe('chart labels and sizes', () => {
     expect(chartSpecOf(view('v', { chart: { kind: 'pie', y: null } as never }))).toMatchObject({ kind: 'bar', y: { fn: 'count' } });
   });
 
+  it.each([
+    [{}, { showLabels: false, showLegend: true }],
+    [{ showLabels: true, showLegend: false }, { showLabels: true, showLegend: false }],
+    [{ showLabels: 'yes', showLegend: null }, { showLabels: false, showLegend: true }],
+  ])('reads the switches of %o as %o', (stored, want) => {
+    const chart = { kind: 'bar', xProperty: null, y: { fn: 'count' }, sort: 'manual', color: 'auto', ...stored } as never;
+    expect(chartSpecOf(view('v', { chart }))).toMatchObject(want);
+  });
+
   it('picks the chart colour, else the item colour, else the fallback order', () => {
     expect(colourName('red', 'blue', 0)).toBe('red');
     expect(colourName('auto', 'green', 0)).toBe('green');

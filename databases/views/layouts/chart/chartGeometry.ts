@@ -25,13 +25,14 @@ const DEFAULT_CHART: ChartSpec = Object.freeze<ChartSpec>({
   color: 'auto',
 });
 
-/** The view's chart settings, or a bar chart counting all pages. */
+/** The view's chart settings, or a bar chart counting all pages; what is missing takes its default. */
 export function chartSpecOf(view: Pick<View, 'chart'>): ChartSpec {
   const c = view.chart;
   if (!c || typeof c !== 'object') return DEFAULT_CHART;
   const kind = (['bar', 'horizontal_bar', 'line', 'donut'] as const).includes(c.kind) ? c.kind : 'bar';
   const y = c.y && typeof c.y === 'object' && typeof c.y.fn === 'string' ? c.y : DEFAULT_CHART.y;
-  return { ...DEFAULT_CHART, ...c, kind, y };
+  // One reading of the switches for drawing and for the settings: labels only when turned on, the legend unless turned off.
+  return { ...DEFAULT_CHART, ...c, kind, y, showLabels: c.showLabels === true, showLegend: c.showLegend !== false };
 }
 
 /** The width to draw at: measured, at least 280 px, 640 before measuring. */

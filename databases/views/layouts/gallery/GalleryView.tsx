@@ -1,6 +1,6 @@
 import { Plus } from 'lucide-react';
 import type { DisplayComputer } from '../../../values/display';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
 import { Card } from '../shared/Card';

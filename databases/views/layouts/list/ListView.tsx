@@ -2,7 +2,7 @@ import { ChevronDown, ChevronRight, MoreHorizontal, Plus } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { checkboxLabel, toggledCheckbox } from '../../../values/cells';
 import { cellDisplay, type DisplayComputer } from '../../../values/display';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { CellView, Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
 import { cardFields } from '../shared/cardFields';

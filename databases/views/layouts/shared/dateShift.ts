@@ -24,13 +24,18 @@ export function wholeDay(day: string): DateValue {
 
 /**
  * What dropping a row on a calendar day writes: a row without a readable date
- * gets that whole day; a dated one moves by the days between the day it was
- * dragged from and the target.
+ * gets that whole day; a dated one moves by whole days, keeping its time and end.
+ * Dragged from one of its own calendar days it moves by the days between that day
+ * and the target; from anywhere else (another layout, whose group key is no day of
+ * the row) its start lands on the target.
  */
 export function dateAfterDayDrop(current: unknown, fromDay: string | null, toDay: string): DateValue {
   const value = readDateValue(current);
-  const from = fromDay ? parseStoredDate(fromDay) : null;
   const to = parseStoredDate(toDay);
-  if (!value || from === null || to === null) return wholeDay(toDay);
+  const start = value ? parseStoredDate(value.start.slice(0, 10)) : null;
+  if (!value || to === null || start === null) return wholeDay(toDay);
+  const end = typeof value.end === 'string' ? (parseStoredDate(value.end.slice(0, 10)) ?? start) : start;
+  const dragged = fromDay ? parseStoredDate(fromDay) : null;
+  const from = dragged !== null && dragged >= start && dragged <= end ? dragged : start;
   return shiftValue(value, Math.round((to - from) / 86_400_000));
 }

@@ -1,7 +1,7 @@
 import { Plus } from 'lucide-react';
 import { useState } from 'react';
 import type { ViewContext } from '../../context';
-import { TypeIcon } from '../shared/TypeIcon';
+import { TypeIcon } from '../../icons';
 import { COLUMN_DRAG_TYPE } from '../shared/rowDrag';
 import { ADD_WIDTH, HANDLE_WIDTH, resizedWidth, visibleAfterColumnDrop, widthsAfterResize, type Column } from './columns';
 
@@ -46,7 +46,7 @@ export function TableHeader({ ctx, columns, onLiveWidth, frozen }: Props) {
         const movable = editable && p.type !== 'title';
         const label = (
           <>
-            <TypeIcon type={p.type} />
+            <TypeIcon type={p.type} className="db-type-icon" />
             <span className="db-head-name">{p.name}</span>
           </>
         );

@@ -4,7 +4,7 @@ import { toast } from '../../../../core/shared/toast';
 import type { Property, Row } from '../../../model/types';
 import { toggledCheckbox } from '../../../values/cells';
 import type { DisplayComputer } from '../../../values/display';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { CellEditor } from '../cells/CellEditor';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';

@@ -1,6 +1,5 @@
 // The keyboard model of the table's cell grid: where the focus goes and what a key does to a cell.
-import type { PropertyType } from '../../../model/types';
-import { computedTypes } from '../../../model/types';
+import { typeFacts, type PropertyType } from '../../../model/types';
 import { isEditable } from '../../../values/cells';
 
 export interface CellPos {
@@ -25,7 +24,7 @@ export function moveFocus(pos: CellPos, key: string, rows: number, cols: number)
 
 /** Whether Backspace or Delete may clear a cell: stored types only, never the title or a unique id. */
 export function canClear(type: PropertyType): boolean {
-  return type !== 'title' && type !== 'unique_id' && !computedTypes.has(type);
+  return type !== 'title' && typeFacts(type).writable;
 }
 
 export type CellAction = 'edit' | 'open' | 'clear' | 'toggle' | 'press';

@@ -2,12 +2,13 @@ import { useLayoutEffect, useRef, useState } from 'react';
 import type { Row } from '../../../model/types';
 import { valueText } from '../../../values/compare';
 import { startOfDay } from '../../../values/dates';
-import type { LayoutProps } from '../index';
+import type { LayoutProps } from '../layoutProps';
 import { attempt } from '../shared/actions';
 import { RowIcon } from '../shared/RowIcon';
 import { showsIcons, visibleProperties } from '../shared/visible';
 import {
   applyMove,
+  barColour,
   barOf,
   CLICK_SLOP,
   dayAt,
@@ -55,7 +56,9 @@ export function TimelineView({ ctx }: LayoutProps) {
   if (!startProp) return <p className="db-empty-note">{NO_TIMELINE_DATE}</p>;
   const canEdit = editable && startProp.type === 'date' && (!endProp || endProp.type === 'date');
   const icons = showsIcons(view);
-  const shownProps = visibleProperties(database, view).slice(0, 2);
+  const visible = visibleProperties(database, view);
+  const shownProps = visible.slice(0, 2);
+  const colourSources = [...visible, ...database.properties.filter((p) => !visible.includes(p))];
 
   const move = (row: Row, kind: MoveKind, n: number) => {
     const write = applyMove(kind, n, row.values[startProp.id], endProp ? row.values[endProp.id] : undefined, !!endProp);
@@ -136,6 +139,7 @@ export function TimelineView({ ctx }: LayoutProps) {
               {timelineTicks(extent, ppd).map((t) => (
                 <span key={t.x} className={`db-tl-tick${t.major ? ' major' : ''}`} style={{ left: t.x }}>
                   {t.label}
+                  {t.day && <span className="db-tl-tick-day">{t.day}</span>}
                 </span>
               ))}
             </div>
@@ -166,7 +170,7 @@ export function TimelineView({ ctx }: LayoutProps) {
                     role="button"
                     tabIndex={0}
                     aria-label={bar.label}
-                    className={`db-tl-bar-item${bar.short ? ' short' : ''}${dragging?.rowId === row.id ? ' dragging' : ''}`}
+                    className={`db-tl-bar-item db-tl-fill-${barColour(row, colourSources)}${bar.short ? ' short' : ''}${dragging?.rowId === row.id ? ' dragging' : ''}`}
                     style={{ left: live.left, width: live.width }}
                     onPointerDown={(e) => press(e, row, 'move')}
                     onKeyDown={(e) => onBarKey(e, row)}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { DAY_MS, localTime } from '../../../values/dates';
-import { applyMove, barOf, dayAt, daysMoved, previewBar, pxPerDay, timelineExtent, timelineSpan, timelineTicks, xOf } from './timelineModel';
+import { applyMove, barColour, barOf, dayAt, daysMoved, previewBar, pxPerDay, timelineExtent, timelineSpan, timelineTicks, xOf } from './timelineModel';
 
 const NOW = localTime(2026, 3, 4, 15);
 const date = (start: number, end: number | null = null, time = false) => ({ kind: 'date' as const, start, end, time });
@@ -64,6 +64,30 @@ describe('timeline ticks', () => {
     [1.8, ['*Mar 2026']],
   ])('at %s px a day: %o', (ppd, want) => {
     expect(labels(ppd)).toEqual(want);
+  });
+
+  it('keeps the 1st on the day line under its month wherever days are shown', () => {
+    const first = (ppd: number) => timelineTicks(e, ppd).find((t) => t.major)?.day;
+    expect([first(96), first(40), first(14), first(5)]).toEqual(['1', '1', undefined, undefined]);
+    // 1 March 2027 is a Monday, so at 14 px a day it shows its number as well.
+    expect(timelineTicks({ start: localTime(2027, 2, 27), days: 4 }, 14).find((t) => t.major)?.day).toBe('1');
+  });
+});
+
+describe('bar colours', () => {
+  const option = (id: string, color: string) => ({ id, name: id, color });
+  const select = { id: 's', type: 'select', options: [option('a', 'green'), option('plain', 'default')] };
+  const status = { id: 't', type: 'status', options: [option('done', 'purple')] };
+  const text = { id: 'x', type: 'text' };
+  const props = [text, select, status] as unknown as Parameters<typeof barColour>[1];
+  it.each([
+    [{ s: 'a', t: 'done' }, 'green'],
+    [{ s: 'plain', t: 'done' }, 'purple'],
+    [{ s: 'gone', t: 'done' }, 'purple'],
+    [{ x: 'a' }, 'blue'],
+    [{}, 'blue'],
+  ])('a row with %o is filled %s', (values, colour) => {
+    expect(barColour({ values }, props)).toBe(colour);
   });
 });
 

@@ -1,5 +1,6 @@
 // The timeline's arithmetic: spans, the extent and x positions, ticks, and what a bar move writes.
-import type { DateValue, Database, Property, TimelineScale, View } from '../../../model/types';
+import type { DateValue, Database, OptionColour, Property, Row, TimelineScale, View } from '../../../model/types';
+import { optionById } from '../../../values/options';
 import { DAY_MS, addDays, formatPattern, startOfDay, writeStoredDate } from '../../../values/dates';
 import { readDateValue } from '../../../values/stored';
 import type { TypedValue } from '../../../values/typed';
@@ -71,6 +72,8 @@ export interface Tick {
   readonly x: number;
   readonly label: string;
   readonly major: boolean;
+  /** On a month's tick, the day number drawn on the day line below it, when days are shown at this scale. */
+  readonly day?: string;
 }
 
 /** Day numbers (every day from 30 px, Mondays from 10 px) and a major tick on each 1st. */
@@ -80,10 +83,24 @@ export function timelineTicks(extent: Extent, ppd: number): Tick[] {
   for (let day = extent.start, i = 0; i <= extent.days; i++, day = addDays(extent.start, i)) {
     const d = new Date(day);
     const x = xOf(extent, day, ppd);
-    if (d.getDate() === 1) ticks.push({ x, label: formatPattern(day, monthPattern), major: true });
-    else if (ppd >= 30 || (ppd >= 10 && d.getDay() === 1)) ticks.push({ x, label: String(d.getDate()), major: false });
+    const showsDay = ppd >= 30 || (ppd >= 10 && d.getDay() === 1);
+    if (d.getDate() === 1) ticks.push(showsDay ? { x, label: formatPattern(day, monthPattern), major: true, day: '1' } : { x, label: formatPattern(day, monthPattern), major: true });
+    else if (showsDay) ticks.push({ x, label: String(d.getDate()), major: false });
   }
   return ticks;
+}
+
+/**
+ * The colour a row's bar is filled with: that of the first option-valued property
+ * (select, then status, in the view's order) whose value names a coloured option.
+ */
+export function barColour(row: Pick<Row, 'values'>, properties: readonly Property[]): OptionColour {
+  for (const p of properties) {
+    if (p.type !== 'select' && p.type !== 'status') continue;
+    const option = optionById(p, row.values[p.id]);
+    if (option && option.color !== 'default') return option.color;
+  }
+  return 'blue';
 }
 
 export interface Bar {

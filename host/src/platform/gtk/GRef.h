@@ -89,6 +89,14 @@ struct GDeleter<WebKitApplicationInfo> {
   void operator()(WebKitApplicationInfo* p) const noexcept { webkit_application_info_unref(p); }
 };
 template <>
+struct GDeleter<WebKitFeatureList> {
+  void operator()(WebKitFeatureList* p) const noexcept { webkit_feature_list_unref(p); }
+};
+template <>
+struct GDeleter<WebKitSecurityOrigin> {
+  void operator()(WebKitSecurityOrigin* p) const noexcept { webkit_security_origin_unref(p); }
+};
+template <>
 struct GDeleter<GVariant> {
   void operator()(GVariant* p) const noexcept { g_variant_unref(p); }
 };

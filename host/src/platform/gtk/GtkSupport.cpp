@@ -31,16 +31,15 @@ GRef<GdkPixbuf> loadPixbuf(const assets::Entry& entry) {
 }
 
 void enableFeatures(WebKitSettings* settings, std::initializer_list<std::string_view> identifiers) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
+  const GUnique<WebKitFeatureList> features(webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
     const char* id = webkit_feature_get_identifier(feature);
     if (id == nullptr) continue;
     for (const auto wanted : identifiers) {
       if (wanted == id) webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
   }
-  webkit_feature_list_unref(features);
 }
 
 }  // namespace tesk::platform::gtk

@@ -419,11 +419,10 @@ gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequ
 // grants between runs, so without this reminders would need "Turn on" each launch.
 void WebWindow::Impl::onInitializeNotifications(WebKitWebContext* context, gpointer) {
   const std::string app = std::string(policy::kAppScheme) + "://" + std::string(policy::kAppHost) + "/";
-  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(app.c_str());
-  GList* allowed = g_list_append(nullptr, origin);
-  GUnique<GList> owned(allowed);
-  webkit_web_context_initialize_notification_permissions(context, owned.get(), nullptr);
-  webkit_security_origin_unref(origin);
+  const GUnique<WebKitSecurityOrigin> origin(webkit_security_origin_new_for_uri(app.c_str()));
+  // The list borrows the origin; g_list_free drops only the list.
+  const GUnique<GList> allowed(g_list_append(nullptr, origin.get()));
+  webkit_web_context_initialize_notification_permissions(context, allowed.get(), nullptr);
 }
 
 gboolean WebWindow::Impl::onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self) {

@@ -1,0 +1,5 @@
+/** A person known to the workspace: mentions and person properties name them. */
+export interface Person {
+  readonly id: string;
+  readonly name: string;
+}

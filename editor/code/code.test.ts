@@ -1,0 +1,90 @@
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Node as PmNode } from 'prosemirror-model';
+import type { EditorState } from 'prosemirror-state';
+import type { Decoration } from 'prosemirror-view';
+import { doc, p, stateOf } from '../testing/builders';
+import { schema } from '../schema/schema';
+import { codeLanguage, filterLanguages, LANGUAGE_CHOICES, languageName } from './languages';
+import { highlightCode, loadHighlighter } from './highlighter';
+import { codeHighlightKey, codeHighlightPlugin } from './highlightPlugin';
+
+const code = (language: string, text: string) => schema.node('codeBlock', { language }, text ? [schema.text(text)] : []);
+
+beforeAll(() => loadHighlighter());
+
+describe('code languages', () => {
+  it.each([
+    ['js', 'javascript', 'JavaScript'],
+    ['ts', 'typescript', 'TypeScript'],
+    ['c++', 'cpp', 'C++'],
+    ['html', 'xml', 'HTML / XML'],
+    ['arduino', 'arduino', 'arduino'],
+    ['cobol', 'plaintext', 'Plain text'],
+    [null, 'plaintext', 'Plain text'],
+  ])('stored %s shows as %s (%s)', (stored, id, name) => {
+    expect(codeLanguage(stored)).toBe(id);
+    expect(languageName(codeLanguage(stored))).toBe(name);
+  });
+
+  it('lists plain text first, then the rest by id, and searches names and ids', () => {
+    expect(LANGUAGE_CHOICES[0].id).toBe('plaintext');
+    const rest = LANGUAGE_CHOICES.slice(1).map((c) => c.id);
+    expect(rest).toEqual([...rest].sort());
+    expect(LANGUAGE_CHOICES).toHaveLength(37);
+    expect(filterLanguages('script').map((c) => c.id)).toEqual(['javascript', 'typescript']);
+    expect(filterLanguages('toml').map((c) => c.id)).toEqual(['ini']);
+    expect(filterLanguages('zzz')).toEqual([]);
+  });
+});
+
+function decorations(state: EditorState): { from: number; to: number; cls: string }[] {
+  const set = codeHighlightKey.getState(state)!;
+  return set
+    .find()
+    .map((d: Decoration) => ({ from: d.from, to: d.to, cls: (d as unknown as { type: { attrs: { class: string } } }).type.attrs.class }))
+    .sort((a, b) => a.from - b.from || a.to - b.to);
+}
+
+function fresh(d: PmNode): EditorState {
+  return stateOf(d, [codeHighlightPlugin()]);
+}
+
+describe('highlighting', () => {
+  it('marks keywords and strings of a known language and nothing in plain text', () => {
+    const tokens = highlightCode('typescript', 'const a: string = "x";');
+    expect(tokens.map((t) => t.className)).toEqual(expect.arrayContaining(['hljs-keyword', 'hljs-string']));
+    expect(highlightCode('plaintext', 'const a = 1')).toEqual([]);
+    expect(highlightCode('nope', 'const a = 1')).toEqual([]);
+  });
+
+  it('after edits, language changes and moves the decorations equal those of a fresh state', () => {
+    let state = fresh(doc(p('intro'), code('javascript', 'let x = 1;'), p('middle'), code('python', 'def f(): pass')));
+    const steps: ((s: EditorState) => EditorState)[] = [
+      // Typing inside the first code block.
+      (s) => s.apply(s.tr.insertText(' // note', 3 + 7 + 10)),
+      // A paragraph inserted before everything shifts the rest.
+      (s) => s.apply(s.tr.insert(0, schema.node('paragraph', null, [schema.text('top')]))),
+      // The second block switches language.
+      (s) => {
+        let at = -1;
+        s.doc.forEach((n, pos) => {
+          if (n.type.name === 'codeBlock' && n.attrs.language === 'python') at = pos;
+        });
+        return s.apply(s.tr.setNodeAttribute(at, 'language', 'ts'));
+      },
+      // The first code block is deleted.
+      (s) => {
+        let at = -1;
+        s.doc.forEach((n, pos) => {
+          if (at < 0 && n.type.name === 'codeBlock') at = pos;
+        });
+        return s.apply(s.tr.delete(at, at + s.doc.nodeAt(at)!.nodeSize));
+      },
+    ];
+    for (const step of steps) {
+      state = step(state);
+      expect(decorations(state)).toEqual(decorations(fresh(state.doc)));
+    }
+    expect(decorations(state).length).toBeGreaterThan(0);
+  });
+});
