@@ -25,7 +25,7 @@ function wordFile(name: string, documentXml: string): ImportFile {
 const csvRows = (rows: number) => ['name,n', ...Array.from({ length: rows }, (_, i) => `r${i},${i}`)].join('\n');
 const csvWide = (columns: number) => [0, 1].map((r) => Array.from({ length: columns }, (_, i) => `r${r}c${i}`).join(',')).join('\n');
 
-type Case = [string, ImporterId, () => ImportFile[], { pages: number } | { fails: string } | { warns: string }];
+type Case = [string, ImporterId, () => ImportFile[], { pages: number } | { fails: string }];
 
 const cases: Case[] = [
   ['a Word file of 40,000 unclosed tags is skipped', 'docx', () => [wordFile('Broken.docx', '<w:p>'.repeat(40000))], { fails: 'Nothing in those files could be imported.' }],
