@@ -78,7 +78,8 @@ export function codeHighlightPlugin(): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
     key: codeHighlightKey,
     state: {
-      init: (_config, state) => (highlighterReady() ? everyBlock(state.doc) : DecorationSet.empty),
+      // Before the grammars have loaded this draws nothing, but the first code block asks for them.
+      init: (_config, state) => everyBlock(state.doc),
       apply: (tr, set) => {
         if (tr.getMeta(codeHighlightKey) === REFRESH) return everyBlock(tr.doc);
         if (!tr.docChanged) return set;
