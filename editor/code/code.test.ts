@@ -38,12 +38,15 @@ describe('code languages', () => {
 });
 
 function decorations(state: EditorState): { from: number; to: number; cls: string }[] {
-  const set = codeHighlightKey.getState(state)!;
+  const set = codeHighlightKey.getState(state)!.decorations;
   return set
     .find()
-    .map((d: Decoration) => ({ from: d.from, to: d.to, cls: (d as unknown as { type: { attrs: { class: string } } }).type.attrs.class }))
-    .sort((a, b) => a.from - b.from || a.to - b.to);
+    .map((d: Decoration) => ({ from: d.from, to: d.to, cls: String((d as unknown as { type: { attrs: { class?: string } } }).type.attrs.class ?? 'block') }))
+    .sort((a, b) => a.from - b.from || a.to - b.to || a.cls.localeCompare(b.cls));
 }
+
+/** What the state shows once typing has paused. */
+const settled = (s: EditorState) => s.apply(s.tr.setMeta(codeHighlightKey, { kind: 'redo' }));
 
 function fresh(d: PmNode): EditorState {
   return stateOf(d, [codeHighlightPlugin()]);
@@ -82,9 +85,22 @@ describe('highlighting', () => {
       },
     ];
     for (const step of steps) {
-      state = step(state);
+      state = settled(step(state));
       expect(decorations(state)).toEqual(decorations(fresh(state.doc)));
+      expect(codeHighlightKey.getState(state)!.stale).toEqual([]);
     }
     expect(decorations(state).length).toBeGreaterThan(0);
+  });
+
+  it('typing inside a highlighted block maps its tokens at once and highlights it again when asked', () => {
+    const state = fresh(doc(code('javascript', 'let a = 1;')));
+    const typed = state.apply(state.tr.insertText(' // c', 11));
+    const pending = codeHighlightKey.getState(typed)!;
+    expect(pending.stale).toEqual([0]);
+    // The keyword is still marked where it was; the new comment is not yet.
+    expect(decorations(typed).some((d) => d.cls === 'hljs-keyword' && d.from === 1)).toBe(true);
+    expect(decorations(typed).some((d) => d.cls === 'hljs-comment')).toBe(false);
+    const later = settled(typed);
+    expect(decorations(later).some((d) => d.cls === 'hljs-comment')).toBe(true);
   });
 });
