@@ -7,9 +7,10 @@ import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browse
 
 // Code highlighting in a real browser: a 2,000-block page in which every tenth
 // block is a 50-line TypeScript code block (200 of them), beside the same page
-// with plain paragraphs in their place. Time to the first painted frame of the
-// opened page, and a keystroke inside a code block (inside a paragraph on the
-// plain page) to its rendered frame.
+// with plain paragraphs in their place (the baseline), and, to single out what
+// highlighting costs, with the same code blocks in plain text. Time to the
+// first painted frame of the opened page, and a keystroke inside a code block
+// (inside a paragraph on the plain page) to its rendered frame.
 
 const BLOCKS = 2000;
 const CODE_EVERY = 10;
@@ -37,20 +38,23 @@ function codeText(seed: number): string {
 
 const paragraph = (i: number): BlockJson => ({ type: 'paragraph', content: [{ type: 'text', text: `Paragraph ${i} with a few plain words in it.` }] });
 
-/** The page: code blocks every tenth block, or plain paragraphs in their place. */
-function benchPage(withCode: boolean): BlockJson[] {
+type Variant = 'paragraphs' | 'code' | 'unhighlighted';
+
+/** The page: code blocks every tenth block (highlighted or plain text), or plain paragraphs in their place. */
+function benchPage(variant: Variant): BlockJson[] {
   const blocks: BlockJson[] = [];
+  const language = variant === 'code' ? 'typescript' : 'plaintext';
   for (let i = 0; i < BLOCKS; i++) {
-    if (withCode && i % CODE_EVERY === 5) blocks.push({ type: 'codeBlock', attrs: { language: 'typescript' }, content: [{ type: 'text', text: codeText(i) }] });
+    if (variant !== 'paragraphs' && i % CODE_EVERY === 5) blocks.push({ type: 'codeBlock', attrs: { language }, content: [{ type: 'text', text: codeText(i) }] });
     else blocks.push(paragraph(i));
   }
   blocks.push({ type: 'paragraph', content: [{ type: 'text', text: 'The very last block.' }] });
   return blocks;
 }
 
-function pageUpdate(withCode: boolean): number[] {
+function pageUpdate(variant: Variant): number[] {
   const doc = new Y.Doc();
-  appendBlocks(contentFragment(doc), benchPage(withCode));
+  appendBlocks(contentFragment(doc), benchPage(variant));
   return Array.from(Y.encodeStateAsUpdate(doc));
 }
 
@@ -97,7 +101,8 @@ async function storePage(title: string, update: number[]): Promise<string> {
  * the page's last block has been rendered (and, with code, the first code
  * block in view is highlighted).
  */
-async function firstPaint(id: string, withCode: boolean): Promise<number> {
+async function firstPaint(id: string, variant: Variant): Promise<number> {
+  const withCode = variant === 'code';
   await page.evaluate(() => (window.location.hash = '#/'));
   await page.waitForFunction(() => document.querySelector('.ProseMirror') === null, null, { timeout: 30_000 });
   return page.evaluate(
@@ -135,7 +140,8 @@ async function firstPaint(id: string, withCode: boolean): Promise<number> {
 }
 
 /** Keydown to the rendered frame, typing at the end of the first line of the block nearest the middle of the page. */
-async function keystrokes(withCode: boolean): Promise<number[]> {
+async function keystrokes(variant: Variant): Promise<number[]> {
+  const withCode = variant !== 'paragraphs';
   await page.evaluate(async (withCode) => {
     const pm = document.querySelector<HTMLElement>('.ProseMirror[aria-label="Page content"]')!;
     const candidates = [...pm.querySelectorAll<HTMLElement>(withCode ? '.code-block code' : ':scope > p')].filter((el) => (el.textContent ?? '').length > 0);
@@ -202,27 +208,33 @@ afterAll(async () => {
 it('opens and types in a page with 200 highlighted 50-line code blocks, beside the same page in plain paragraphs', async () => {
   const { origin } = bench!;
   await openApp(origin);
-  const plainId = await storePage('Plain 2,000 blocks', pageUpdate(false));
-  const codeId = await storePage('Code 2,000 blocks', pageUpdate(true));
+  const variants: Variant[] = ['paragraphs', 'unhighlighted', 'code'];
+  const ids = new Map<Variant, string>();
+  for (const v of variants) ids.set(v, await storePage(`Bench ${v}`, pageUpdate(v)));
   await openApp(origin);
-  const results = new Map<boolean, { first: number; again: number; keys: number[] }>();
-  for (const withCode of [false, true]) {
-    const id = withCode ? codeId : plainId;
-    const first = await firstPaint(id, withCode);
+  const results = new Map<Variant, { first: number; again: number; keys: number[] }>();
+  for (const v of variants) {
+    const id = ids.get(v)!;
+    const first = await firstPaint(id, v);
     const again: number[] = [];
-    for (let i = 0; i < OPENS; i++) again.push(await firstPaint(id, withCode));
-    results.set(withCode, { first, again: median(again), keys: await keystrokes(withCode) });
+    for (let i = 0; i < OPENS; i++) again.push(await firstPaint(id, v));
+    results.set(v, { first, again: median(again), keys: await keystrokes(v) });
   }
-  const plain = results.get(false)!;
-  const code = results.get(true)!;
+  const plain = results.get('paragraphs')!;
+  const bare = results.get('unhighlighted')!;
+  const code = results.get('code')!;
+  const ratio = (a: number, b: number) => `${(a / b).toFixed(2)}x`;
   console.info(
-    `[code-blocks] first paint from storage: plain ${fmt(plain.first)}, with 200 code blocks (highlighted) ${fmt(code.first)}, ratio ${(code.first / plain.first).toFixed(2)}x`,
+    `[code-blocks] first paint from storage: paragraphs ${fmt(plain.first)}, code blocks in plain text ${fmt(bare.first)}, highlighted code blocks ${fmt(code.first)}; highlighted/paragraphs ${ratio(code.first, plain.first)}`,
   );
-  console.info(`[code-blocks] reopen while loaded (median of ${OPENS}): plain ${fmt(plain.again)}, code ${fmt(code.again)}, ratio ${(code.again / plain.again).toFixed(2)}x`);
+  console.info(
+    `[code-blocks] reopen while loaded (median of ${OPENS}): paragraphs ${fmt(plain.again)}, plain-text code ${fmt(bare.again)}, highlighted ${fmt(code.again)}; highlighted/paragraphs ${ratio(code.again, plain.again)}, highlighted/plain-text code ${ratio(code.again, bare.again)}`,
+  );
   const k = (v: number[]) => ({ median: median(v), p95: quantile(v, 0.95) });
   const kp = k(plain.keys);
+  const kb = k(bare.keys);
   const kc = k(code.keys);
   console.info(
-    `[code-blocks] keystroke to rendered frame (${KEYS} keys): in a paragraph median ${fmt(kp.median)} p95 ${fmt(kp.p95)}, in a code block median ${fmt(kc.median)} p95 ${fmt(kc.p95)}, ratio ${(kc.median / kp.median).toFixed(2)}x median, ${(kc.p95 / kp.p95).toFixed(2)}x p95`,
+    `[code-blocks] keystroke to rendered frame (${KEYS} keys): in a paragraph median ${fmt(kp.median)} p95 ${fmt(kp.p95)}, in a plain-text code block median ${fmt(kb.median)} p95 ${fmt(kb.p95)}, in a highlighted code block median ${fmt(kc.median)} p95 ${fmt(kc.p95)}; highlighted/paragraph ${ratio(kc.median, kp.median)} median ${ratio(kc.p95, kp.p95)} p95, highlighted/plain-text code ${ratio(kc.median, kb.median)} median`,
   );
 });
