@@ -7,6 +7,8 @@ import { schema } from '../schema/schema';
 import { codeLanguage, filterLanguages, LANGUAGE_CHOICES, languageName } from './languages';
 import { highlightCode, loadHighlighter } from './highlighter';
 import { codeHighlightKey, codeHighlightPlugin } from './highlightPlugin';
+import { longPagePlugin } from '../plugins/longPage';
+import { EditorState as State } from 'prosemirror-state';
 
 const code = (language: string, text: string) => schema.node('codeBlock', { language }, text ? [schema.text(text)] : []);
 
@@ -102,5 +104,24 @@ describe('highlighting', () => {
     expect(decorations(typed).some((d) => d.cls === 'hljs-comment')).toBe(false);
     const later = settled(typed);
     expect(decorations(later).some((d) => d.cls === 'hljs-comment')).toBe(true);
+  });
+
+  it('on a long page only the drawn code blocks are highlighted, also after the whole document is replaced', () => {
+    const blocks: PmNode[] = [];
+    for (let i = 0; i < 400; i++) blocks.push(i % 10 === 5 ? code('javascript', `let v${i} = ${i};`) : p(`line ${i}`));
+    const highlightedBlocks = (s: State) => {
+      const starts = new Set<number>();
+      for (const d of codeHighlightKey.getState(s)!.decorations.find()) {
+        const $pos = s.doc.resolve(d.from + 1);
+        starts.add($pos.index(0));
+      }
+      return [...starts].sort((a, b) => a - b);
+    };
+    const state = State.create({ schema, doc: doc(...blocks), plugins: [longPagePlugin(), codeHighlightPlugin()] });
+    const drawn = highlightedBlocks(state);
+    expect(drawn.length).toBeGreaterThan(0);
+    expect(drawn.every((i) => i < 100)).toBe(true);
+    const replaced = state.apply(state.tr.replaceWith(0, state.doc.content.size, doc(...blocks.map((b) => b.copy(b.content))).content));
+    expect(highlightedBlocks(replaced)).toEqual(drawn);
   });
 });

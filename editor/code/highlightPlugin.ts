@@ -69,14 +69,19 @@ function drawnSpans(doc: PmNode, drawn: readonly BlockRange[] | null): [number, 
   });
 }
 
-function replaceBlocks(set: DecorationSet, doc: PmNode, blocks: { node: PmNode; pos: number }[]): DecorationSet {
+/**
+ * Highlights the given code blocks again. On a long page a block outside the
+ * drawn ranges only loses its old tokens; it is highlighted once it is drawn.
+ */
+function replaceBlocks(set: DecorationSet, doc: PmNode, blocks: { node: PmNode; pos: number }[], drawn: readonly BlockRange[] | null = null): DecorationSet {
   if (blocks.length === 0) return set;
+  const spans = drawn ? drawnSpans(doc, drawn) : null;
   const removed: Decoration[] = [];
   const added: Decoration[] = [];
   for (const { node, pos } of blocks) {
     const end = pos + node.nodeSize;
     removed.push(...set.find(pos, end).filter((d) => d.from >= pos && d.to <= end));
-    added.push(...blockDecorations(node, pos));
+    if (!spans || spans.some(([from, to]) => pos >= from && pos < to)) added.push(...blockDecorations(node, pos));
   }
   return set.remove(removed).add(doc, added);
 }
@@ -152,19 +157,22 @@ export function codeHighlightPlugin(): Plugin<HighlightState> {
         const meta = tr.getMeta(codeHighlightKey) as Meta | undefined;
         if (meta?.kind === 'refresh') return { decorations: drawUnmarked(DecorationSet.empty, tr.doc, drawn), stale: [], drawn };
         let { decorations, stale } = value;
+        // Only a change of the drawn blocks (another window, blocks added or removed, code blocks changed) can bring unhighlighted code into view.
+        let mayDrawNew = false;
         if (tr.docChanged) {
           decorations = decorations.map(tr.mapping, tr.doc);
           stale = stale.map((p) => tr.mapping.mapResult(p, 1)).filter((r) => !r.deleted).map((r) => r.pos);
           const { typed, changed } = touched(tr, decorations);
-          decorations = replaceBlocks(decorations, tr.doc, changed);
+          decorations = replaceBlocks(decorations, tr.doc, changed, drawn);
           const redone = new Set(changed.map((c) => c.pos));
           stale = [...new Set([...stale.filter((p) => !redone.has(p)), ...typed])];
+          mayDrawNew = changed.length > 0 || tr.doc.childCount !== tr.before.childCount;
         }
         if (meta?.kind === 'redo') {
-          decorations = replaceBlocks(decorations, tr.doc, blocksAt(tr.doc, stale));
+          decorations = replaceBlocks(decorations, tr.doc, blocksAt(tr.doc, stale), drawn);
           stale = [];
         }
-        if (drawn !== value.drawn || tr.docChanged) decorations = drawn ? drawUnmarked(decorations, tr.doc, drawn) : decorations;
+        if (drawn && (drawn !== value.drawn || mayDrawNew)) decorations = drawUnmarked(decorations, tr.doc, drawn);
         if (decorations === value.decorations && stale === value.stale && drawn === value.drawn) return value;
         return { decorations, stale, drawn };
       },
