@@ -1,5 +1,6 @@
 import { openDB, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
+import { EventChannel } from '../shared/listenable';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
 import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
@@ -109,7 +110,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   // A backup was restored (here or in another window): what this window holds must not be written over it.
   let retired = false;
   // Each open document's way to store its whole state at its next update.
-  const fallBehind = new Set<() => void>();
+  const fallBehind = new EventChannel();
   const router = peerRouter(peers, () => {
     retired = true;
     options.onReplaced?.();
@@ -196,10 +197,9 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       );
     }
     const leave = router.join(name, (update) => applyFromPeers([update]));
-    const markBehind = () => {
+    const stopBehind = fallBehind.subscribe(() => {
       behind = true;
-    };
-    fallBehind.add(markBehind);
+    });
 
     /** Once everything stashed is stored, the stash is dropped so a later load does not apply it again. */
     function settleStash(): void {
@@ -390,7 +390,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         if (behind && !compacting) void compact();
         destroyed = true;
         leave();
-        fallBehind.delete(markBehind);
+        stopBehind();
         doc.off('update', onUpdate);
         while (pending.size > 0) await Promise.allSettled([...pending]);
       },
@@ -435,7 +435,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       // Nothing was replaced: the window goes on, and changes made meanwhile are stored whole.
       abort(tx);
       retired = false;
-      for (const mark of fallBehind) mark();
+      fallBehind.send();
       throw error;
     }
     if (journal) dropAllJournals(journal, dbName);

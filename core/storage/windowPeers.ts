@@ -2,6 +2,8 @@
 // local update is handed to them as it happens, so open windows converge like
 // two peers instead of each overwriting the other at its next compaction.
 
+import { EventChannel } from '../shared/listenable';
+
 /** One message between windows of one workspace. */
 export type PeerMessage =
   | { readonly kind: 'update'; readonly doc: string; readonly update: Uint8Array }
@@ -29,14 +31,14 @@ export function readPeerMessage(data: unknown): PeerMessage | null {
 export function browserPeers(channelName: string): WindowPeers | null {
   if (typeof window === 'undefined' || typeof BroadcastChannel !== 'function') return null;
   let channel: BroadcastChannel | null = null;
-  const listeners = new Set<(message: PeerMessage) => void>();
+  const heard = new EventChannel<PeerMessage>();
   // Opened on first use and kept for the life of the window, like the database.
   const open = (): BroadcastChannel => {
     if (channel) return channel;
     channel = new BroadcastChannel(channelName);
     channel.onmessage = (event: MessageEvent<unknown>) => {
       const message = readPeerMessage(event.data);
-      if (message) for (const listener of [...listeners]) listener(message);
+      if (message) heard.send(message);
     };
     return channel;
   };
@@ -51,8 +53,7 @@ export function browserPeers(channelName: string): WindowPeers | null {
     },
     listen(listener) {
       open();
-      listeners.add(listener);
-      return () => listeners.delete(listener);
+      return heard.subscribe(listener);
     },
   };
 }
@@ -65,11 +66,11 @@ export interface PeerRouter {
 
 /** A router over the peers (none: documents hear nothing); `onReplaced` runs when another window restored a backup. */
 export function peerRouter(peers: WindowPeers | null, onReplaced: () => void): PeerRouter {
-  const live = new Map<string, Set<(update: Uint8Array) => void>>();
+  const live = new Map<string, EventChannel<Uint8Array>>();
   let listening = false;
   const hear = (message: PeerMessage) => {
     if (message.kind === 'replaced') onReplaced();
-    else for (const apply of [...(live.get(message.doc) ?? [])]) apply(message.update);
+    else live.get(message.doc)?.send(message.update);
   };
   return {
     join(name, apply) {
@@ -79,12 +80,12 @@ export function peerRouter(peers: WindowPeers | null, onReplaced: () => void): P
         peers.listen(hear);
         listening = true;
       }
-      let set = live.get(name);
-      if (!set) live.set(name, (set = new Set()));
-      set.add(apply);
+      let channel = live.get(name);
+      if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
+      const stop = channel.subscribe(apply);
       return () => {
-        set.delete(apply);
-        if (set.size === 0 && live.get(name) === set) live.delete(name);
+        stop();
+        if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
       };
     },
   };

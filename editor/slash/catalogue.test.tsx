@@ -18,8 +18,8 @@ import { appendBlocks, contentFragment } from '../content/blocks';
 
 /** Items that insert no block of their own: they open a picker or type an inline trigger. */
 const NOT_BLOCKS = new Set(['linkToPage', 'mention', 'date']);
-/** Kinds drawn by the media views, which are still stand-ins in this build; the last test keeps this list honest. */
-const NOT_YET_DRAWN = new Set(['media', 'bookmark', 'embed']);
+/** Kinds still drawn as stand-ins in this build (none now); the last test keeps this list honest. */
+const NOT_YET_DRAWN = new Set<string>();
 
 const CONTROLS = 'button, input, select, textarea, [role="link"], [role="button"], [contenteditable="true"]';
 /** Atoms that are their own look: nothing to press. */
@@ -125,7 +125,7 @@ describe('the slash catalogue', () => {
       // Text blocks are edited in place; atoms must offer something to press or type into.
       if (node.isAtom && !DRAWN_ONLY.has(node.type.name)) expect(dom!.querySelector(CONTROLS) ?? (dom!.matches(CONTROLS) ? dom : null), `${node.type.name} has no controls`).not.toBeNull();
     }
-    expect(view.dom.querySelectorAll('.block-placeholder:not([data-type="media"]):not([data-type="bookmark"]):not([data-type="embed"])')).toHaveLength(0);
+    expect(view.dom.querySelectorAll('.block-placeholder')).toHaveLength(0);
   });
 
   it('the kinds still drawn as stand-ins are only the ones listed', async () => {

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { Globe } from 'lucide-react';
 import { loadableAddress, webAddress } from '../embeds/addresses';
 import { bookmarkFromLink, unfurledAttrs } from '../embeds/blockEdits';
-import type { AtomViewProps } from './atomView';
+import type { AtomViewProps } from './atomViewProps';
 import { useResolvedAddress } from './useResolvedAddress';
 
 function hostName(url: string): string {

@@ -2,7 +2,7 @@ import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react'
 import { webAddress } from '../embeds/addresses';
 import { embedFromLink, embedHeight, resizedHeight } from '../embeds/blockEdits';
 import { recogniseEmbed } from '../embeds/recogniseEmbed';
-import type { AtomViewProps } from './atomView';
+import type { AtomViewProps } from './atomViewProps';
 
 const SANDBOX = 'allow-scripts allow-same-origin allow-popups allow-presentation allow-forms';
 const ALLOW = 'fullscreen; picture-in-picture; clipboard-write; encrypted-media';

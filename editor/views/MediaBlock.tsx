@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { Download, File as FileIcon, Image, Music, Video, type LucideIcon } from 'lucide-react';
 import { loadableAddress, sizeText } from '../embeds/addresses';
 import { MEDIA_KINDS, mediaFromLink, mediaKind, type MediaKind } from '../embeds/blockEdits';
-import type { AtomViewProps } from './atomView';
+import type { AtomViewProps } from './atomViewProps';
 import { useResolvedAddress } from './useResolvedAddress';
 import { usePanelDismiss } from './usePanelDismiss';
 
