@@ -61,7 +61,15 @@ test('an image uploaded from the placeholder, with a caption, is there after a r
   await expect(picture).toBeVisible();
   await expect(popover).toBeHidden();
   expect(await picture.getAttribute('src')).toMatch(/^blob:/);
-  await body(page).getByRole('textbox', { name: 'Caption' }).fill('A red dot');
+  const blockCount = () => body(page).locator(':scope > *').count();
+  const blocks = await blockCount();
+  await body(page).getByRole('textbox', { name: 'Caption' }).click();
+  await page.keyboard.type('A red dot');
+  // Enter and Backspace are the field's, not the editor's.
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('t');
+  expect(await blockCount()).toBe(blocks);
 
   await reloadPage(page);
   await expect(picture).toBeVisible();
@@ -70,7 +78,7 @@ test('an image uploaded from the placeholder, with a caption, is there after a r
   await expect(body(page).getByRole('textbox', { name: 'Caption' })).toHaveValue('A red dot');
 });
 
-test('a link typed in the pop-over is kept when a click outside closes it', async ({ page }) => {
+test('a link typed in the pop-over is kept when a click outside or Escape closes it', async ({ page }) => {
   await newPage(page, 'Linked photo');
   await slash(page, 'image');
   await body(page).getByRole('button', { name: 'Add an image' }).click();
@@ -82,6 +90,17 @@ test('a link typed in the pop-over is kept when a click outside closes it', asyn
   await expect(popover).toBeHidden();
   await expect(body(page).locator('img.media-picture')).toHaveAttribute('src', 'https://example.invalid/pictures/a%20cat.png');
   await expect(body(page).locator('img.media-picture')).toHaveAttribute('alt', 'a cat.png');
+
+  // Escape keeps it too.
+  await slash(page, 'video');
+  await body(page).getByRole('button', { name: 'Embed or upload a video' }).click();
+  const video = page.getByRole('dialog', { name: 'Embed or upload a video' });
+  await video.getByRole('tab', { name: 'Embed link' }).click();
+  await video.getByRole('textbox', { name: 'Link' }).fill('https://example.invalid/clips/intro.mp4');
+  await page.keyboard.press('Escape');
+  await expect(video).toBeHidden();
+  await expect(body(page).locator('video.media-player')).toHaveAttribute('src', 'https://example.invalid/clips/intro.mp4');
+  await expect(body(page).locator('video.media-player')).toHaveAttribute('preload', 'metadata');
 });
 
 test('two pictures and a text file dropped at once become two image blocks and a file block', async ({ page }) => {
@@ -117,6 +136,24 @@ test('two pictures and a text file dropped at once become two image blocks and a
   await reloadPage(page);
   await expect(body(page).locator('img.media-picture')).toHaveCount(2);
   await expect(body(page).locator('a.media-file')).toHaveAttribute('href', /^blob:/);
+});
+
+test('a picture pasted from the clipboard arrives at the cursor', async ({ page }) => {
+  await newPage(page, 'Pasted picture');
+  await body(page).focus();
+  await page.keyboard.type('Before');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('After');
+  await page.keyboard.press('Home');
+  await page.evaluate((png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], 'image.png', { type: 'image/png' }));
+    document.activeElement!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, PNG.toString('base64'));
+  await expect(body(page).locator('img.media-picture')).toHaveAttribute('src', /^blob:/);
+  const order = await body(page).locator(':scope > *').evaluateAll((els) => els.map((el) => (el.getAttribute('data-type') ?? el.textContent)));
+  expect(order.slice(0, 3)).toEqual(['Before', 'media', 'After']);
 });
 
 test('a video link pasted on an empty line becomes its privacy-enhanced player, and beside text stays a link', async ({ page }) => {

@@ -2,7 +2,7 @@ import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { By, Key, until, type WebDriver } from 'selenium-webdriver';
-import { eventually, makeFolders, startHost, waitForShell, type HostRun } from './hostApp';
+import { eventually, makeFolders, openedAddresses, startHost, waitForShell, type HostRun } from './hostApp';
 
 // Pictures and files on a page of the desktop app: stored on the device, drawn
 // from blob addresses, saved to the download folder.
@@ -91,5 +91,25 @@ describe('media in the desktop app', () => {
     expect(readFileSync(join(folders.downloads, 'minutes.txt'), 'utf8')).toBe('Minutes of the meeting\n');
     // The app is still where it was.
     expect(await driver.executeScript('return location.href')).toMatch(/^tesk:\/\/app\//);
+  });
+
+  it('a pasted video link becomes a sandboxed frame, and the window keeps the app', async () => {
+    const { driver } = run;
+    await openNewPage(driver, 'Video');
+    const editor = await driver.findElement(By.css('[aria-label="Page content"]'));
+    await driver.executeScript(
+      `arguments[0].focus();
+       const data = new DataTransfer();
+       data.setData('text/plain', 'https://youtu.be/dQw4w9WgXcQ?t=12');
+       document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));`,
+      editor,
+    );
+    const frame = await driver.wait(until.elementLocated(By.css('.block-editor iframe')), 10_000);
+    expect(await frame.getAttribute('src')).toBe('https://www.youtube-nocookie.com/embed/dQw4w9WgXcQ?start=12');
+    expect(await frame.getAttribute('sandbox')).not.toContain('allow-top-navigation');
+    // Whether or not the frame's content could load here, the app stays in its window.
+    await driver.sleep(1000);
+    expect(await driver.executeScript('return location.href')).toMatch(/^tesk:\/\/app\//);
+    expect(openedAddresses(folders)).toEqual([]);
   });
 });

@@ -31,17 +31,24 @@ export function atomView(typeName: string, Component: ComponentType<AtomViewProp
     const fresh = !readOnly() && view.hasFocus() && at !== undefined && cursor >= at && cursor <= at + node.nodeSize + 2;
     let current = node;
     let gone = false;
-    const setAttrs = (patch: Record<string, unknown>): boolean => {
+    // The node at this view's position; ProseMirror may keep the view for an equal node it never passes to update.
+    const here = (): { pos: number; node: PmNode } | null => {
       const pos = getPos();
-      if (gone || pos === undefined || readOnly() || view.state.doc.nodeAt(pos) !== current) return false;
-      view.dispatch(view.state.tr.setNodeMarkup(pos, undefined, { ...current.attrs, ...patch }));
+      if (gone || pos === undefined || readOnly()) return null;
+      const found = view.state.doc.nodeAt(pos);
+      return found && found.type === current.type ? { pos, node: found } : null;
+    };
+    const setAttrs = (patch: Record<string, unknown>): boolean => {
+      const at = here();
+      if (!at) return false;
+      view.dispatch(view.state.tr.setNodeMarkup(at.pos, undefined, { ...at.node.attrs, ...patch }));
       return true;
     };
     const replaceWith = (type: string, attrs: Record<string, unknown>) => {
-      const pos = getPos();
+      const at = here();
       const nodeType = view.state.schema.nodes[type];
-      if (gone || pos === undefined || readOnly() || !nodeType || view.state.doc.nodeAt(pos) !== current) return;
-      view.dispatch(view.state.tr.replaceWith(pos, pos + current.nodeSize, nodeType.create(attrs)));
+      if (!at || !nodeType) return;
+      view.dispatch(view.state.tr.replaceWith(at.pos, at.pos + at.node.nodeSize, nodeType.create(attrs)));
     };
     const render = (n: PmNode) => {
       const id = n.attrs.id as string | null | undefined;

@@ -15,7 +15,9 @@ export function usePanelDismiss(open: boolean, panel: RefObject<HTMLElement | nu
     };
     const key = (e: KeyboardEvent) => {
       if (e.key === 'Escape') {
+        // The panel takes this Escape; the editor and the shell do not also act on it.
         e.preventDefault();
+        e.stopPropagation();
         latest.current('escape');
       }
     };
