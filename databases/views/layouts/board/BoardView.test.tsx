@@ -35,6 +35,26 @@ describe('board layout', () => {
     expect(column('Done')?.querySelector('.db-group-count')?.textContent).toBe('2');
   });
 
+  it('draws a long column only near its viewport, standing in for the rest with space, and still drops after its last card', () => {
+    const { f, status, id, rows } = board();
+    const db = f.db();
+    f.dbs.transact(() => {
+      for (let i = 0; i < 2_000; i++) f.dbs.addRow(db.id, { title: `Done ${i}`, values: { [status]: id('Done') }, silent: true });
+    });
+    mount(f, BoardView);
+    const drawn = cards('Done');
+    expect(drawn.length).toBeGreaterThan(5);
+    expect(drawn.length).toBeLessThan(100);
+    expect(drawn.slice(0, 3)).toEqual(['B', 'C', 'Done 0']);
+    const list = column('Done')!.querySelector<HTMLElement>('.db-board-card-list')!;
+    expect(parseFloat(list.style.paddingBottom)).toBeGreaterThan(1_000 * 50);
+    // Short columns are drawn whole.
+    expect(cards('In progress')).toEqual(['A']);
+    drag(column('In progress')!.querySelector('.db-card'), column('Done')!.querySelector('.db-board-cell'), 'after');
+    expect(f.dbs.row(rows.a)!.values[status]).toBe(id('Done'));
+    expect(f.dbs.rows(db.id).filter((r) => r.values[status] === id('Done')).at(-1)?.id).toBe(rows.a);
+  });
+
   it('moves a card dropped on the "Done" column there, after its last card', () => {
     const { f, status, id, rows } = board();
     mount(f, BoardView);

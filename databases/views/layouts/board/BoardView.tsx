@@ -14,6 +14,8 @@ import { cardPreview, keepsPreviewArea } from '../shared/cardFields';
 import { groupCount, groupingProperties, newInGroupLabel, valuesForGroups, visibleGroups } from '../shared/groups';
 import { GROUP_DRAG_TYPE, moveRowTo } from '../shared/rowDrag';
 import { useRowDrop } from '../shared/useRowDrop';
+import { scrollAtEdge } from '../shared/edgeScroll';
+import { WindowedCards } from './WindowedCards';
 import { boardLanes, cellRows, hiddenGroups, NO_GROUPING, optionsLabel, orderAfterDrop, showLabel, withHidden, type Lane } from './boardModel';
 
 const GroupName = ({ group }: { group: Pick<Group, 'key' | 'label' | 'color'> }) =>
@@ -83,33 +85,36 @@ export function BoardView({ ctx }: LayoutProps) {
         onDragLeave={() => drag.leave(cellKey)}
         onDrop={(e) => drag.drop(e, { rowId: '', groupKey: column.key, subKey }, { lastId: last })}
       >
-        {rows.map((row) => {
-          const key = `${cellKey}\u0000${row.id}`;
-          const place = { rowId: row.id, groupKey: column.key, subKey };
-          return (
-            <div role="listitem" key={key}>
-              <Card
-                store={store}
-                database={database}
-                view={view}
-                row={row}
-                computer={computer}
-                editable={editable}
-                preview={cardPreview(database, view, row)}
-                keepPreview={keepPreview}
-                openRow={ctx.openRow}
-                onActions={(anchor) => setMenu({ kind: 'card', row, groupKey: column.key, subKey, anchor })}
-                drop={drag.mark?.key === key ? drag.mark.side : null}
-                dragProps={{
-                  onDragStart: (e) => drag.start(e, place),
-                  onDragOver: (e) => drag.over(e, key),
-                  onDragLeave: () => drag.leave(key),
-                  onDrop: (e) => drag.drop(e, place),
-                }}
-              />
-            </div>
-          );
-        })}
+        <WindowedCards
+          rows={rows}
+          renderCard={(row) => {
+            const key = `${cellKey}\u0000${row.id}`;
+            const place = { rowId: row.id, groupKey: column.key, subKey };
+            return (
+              <div role="listitem" key={key}>
+                <Card
+                  store={store}
+                  database={database}
+                  view={view}
+                  row={row}
+                  computer={computer}
+                  editable={editable}
+                  preview={cardPreview(database, view, row)}
+                  keepPreview={keepPreview}
+                  openRow={ctx.openRow}
+                  onActions={(anchor) => setMenu({ kind: 'card', row, groupKey: column.key, subKey, anchor })}
+                  drop={drag.mark?.key === key ? drag.mark.side : null}
+                  dragProps={{
+                    onDragStart: (e) => drag.start(e, place),
+                    onDragOver: (e) => drag.over(e, key),
+                    onDragLeave: () => drag.leave(key),
+                    onDrop: (e) => drag.drop(e, place),
+                  }}
+                />
+              </div>
+            );
+          }}
+        />
         {editable && (
           <button
             type="button"
@@ -184,7 +189,7 @@ export function BoardView({ ctx }: LayoutProps) {
 
   return (
     <div className="db-board-layout">
-      <div className="db-board">
+      <div className="db-board" onDragOverCapture={(e) => scrollAtEdge(e.currentTarget, e, 'x')}>
         {lanes ? (
           <div className="db-board-lanes">
             <div className="db-board-row">{columns.map((c) => <div key={c.key} className="db-board-column">{header(c)}</div>)}</div>

@@ -1,0 +1,107 @@
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { itemTops, visibleRange, wholeRange, WINDOW_FROM, type Range, type WindowSizes } from './windowing';
+
+/** Height assumed for a scroller not laid out yet (and in layout-less test DOMs). */
+const FALLBACK_VIEWPORT = 800;
+const OVERSCAN = 600;
+
+export interface WindowedList {
+  /** The range of items to draw. */
+  readonly range: Range;
+  /** Goes on the scrolling element. */
+  readonly scrollRef: (el: HTMLElement | null) => void;
+  /** Goes on the element holding the drawn items as its only children, in order. */
+  readonly listRef: (el: HTMLElement | null) => void;
+  readonly onScroll: (e: React.UIEvent<HTMLElement>) => void;
+  /** Padding standing for the items not drawn. */
+  readonly listStyle: React.CSSProperties | undefined;
+}
+
+/**
+ * Draws only the items of a scrolling list near its viewport. Heights are
+ * measured as items are drawn (estimated before), and the first item in view
+ * keeps its place on screen while items above it arrive, leave or change height.
+ */
+export function useWindowedList(ids: readonly string[], sizes: WindowSizes): WindowedList {
+  const windowed = ids.length > WINDOW_FROM;
+  const heights = useRef(new Map<string, number>());
+  const [measured, setMeasured] = useState(0);
+  const [scroll, setScroll] = useState({ top: 0, viewport: 0 });
+  const scroller = useRef<HTMLElement | null>(null);
+  const list = useRef<HTMLElement | null>(null);
+  const anchor = useRef<{ id: string; top: number } | null>(null);
+  const frame = useRef(0);
+  const observer = useRef<ResizeObserver | null>(null);
+
+  // `measured` is a dependency on purpose: new heights move every later top.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const tops = useMemo(() => (windowed ? itemTops(ids, heights.current, sizes) : null), [windowed, ids, sizes.estimate, sizes.gap, measured]);
+  const range = tops ? visibleRange(tops, scroll.top, scroll.viewport || FALLBACK_VIEWPORT, OVERSCAN) : wholeRange(ids.length);
+
+  useLayoutEffect(() => {
+    if (!tops) return;
+    const el = scroller.current;
+    // Keep the first item in view where it was when the items above it changed.
+    const held = anchor.current;
+    // At the very top new items show instead, as they do in a list drawn whole.
+    if (el && held && el.scrollTop > 0) {
+      const at = ids.indexOf(held.id);
+      if (at >= 0 && tops[at] !== held.top) el.scrollTop += tops[at] - held.top;
+    }
+    // Measure what was drawn; a changed height redraws with the new tops.
+    let changed = false;
+    const children = list.current?.children ?? [];
+    for (let k = 0; k < children.length; k++) {
+      const id = ids[range.start + k];
+      const h = (children[k] as HTMLElement).offsetHeight;
+      if (id === undefined || h <= 0) continue;
+      if (Math.abs((heights.current.get(id) ?? -1) - h) > 0.5) {
+        heights.current.set(id, h);
+        changed = true;
+      }
+    }
+    const top = el?.scrollTop ?? 0;
+    const first = Math.min(ids.length - 1, range.start + Math.max(0, children.length - 1));
+    let i = range.start;
+    while (i < first && tops[i + 1] <= top) i++;
+    anchor.current = ids[i] === undefined ? null : { id: ids[i], top: tops[i] };
+    if (changed) setMeasured((m) => m + 1);
+    // Runs again when the items, the range or the scroll position change; heights settle after one pass.
+  }, [tops, ids, range.start, range.end, scroll.top]);
+
+  const read = useCallback(() => {
+    frame.current = 0;
+    const el = scroller.current;
+    if (!el) return;
+    setScroll((s) => (s.top === el.scrollTop && s.viewport === el.clientHeight ? s : { top: el.scrollTop, viewport: el.clientHeight }));
+  }, []);
+
+  const scrollRef = useCallback(
+    (el: HTMLElement | null) => {
+      scroller.current = el;
+      observer.current?.disconnect();
+      observer.current = null;
+      if (frame.current && !el) {
+        cancelAnimationFrame(frame.current);
+        frame.current = 0;
+      }
+      if (!el) return;
+      read();
+      // The viewport follows the window: a taller scroller shows more items.
+      if (typeof ResizeObserver !== 'undefined') {
+        observer.current = new ResizeObserver(() => read());
+        observer.current.observe(el);
+      }
+    },
+    [read],
+  );
+  const listRef = useCallback((el: HTMLElement | null) => {
+    list.current = el;
+  }, []);
+  const onScroll = useCallback(() => {
+    if (!frame.current) frame.current = requestAnimationFrame(read);
+  }, [read]);
+
+  const listStyle = windowed ? { paddingTop: range.before, paddingBottom: range.after } : undefined;
+  return { range, scrollRef, listRef, onScroll, listStyle };
+}

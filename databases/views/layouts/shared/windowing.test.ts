@@ -1,0 +1,57 @@
+import { describe, expect, it } from 'vitest';
+import { edgeStep, EDGE, MAX_STEP } from './edgeScroll';
+import { itemTops, visibleRange } from './windowing';
+
+const ids = (n: number) => Array.from({ length: n }, (_, i) => `r${i}`);
+const sizes = { estimate: 100, gap: 10 };
+
+describe('itemTops', () => {
+  it('uses measured heights where known and the estimate elsewhere', () => {
+    const tops = itemTops(ids(3), new Map([['r1', 40]]), sizes);
+    expect([...tops]).toEqual([0, 110, 160, 270]);
+  });
+  it('is a single zero for an empty list', () => {
+    expect([...itemTops([], new Map(), sizes)]).toEqual([0]);
+  });
+});
+
+describe('visibleRange', () => {
+  const tops = itemTops(ids(10_000), new Map(), sizes);
+  it.each([
+    // scrollTop, viewport, overscan, start, end
+    [0, 500, 0, 0, 5],
+    [0, 500, 200, 0, 7],
+    [1100, 500, 0, 10, 15],
+    [1150, 500, 0, 10, 16],
+    [1100, 500, 220, 8, 17],
+    [110 * 9_995, 500, 0, 9_995, 10_000],
+    [10_000_000, 500, 0, 9_999, 10_000],
+  ])('at %i in %i px (overscan %i) draws %i to %i', (top, viewport, overscan, start, end) => {
+    const r = visibleRange(tops, top, viewport, overscan);
+    expect([r.start, r.end]).toEqual([start, end]);
+    // The spaces left above and below keep the list at its full height.
+    expect(r.before).toBe(tops[r.start]);
+    expect(r.before + (tops[r.end] - tops[r.start]) + r.after).toBe(tops[10_000]);
+  });
+  it('draws nothing for an empty list', () => {
+    expect(visibleRange(itemTops([], new Map(), sizes), 0, 500, 100)).toEqual({ start: 0, end: 0, before: 0, after: 0 });
+  });
+});
+
+describe('edgeStep', () => {
+  it.each([
+    [0, -MAX_STEP],
+    [EDGE / 2, -MAX_STEP / 2],
+    [EDGE, 0],
+    [250, 0],
+    [500 - EDGE / 2, MAX_STEP / 2],
+    [500, MAX_STEP],
+    [-5, 0],
+    [505, 0],
+  ])('a pointer at %i in a 500 px box scrolls %i', (pos, step) => {
+    expect(edgeStep(100 + pos, 100, 500)).toBe(step);
+  });
+  it('leaves a box too small for two edges alone', () => {
+    expect(edgeStep(0, 0, EDGE)).toBe(0);
+  });
+});

@@ -1,0 +1,84 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page } from '@playwright/test';
+
+// Journeys through databases of 10,000 rows: only what is near the viewport is drawn, and drags still land.
+
+interface DebugApp {
+  dbs: {
+    create(o: { inline: boolean; name?: string; view?: string; blankRows?: number }): { id: string; hostPageId: string };
+    database(id: string): { properties: { id: string; name: string; type: string; options?: { id: string; name: string }[] }[] } | null;
+    row(id: string): { id: string; title: string; values: Record<string, unknown> } | null;
+    transact<T>(fn: () => T): T;
+    addRow(id: string, o: { title?: string; values?: Record<string, unknown>; silent?: boolean }): string;
+  };
+}
+
+const ROWS = 10_000;
+
+/** A board of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction. */
+async function openBigBoard(page: Page): Promise<{ id: string; statusId: string; doneId: string }> {
+  await openApp(page);
+  const made = await page.evaluate((n) => {
+    const app = (window as unknown as { __app: DebugApp }).__app;
+    const db = app.dbs.create({ inline: false, name: 'Tasks', view: 'board', blankRows: 0 });
+    const status = app.dbs.database(db.id)!.properties.find((p) => p.type === 'status')!;
+    const options = status.options!;
+    app.dbs.transact(() => {
+      for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[i % options.length].id }, silent: true });
+    });
+    window.location.hash = `#/page/${db.hostPageId}`;
+    return { id: db.id, hostPageId: db.hostPageId, statusId: status.id, doneId: options.find((o) => o.name === 'Done')!.id };
+  }, ROWS);
+  await expect(page.getByRole('tablist', { name: 'Views' })).toBeVisible();
+  return made;
+}
+
+const board = (page: Page) => page.getByRole('article', { name: 'Tasks' });
+const column = (page: Page, label: string) => board(page).locator('section.db-board-column', { has: page.locator('.db-board-head', { hasText: label }) });
+const cardCount = (page: Page) => page.evaluate(() => document.querySelectorAll('.db-card').length);
+
+test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and keeps a card dragged to another column', async ({ page }) => {
+  test.setTimeout(120_000);
+  const { statusId, doneId } = await openBigBoard(page);
+  const todo = column(page, 'Not started');
+  await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toBeVisible({ timeout: 30_000 });
+  await expect(column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true })).toBeVisible();
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+
+  // Scrolling a column with the wheel brings later cards in and lets the first ones go.
+  const cards = todo.locator('.db-board-cards');
+  const box = (await cards.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  for (let i = 0; i < 8; i++) await page.mouse.wheel(0, 1500);
+  await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toHaveCount(0);
+  await expect(todo.locator('.db-card').first()).toBeVisible();
+  const shown = await todo.locator('.db-card').first().getAttribute('aria-label');
+  expect(Number(shown!.replace('Task ', ''))).toBeGreaterThan(100);
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+
+  // The far end of the column: its last card (row 9999 is "Not started": 9999 % 3 = 0).
+  await cards.evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(todo.getByRole('article', { name: 'Task 9999', exact: true })).toBeVisible();
+  await cards.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toBeVisible();
+
+  // Drag the first card of "Not started" onto the first card of "Done".
+  const moved = todo.getByRole('article', { name: 'Task 0', exact: true });
+  const movedId = (await moved.getAttribute('data-row-id'))!;
+  await moved.dragTo(column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true }), { targetPosition: { x: 20, y: 5 } });
+  await expect(column(page, 'Done').getByRole('article', { name: 'Task 0', exact: true })).toBeVisible();
+  await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toHaveCount(0);
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(column(page, 'Done').getByRole('article', { name: 'Task 0', exact: true })).toBeVisible({ timeout: 30_000 });
+  await expect(todo.getByRole('article', { name: 'Task 3', exact: true })).toBeVisible();
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+  const status = await page.evaluate(([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(id)!.values[prop], [movedId, statusId] as const);
+  expect(status).toBe(doneId);
+});
