@@ -12,7 +12,7 @@ import { bytesFile } from '../exchange/import/fileSet';
 // Import figures beside the parsing library alone on the same input: a 10 MB
 // Markdown file beside marked's render, and a 100,000-row CSV beside a plain
 // split-based parse. Peak memory is the highest resident size sampled while
-// each runs, above what the process held before it.
+// each runs (heap and buffers, the result still held), above what was in use before it.
 
 const MB = 1024 * 1024;
 
@@ -47,16 +47,22 @@ function csvText(rows: number): string {
   return lines.join('\n');
 }
 
-/** Runs `fn` while sampling the resident size; gives the time and the peak above the start. */
+const used = () => {
+  const m = process.memoryUsage();
+  return m.heapUsed + m.arrayBuffers;
+};
+
+/** Runs `fn` while sampling the memory in use (its result still held at the end); gives the time and the peak above the start. */
 async function measure(fn: () => unknown): Promise<{ ms: number; peakMb: number }> {
-  const start = process.memoryUsage().rss;
+  const start = used();
   let peak = start;
-  const timer = setInterval(() => (peak = Math.max(peak, process.memoryUsage().rss)), 5);
+  const timer = setInterval(() => (peak = Math.max(peak, used())), 5);
   const t0 = performance.now();
-  await fn();
+  const result = await fn();
   const ms = performance.now() - t0;
   clearInterval(timer);
-  peak = Math.max(peak, process.memoryUsage().rss);
+  peak = Math.max(peak, used());
+  void result;
   return { ms, peakMb: (peak - start) / MB };
 }
 
