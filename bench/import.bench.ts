@@ -11,7 +11,7 @@ import { bytesFile } from '../exchange/import/fileSet';
 
 // Import figures beside the parsing library alone on the same input: a 10 MB
 // Markdown file beside marked's render, and a 100,000-row CSV beside a plain
-// split-based parse. Peak memory is the highest resident size sampled while
+// split-based parse. Peak memory is the most memory in use sampled while
 // each runs (heap and buffers, the result still held), above what was in use before it.
 
 const MB = 1024 * 1024;
