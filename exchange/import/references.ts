@@ -88,7 +88,7 @@ export function htmlParts(html: string): string[] {
 }
 
 /** The most appends one body is written in. */
-const MAX_APPENDS = 100;
+const MAX_APPENDS = 200;
 
 /** Resolves the references of each part of a body in turn, letting the page have its turns between them. */
 export async function resolveParts(ctx: ImportContext, parts: readonly string[], folder: string, finish: (part: string) => string = (part) => part): Promise<string[]> {
