@@ -4,7 +4,9 @@ import { toast } from '../../core/shared/toast';
 import { computeLayout, estimateSize, visibleIds, type Point, type Positions } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
-import type { CanvasElements, RenameState } from './canvasContext';
+import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
+
+export type { IdeaState } from './canvasContext';
 import { Card, type CardActions } from './Card';
 import { curveStyle, curveLines, reuseLines, type CurveLine } from './curves';
 import { EdgeLayer } from './EdgeLayer';
@@ -23,7 +25,15 @@ import './mapCanvas.css';
 export interface MapCanvasHandle {
   addIdea(): void;
   focus(): void;
+  /** Expands the idea's collapsed ancestors quietly and centres the view on it. */
+  reveal(id: string, options?: { zoom?: number }): void;
+  /** Runs a command on the selection, as its key would. */
+  run(command: 'addChild' | 'addSibling' | 'duplicate' | 'delete'): void;
 }
+
+
+/** Keys the canvas hands to its page: they open things the page draws. */
+export type PageCommand = 'search' | 'shortcuts' | 'escape';
 
 export interface DeleteRequest {
   readonly ids: readonly string[];
@@ -44,6 +54,26 @@ export interface MapCanvasProps {
   onRenamed?: (id: string, title: string) => void;
   /** Asks how to delete ideas that have ideas underneath; null cancels. */
   confirmDelete?: (request: DeleteRequest) => Promise<DeleteMode | null>;
+  /** The selection, when the page around the canvas holds it (its panels read it). */
+  selection?: ReadonlySet<string>;
+  onSelectionChange?: (selection: ReadonlySet<string>) => void;
+  selectedEdge?: string | null;
+  onSelectedEdgeChange?: (id: string | null) => void;
+  /** Search and filter looks per idea; ideas not listed are plain. */
+  states?: ReadonlyMap<string, IdeaState>;
+  /** Keys the page handles; returning true stops the canvas's own handling. */
+  onPageCommand?: (command: PageCommand) => boolean;
+}
+
+/** A value held by the caller when it passes one, else by the component. */
+function useHeld<T>(value: T | undefined, onChange: ((next: T) => void) | undefined, initial: T): [T, (next: T) => void] {
+  const [own, setOwn] = useState<T>(initial);
+  const held = value !== undefined && onChange !== undefined;
+  const change = useRef(onChange);
+  change.current = held ? onChange : undefined;
+  // One setter for the life of the canvas, so handlers built on it stay put.
+  const set = useCallback((next: T) => (change.current ? change.current(next) : setOwn(next)), []);
+  return [held ? value : own, set];
 }
 
 
@@ -62,12 +92,13 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * zoomed by writing one transform, dragged by writing card transforms directly,
  * so pointer motion never re-renders the cards.
  */
-export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete }: MapCanvasProps) {
+export function MapCanvas(props: MapCanvasProps) {
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
-  const [selection, setSelection] = useState<ReadonlySet<string>>(EMPTY);
+  const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
   const [rename, setRename] = useState<RenameState | null>(null);
-  const [selectedEdge, setSelectedEdge] = useState<string | null>(null);
+  const [selectedEdge, setSelectedEdge] = useHeld<string | null>(props.selectedEdge, props.onSelectedEdgeChange, null);
 
   const rootRef = useRef<HTMLDivElement>(null);
   const worldRef = useRef<HTMLDivElement>(null);
@@ -118,13 +149,13 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
   // Selection of ideas that went away (deleted, collapsed) is dropped.
   useEffect(() => {
     if (selection.size > 0) setSelectedEdge(null);
-  }, [selection]);
+  }, [selection, setSelectedEdge]);
   useEffect(() => {
     if (selectedEdge && !lineCache.current.has(selectedEdge)) setSelectedEdge(null);
-  }, [lines, selectedEdge]);
+  }, [lines, selectedEdge, setSelectedEdge]);
   useEffect(() => {
     if ([...selection].some((id) => !visible.has(id))) setSelection(new Set([...selection].filter((id) => visible.has(id))));
-  }, [visible, selection]);
+  }, [visible, selection, setSelection]);
 
   const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, lineCache }), []);
   const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout });
@@ -140,7 +171,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       setSelection(id ? new Set([id]) : EMPTY);
       if (id && reveal) scene.ensureVisible(id);
     },
-    [scene],
+    [scene, setSelection],
   );
 
   const startRename = useCallback(
@@ -151,7 +182,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       setSelection(new Set([id]));
       setRename({ id, first });
     },
-    [readOnly, store],
+    [readOnly, store, setSelection],
   );
 
   const addChild = useCallback(
@@ -229,7 +260,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         action: { label: 'Undo', run: () => store.undo.undo() },
       });
     },
-    [store, readOnly, confirmDelete, focus],
+    [store, readOnly, confirmDelete, focus, setSelection],
   );
 
   const connect = useCallback(
@@ -244,7 +275,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       }
       store.addEdge(a, b, { strength: 2 });
     },
-    [readOnly, store],
+    [readOnly, store, setSelectedEdge, setSelection],
   );
 
   const sprout = useCallback(
@@ -313,7 +344,11 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       case 'fitSelection':
         if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4 });
         return true;
+      case 'search':
+      case 'shortcuts':
+        return onPageCommand?.(cmd.kind) ?? false;
       case 'escape':
+        if (onPageCommand?.('escape')) return true;
         setSelection(EMPTY);
         setSelectedEdge(null);
         return true;
@@ -356,9 +391,6 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         if (next) selectOnly(next, true);
         return true;
       }
-      default:
-        // The search bar and the shortcut sheet are not part of this view yet.
-        return false;
     }
   };
 
@@ -372,6 +404,16 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       }
     },
     focus,
+    run: (kind) => {
+      run({ kind });
+    },
+    reveal: (id, options = {}) => {
+      if (!store.node(id)) return;
+      const hiddenBy = store.path(id).slice(0, -1).filter((n) => n.collapsed);
+      if (hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
+      // The card is placed on the render the expansion causes.
+      requestAnimationFrame(() => scene.focusOn(id, options.zoom));
+    },
   }));
 
   const { onPointerDown, onPointerMove, onPointerUp, onPointerCancel, onDoubleClick } = usePointerInput({
@@ -445,7 +487,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
             ))}
           </svg>
         )}
-        <EdgeLayer lines={lines} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
+        <EdgeLayer lines={lines} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve} dimmed={states && ((l) => states.get(l.a) === 'dim' || states.get(l.b) === 'dim')}>
           <path ref={linkRef} className="map-link-drag" fill="none" style={{ display: 'none' }} />
         </EdgeLayer>
         {ordered.map((node) => {
@@ -460,6 +502,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
               y={p.y}
               central={node.id === central}
               selected={selection.has(node.id)}
+              state={states?.get(node.id) ?? ''}
               rename={rename?.id === node.id ? rename : null}
               hidden={node.collapsed ? store.descendants(node.id).length : 0}
               category={categoryShown(node, parentId ? snapshot.nodes.get(parentId) : undefined)}

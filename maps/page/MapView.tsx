@@ -1,8 +1,8 @@
-import { Download, Maximize, Minus, Plus, Redo2, Undo2 } from 'lucide-react';
-import { useMemo, useRef } from 'react';
+import { Download, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { MapCanvas, type MapCanvasHandle, type MapCanvasProps } from '../canvas/MapCanvas';
+import { MapCanvas, type MapCanvasHandle, type MapCanvasProps, type PageCommand } from '../canvas/MapCanvas';
 import { MapScene } from '../canvas/mapScene';
 import { useStore } from '../../core/react/useStore';
 import type { Versioned } from '../../core/shared/listenable';
@@ -12,7 +12,17 @@ import { LAYOUTS, type MapLayout } from '../types';
 import { importMapFile, saveMapJSON, saveMapMarkdown } from './files';
 import type { SaveStatus } from './pageSync';
 import { ToolbarMenu } from './ToolbarMenu';
+import { FilterMenu } from './FilterMenu';
+import { GroupDialog } from './GroupDialog';
+import type { MapPageLinks } from './mapPanelDeps';
+import { mapPrefs } from './mapPrefs';
+import { filterActive, filterChoices, mapLooks, NO_FILTER, NO_SEARCH, type FilterState, type SearchState } from './mapSearch';
+import { panelFor } from './panelFields';
+import type { PanelCommands } from './panelParts';
+import { SearchBar } from './SearchBar';
+import { SidePanel } from './SidePanel';
 import './mapView.css';
+import './mapPanel.css';
 
 export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRenamed' | 'confirmDelete'> {
   store: MapStore;
@@ -23,7 +33,14 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
   saving?: Versioned & { readonly saveStatus: SaveStatus };
   /** An imported file's title, offered when the page has none. */
   onImportedTitle?: (title: string) => void;
+  /** The map page's id and the workspace pages its ideas link to. */
+  pageId?: string;
+  pages?: MapPageLinks;
 }
+
+const EMPTY: ReadonlySet<string> = new Set();
+/** The panel's width on a wide window; narrower windows get it over the lower part of the view. */
+const PANEL_WIDTH = 344;
 
 const STATUS: Readonly<Record<SaveStatus, [string, string]>> = {
   saved: ['Saved', 'All changes saved on this device'],
@@ -42,7 +59,7 @@ function SaveState({ source }: { source: Versioned & { readonly saveStatus: Save
 }
 
 /** The map view of a map page: its toolbar over the canvas. */
-export function MapView({ store, title, readOnly, saving, onImportedTitle, ...canvas }: MapViewProps) {
+export function MapView({ store, title, readOnly, saving, onImportedTitle, pageId, pages, ...canvas }: MapViewProps) {
   const scene = useMemo(() => new MapScene(), []);
   const canvasRef = useRef<MapCanvasHandle>(null);
   const fileInput = useRef<HTMLInputElement>(null);
@@ -54,6 +71,94 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
   const mod = apple ? '⌘' : 'Ctrl+';
   const shiftMod = apple ? '⇧⌘' : 'Ctrl+Shift+';
   const layoutLabel = LAYOUT_LABELS[layout as MapLayout] ?? LAYOUT_LABELS['tree-down'];
+
+  // ---- view state: selection, panel, search, filter ----
+  const [selection, setSelectionRaw] = useState<ReadonlySet<string>>(EMPTY);
+  const [selectedEdge, setSelectedEdge] = useState<string | null>(null);
+  const [panelMode, setPanelMode] = useState<'auto' | 'map'>('auto');
+  const [search, setSearch] = useState<SearchState>(NO_SEARCH);
+  const [searchFocus, setSearchFocus] = useState(0);
+  const [filter, setFilter] = useState<FilterState>(NO_FILTER);
+  const [grouping, setGrouping] = useState<readonly string[] | null>(null);
+  const panelShown = useStore(mapPrefs, (p) => p.get().panel);
+  const setSelection = useCallback((next: ReadonlySet<string>) => {
+    setSelectionRaw(next);
+    setPanelMode('auto');
+  }, []);
+
+  const snapshot = useStore(store, (s) => s.snapshot());
+  const ordered = useMemo(() => store.ordered({ visibleOnly: true }), [store, snapshot]); // eslint-disable-line react-hooks/exhaustive-deps
+  const query = search.open ? search.query.trim() : '';
+  const matches = useMemo(
+    () => (query ? store.search(query, (n) => (n.pageId && pages ? pages.textOf(n.pageId) : '')) : null),
+    [store, snapshot, query, pages], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+  const looks = useMemo(() => mapLooks(ordered, matches, search.index, filter), [ordered, matches, search.index, filter]);
+  const choices = useMemo(() => filterChoices(snapshot), [snapshot]);
+
+  // Each time the current match changes, the view goes to it.
+  useEffect(() => {
+    if (looks.current) canvasRef.current?.reveal(looks.current);
+  }, [looks.current]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const closeSearch = useCallback(() => {
+    setSearch(NO_SEARCH);
+    canvasRef.current?.focus();
+  }, []);
+  const toggleSearch = () => {
+    if (search.open) closeSearch();
+    else {
+      setSearch({ open: true, query: '', index: 0 });
+      setSearchFocus((n) => n + 1);
+    }
+  };
+
+  const onPageCommand = (command: PageCommand): boolean => {
+    if (command === 'search') {
+      setSearch((s) => ({ ...s, open: true }));
+      setSearchFocus((n) => n + 1);
+      return true;
+    }
+    if (command === 'escape' && search.open) {
+      closeSearch();
+      return true;
+    }
+    return false;
+  };
+
+  const panel = panelFor({ shown: panelShown, mode: panelMode, selection, edge: selectedEdge });
+  const [wide, setWide] = useState(() => typeof window === 'undefined' || window.innerWidth >= 760);
+  useEffect(() => {
+    const onResize = () => setWide(window.innerWidth >= 760);
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+  useEffect(() => {
+    const { height } = scene.size;
+    scene.insets = { ...scene.insets, right: panel && wide ? PANEL_WIDTH : 0, bottom: panel && !wide ? Math.round(height * 0.55) : 0 };
+  }, [scene, panel, wide]);
+
+  const commands = useMemo<PanelCommands>(
+    () => ({
+      openNotes: (id) => {
+        if (!readOnly) store.setViewport(scene.viewport);
+        canvas.onOpenNotes?.(id);
+      },
+      renamed: (id, t) => canvas.onRenamed?.(id, t),
+      selectIdea: (id) => {
+        setSelectedEdge(null);
+        setSelection(new Set([id]));
+        canvasRef.current?.reveal(id);
+      },
+      selectEdge: (id) => {
+        setSelectionRaw(EMPTY);
+        setSelectedEdge(id);
+      },
+      run: (command) => canvasRef.current?.run(command),
+      newGroup: (ids) => setGrouping(ids),
+    }),
+    [store, scene, readOnly, canvas.onOpenNotes, canvas.onRenamed, setSelection], // eslint-disable-line react-hooks/exhaustive-deps
+  );
 
   const exporting = (save: () => void) => () => {
     try {
@@ -76,7 +181,16 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
   };
 
   return (
-    <div className="map-view">
+    <div
+      className="map-view"
+      onKeyDown={(e) => {
+        // Mod+F anywhere in the map (a panel field too) searches the map, not the window.
+        if ((apple ? e.metaKey : e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f' && !e.defaultPrevented) {
+          e.preventDefault();
+          onPageCommand('search');
+        }
+      }}
+    >
       <div className="map-toolbar" role="toolbar" aria-label="Map tools">
         {!readOnly && (
           <>
@@ -118,6 +232,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
         <button type="button" className="map-tool" title="Fit the whole map (⇧1)" aria-label="Fit the whole map" onClick={() => scene.fit(undefined, { maxZoom: 1.2 })}>
           <Maximize size={15} />
         </button>
+        <button type="button" className={`map-tool${search.open ? ' is-active' : ''}`} title={`Search (${mod}F)`} aria-label="Search" aria-pressed={search.open} onClick={toggleSearch}>
+          <Search size={15} />
+        </button>
+        <FilterMenu choices={choices} filter={filter} onChange={setFilter} />
         <ToolbarMenu
           label="Export"
           title="Export or import"
@@ -130,6 +248,21 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
         />
         <span className="map-toolbar-spacer" />
         {saving && <SaveState source={saving} />}
+        <button
+          type="button"
+          className={`map-tool${panel ? ' is-active' : ''}`}
+          title={panel ? 'Hide panel' : 'Show map settings'}
+          aria-label={panel ? 'Hide panel' : 'Show map settings'}
+          onClick={() => {
+            if (panel) mapPrefs.set({ panel: false });
+            else {
+              mapPrefs.set({ panel: true });
+              if (selection.size === 0 && !selectedEdge) setPanelMode('map');
+            }
+          }}
+        >
+          <PanelRight size={15} />
+        </button>
       </div>
       <input
         ref={fileInput}
@@ -141,9 +274,56 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, ...ca
           e.currentTarget.value = '';
         }}
       />
-      <div className="map-stage">
-        <MapCanvas ref={canvasRef} store={store} scene={scene} readOnly={readOnly} label={title || 'Untitled map'} {...canvas} />
+      <div className={`map-stage${panel ? (wide ? ' has-panel' : ' has-panel-below') : ''}${filterActive(filter) || query ? ' is-filtered' : ''}`}>
+        <MapCanvas
+          ref={canvasRef}
+          store={store}
+          scene={scene}
+          readOnly={readOnly}
+          label={title || 'Untitled map'}
+          {...canvas}
+          selection={selection}
+          onSelectionChange={setSelection}
+          selectedEdge={selectedEdge}
+          onSelectedEdgeChange={setSelectedEdge}
+          states={looks.states}
+          onPageCommand={onPageCommand}
+        />
+        {search.open && (
+          <SearchBar
+            query={search.query}
+            count={looks.count}
+            focusKey={searchFocus}
+            onQuery={(q) => setSearch({ open: true, query: q, index: 0 })}
+            onStep={(d) => setSearch((s) => ({ ...s, index: s.index + d }))}
+            onClose={closeSearch}
+          />
+        )}
+        {panel && (
+          <SidePanel
+            kind={panel}
+            store={store}
+            selection={selection}
+            edge={selectedEdge}
+            readOnly={readOnly}
+            pages={pages}
+            mapPageId={pageId}
+            commands={commands}
+            onClose={() => mapPrefs.set({ panel: false })}
+          />
+        )}
       </div>
+      {grouping && (
+        <GroupDialog
+          count={grouping.length}
+          onDone={(name) => {
+            const ids = grouping;
+            setGrouping(null);
+            if (name !== null && !readOnly) store.addGroup(name, ids, null);
+            canvasRef.current?.focus();
+          }}
+        />
+      )}
     </div>
   );
 }

@@ -1,0 +1,135 @@
+import { test, expect, openApp } from './fixtures';
+import type { Page } from '@playwright/test';
+
+// The map page's panels, search and filter, as a new user meets them on the sample map.
+
+async function openSample(page: Page) {
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'Open a sample map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Acute Coronary Syndrome' });
+  await expect(canvas.getByRole('treeitem', { name: 'Risk factors' })).toBeVisible();
+  return canvas;
+}
+
+const saved = (page: Page) => expect(page.getByRole('status').filter({ hasText: 'Saved' })).toBeVisible();
+
+test('an idea given a description, tags, a colour and a linked page in the Idea panel keeps them all after a reload', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.getByRole('treeitem', { name: 'Risk factors' }).click();
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  await expect(panel.getByRole('heading', { name: 'Idea' })).toBeVisible();
+  await expect(panel.getByText('Acute Coronary Syndrome → Risk factors')).toBeVisible();
+
+  await panel.getByLabel('Description').fill('Modifiable and fixed risks');
+  await panel.getByLabel('Add a tag and press Enter').fill('#prevention');
+  await page.keyboard.press('Enter');
+  // A tag typed and left without Enter is kept too.
+  await panel.getByLabel('Add a tag and press Enter').fill('screening');
+  await panel.getByRole('button', { name: 'Teal' }).click();
+  await panel.getByRole('button', { name: 'Link a workspace page' }).click();
+  await panel.getByLabel('Search pages…').fill('Getting');
+  await panel.getByRole('option', { name: /Getting started/ }).click();
+  await expect(page.getByText('Linked “Getting started” — it now shows this map in its backlinks')).toBeVisible();
+  await expect(panel.getByRole('button', { name: /Getting started/ })).toBeVisible();
+
+  const card = canvas.getByRole('treeitem', { name: 'Risk factors' });
+  await expect(card).toHaveAttribute('data-colour', 'teal');
+  await expect(card).toContainText('#prevention');
+  await expect(card).toContainText('#screening');
+  await expect(card).toContainText('Modifiable and fixed risks');
+
+  // Each panel write is one undo step: Undo takes the link away and leaves the colour; Redo brings it back.
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await expect(panel.getByRole('button', { name: /Getting started/ })).toHaveCount(0);
+  await expect(panel.getByRole('button', { name: 'Teal' })).toHaveAttribute('aria-pressed', 'true');
+  await page.getByRole('button', { name: 'Redo' }).click();
+  await expect(panel.getByRole('button', { name: /Getting started/ })).toBeVisible();
+  await saved(page);
+
+  await page.reload();
+  await canvas.getByRole('treeitem', { name: 'Risk factors' }).click();
+  await expect(panel.getByLabel('Description')).toHaveValue('Modifiable and fixed risks');
+  await expect(panel.getByText('#prevention')).toBeVisible();
+  await expect(panel.getByText('#screening')).toBeVisible();
+  await expect(panel.getByRole('button', { name: 'Teal' })).toHaveAttribute('aria-pressed', 'true');
+  await expect(panel.getByRole('button', { name: /Getting started/ })).toBeVisible();
+
+});
+
+test('a link from the Idea panel gets a label and a direction, kept after a reload', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  await expect(panel.getByText('Connections · 1')).toBeVisible();
+  await panel.getByRole('button', { name: 'Cardiovascular disease · associated with' }).click();
+  await expect(panel.getByRole('heading', { name: 'Link' })).toBeVisible();
+  await expect(panel.getByText('↕ linked with')).toBeVisible();
+  await panel.getByLabel('Label').fill('raises risk of');
+  await panel.getByLabel('Has a direction').check();
+  await expect(panel.getByText('↓ leads to')).toBeVisible();
+  await expect(page.locator('.map-curve.is-link.is-selected polygon')).toHaveCount(1);
+  await expect(page.locator('.map-curve.is-link.is-selected text')).toHaveText('raises risk of');
+  await saved(page);
+
+  await page.reload();
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  await expect(panel.getByRole('button', { name: '→ Cardiovascular disease · raises risk of' })).toBeVisible();
+  await panel.getByRole('button', { name: '→ Cardiovascular disease · raises risk of' }).click();
+  await expect(panel.getByLabel('Has a direction')).toBeChecked();
+  // Closing the panel turns it off until asked for again.
+  await panel.getByRole('button', { name: 'Close panel' }).click();
+  await expect(panel).toHaveCount(0);
+  await page.getByRole('button', { name: 'Show map settings' }).click();
+  await expect(panel.getByRole('heading', { name: 'Link' })).toBeVisible();
+});
+
+test('search lights the matching ideas and dims the rest, Enter moves between matches; a tag filter dims the others', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.focus();
+  await page.keyboard.press('Control+f');
+  const field = page.getByRole('searchbox', { name: 'Search ideas, tags and notes' }).or(page.getByLabel('Search ideas, tags and notes'));
+  await expect(field).toBeFocused();
+  await field.fill('st');
+  const idea = (name: string) => canvas.getByRole('treeitem', { name, exact: true });
+  const count = page.locator('.map-search-count');
+  await expect(count).toHaveText(/^1 of \d+$/);
+  const total = Number((await count.textContent())!.split(' of ')[1]);
+  expect(total).toBeGreaterThan(1);
+  await expect(canvas.locator('.map-card.is-current')).toHaveCount(1);
+  await expect(canvas.locator('.map-card.is-match')).toHaveCount(total - 1);
+  await expect(idea('Diabetes')).toHaveClass(/is-dim/);
+  const first = await canvas.locator('.map-card.is-current').getAttribute('aria-label');
+  await page.keyboard.press('Enter');
+  await expect(count).toHaveText(`2 of ${total}`);
+  const second = await canvas.locator('.map-card.is-current').getAttribute('aria-label');
+  expect(second).not.toBe(first);
+  await page.keyboard.press('Shift+Enter');
+  await expect(count).toHaveText(`1 of ${total}`);
+  await field.fill('zzqx');
+  await expect(count).toHaveText('No matches');
+  await page.keyboard.press('Escape');
+  await expect(field).toHaveCount(0);
+  await expect(canvas.locator('.map-card.is-dim')).toHaveCount(0);
+  await expect(canvas).toBeFocused();
+
+  // Tag two ideas, then filter by that tag.
+  for (const name of ['Smoking', 'Diabetes']) {
+    // Search brings the idea into the part of the view the panel leaves clear.
+    await page.keyboard.press('Control+f');
+    await field.fill(name);
+    await expect(idea(name)).toHaveClass(/is-current/);
+    await page.keyboard.press('Escape');
+    await idea(name).click();
+    await page.getByLabel('Add a tag and press Enter').fill('lifestyle');
+    await page.keyboard.press('Enter');
+  }
+  await page.getByRole('button', { name: 'Filter by category or tag' }).click();
+  const menu = page.getByRole('dialog', { name: 'Filter' });
+  await expect(menu.getByText('No tags yet')).toHaveCount(0);
+  await menu.getByLabel('#lifestyle').check();
+  await expect(idea('Smoking')).not.toHaveClass(/is-dim/);
+  await expect(idea('Diabetes')).not.toHaveClass(/is-dim/);
+  await expect(idea('Hypertension')).toHaveClass(/is-dim/);
+  await menu.getByRole('button', { name: 'Clear filters' }).click();
+  await expect(canvas.locator('.map-card.is-dim')).toHaveCount(0);
+});
