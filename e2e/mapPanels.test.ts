@@ -1,4 +1,5 @@
 import { test, expect, openApp } from './fixtures';
+import { readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
 
 // The map page's panels, search and filter, as a new user meets them on the sample map.
@@ -132,4 +133,37 @@ test('search lights the matching ideas and dims the rest, Enter moves between ma
   await expect(idea('Hypertension')).toHaveClass(/is-dim/);
   await menu.getByRole('button', { name: 'Clear filters' }).click();
   await expect(canvas.locator('.map-card.is-dim')).toHaveCount(0);
+});
+
+test('the map exports as an SVG that holds every visible idea and a PNG of the map’s size', async ({ page }) => {
+  const canvas = await openSample(page);
+  const pick = async (label: string, note: string) => {
+    await page.getByRole('button', { name: 'Export or import' }).click();
+    const download = page.waitForEvent('download');
+    await page.getByRole('menuitem', { name: `${label} ${note}` }).click();
+    const file = await download;
+    return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+  };
+
+  const svg = await pick('SVG image', 'whole map');
+  expect(svg.name).toBe('Acute Coronary Syndrome.svg');
+  const titles = await canvas.getByRole('treeitem').evaluateAll((cards) => cards.map((c) => c.getAttribute('aria-label')!));
+  expect(titles.length).toBeGreaterThan(30);
+  const parsed = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    if (doc.querySelector('parsererror')) return null;
+    const root = doc.documentElement;
+    const texts = [...doc.querySelectorAll('g[data-idea] text:first-of-type')].map((t) => [...t.querySelectorAll('tspan')].map((s) => s.textContent).join(' '));
+    return { tag: root.tagName, width: Number(root.getAttribute('width')), height: Number(root.getAttribute('height')), texts };
+  }, svg.bytes.toString('utf8'));
+  expect(parsed).not.toBeNull();
+  expect(parsed!.tag).toBe('svg');
+  expect(parsed!.texts.sort()).toEqual([...titles].sort());
+
+  const png = await pick('PNG image', 'whole map');
+  expect(png.name).toBe('Acute Coronary Syndrome.png');
+  expect(png.bytes.subarray(1, 4).toString('ascii')).toBe('PNG');
+  // The bitmap is the picture at twice its size (a map this small is never cut down).
+  expect(png.bytes.readUInt32BE(16)).toBe(Math.round(parsed!.width * Math.min(2, 8192 / parsed!.width, 8192 / parsed!.height)));
+  expect(png.bytes.readUInt32BE(20)).toBe(Math.round(parsed!.height * Math.min(2, 8192 / parsed!.width, 8192 / parsed!.height)));
 });

@@ -9,7 +9,10 @@ import type { Versioned } from '../../core/shared/listenable';
 import { LAYOUT_LABELS } from '../layouts';
 import type { MapStore } from '../store';
 import { LAYOUTS, type MapLayout } from '../types';
-import { importMapFile, saveMapJSON, saveMapMarkdown } from './files';
+import { importMapFile, saveMapJSON, saveMapMarkdown, saveMapPng, saveMapSvg } from './files';
+import { curveLines, curveStyle } from '../canvas/curves';
+import { visibleIds } from '../layouts';
+import type { SvgScene } from './svgExport';
 import type { SaveStatus } from './pageSync';
 import { ToolbarMenu } from './ToolbarMenu';
 import { FilterMenu } from './FilterMenu';
@@ -160,12 +163,28 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     [store, scene, readOnly, canvas.onOpenNotes, canvas.onRenamed, setSelection], // eslint-disable-line react-hooks/exhaustive-deps
   );
 
-  const exporting = (save: () => void) => () => {
+  const exporting = (save: () => void | Promise<void>) => () => {
+    const failed = (error: unknown) => toast(error instanceof Error && error.message ? error.message : 'Export failed');
     try {
-      save();
+      void Promise.resolve(save()).catch(failed);
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : 'Export failed');
+      failed(error);
     }
+  };
+
+  // The picture uses what the canvas shows: its positions, card sizes and curves.
+  const pictureScene = (): SvgScene => {
+    const snap = store.snapshot();
+    return {
+      ideas: store.ordered({ visibleOnly: true }).filter((n) => scene.pos.has(n.id)),
+      centralId: snap.meta.centralNodeId,
+      positions: scene.pos,
+      sizeOf: (id) => scene.sizes.get(id),
+      lines: curveLines(snap, visibleIds(snap)),
+      style: curveStyle(snap.meta.layout),
+      theme: mapPrefs.get().canvas === 'light' ? 'light' : 'dark',
+      view: scene.visibleWorld(),
+    };
   };
 
   const onFile = async (file: File | undefined) => {
@@ -241,6 +260,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           title="Export or import"
           button={<Download size={15} aria-label="Export or import" />}
           items={[
+            { id: 'png-all', label: 'PNG image', note: 'whole map', run: exporting(() => saveMapPng(pictureScene(), 'all', title)) },
+            { id: 'png-view', label: 'PNG image', note: 'current view', run: exporting(() => saveMapPng(pictureScene(), 'view', title)) },
+            { id: 'svg-all', label: 'SVG image', note: 'whole map', run: exporting(() => saveMapSvg(pictureScene(), 'all', title)) },
+            { id: 'svg-view', label: 'SVG image', note: 'current view', run: exporting(() => saveMapSvg(pictureScene(), 'view', title)) },
             { id: 'md', label: 'Markdown outline', run: exporting(() => saveMapMarkdown(store, title)) },
             { id: 'json', label: 'JSON', note: 'full map, re-importable', run: exporting(() => saveMapJSON(store, title)) },
             ...(readOnly ? [] : [{ id: 'import', label: 'Import JSON…', note: 'replaces this map', run: () => fileInput.current?.click() }]),
