@@ -167,3 +167,43 @@ test('the map exports as an SVG that holds every visible idea and a PNG of the m
   expect(png.bytes.readUInt32BE(16)).toBe(Math.round(parsed!.width * Math.min(2, 8192 / parsed!.width, 8192 / parsed!.height)));
   expect(png.bytes.readUInt32BE(20)).toBe(Math.round(parsed!.height * Math.min(2, 8192 / parsed!.width, 8192 / parsed!.height)));
 });
+
+test('in the outline an idea is added and indented with the keyboard, and the canvas shows it after switching back', async ({ page }) => {
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'New map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Untitled map' });
+  await expect(canvas.getByRole('treeitem', { name: 'Central idea' })).toBeVisible();
+  await canvas.focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('Roots');
+  await page.keyboard.press('Enter');
+  await expect(canvas.getByRole('treeitem', { name: 'Roots' })).toBeVisible();
+
+  await page.getByRole('button', { name: 'Outline', exact: true }).click();
+  const outline = page.getByRole('tree', { name: 'Map outline' });
+  const row = (name: string) => outline.getByRole('treeitem', { name, exact: true });
+  await expect(row('Roots')).toHaveAttribute('aria-level', '2');
+  await row('Roots').getByLabel('Idea title').focus();
+  // Enter adds a sibling after a childless idea; Tab indents it under Roots.
+  await page.keyboard.press('Enter');
+  await expect(outline.getByRole('treeitem', { name: 'Untitled' }).getByLabel('Idea title')).toBeFocused();
+  await page.keyboard.type('Root hairs');
+  await page.keyboard.press('Tab');
+  await expect(row('Root hairs')).toHaveAttribute('aria-level', '3');
+  await expect(row('Root hairs').getByLabel('Idea title')).toBeFocused();
+  await expect(row('Roots').getByRole('button', { name: 'Roots: 1 idea inside' })).toBeVisible();
+  // Up moves to the row above.
+  await page.keyboard.press('ArrowUp');
+  await expect(row('Roots').getByLabel('Idea title')).toBeFocused();
+
+  await page.getByRole('button', { name: 'Canvas', exact: true }).click();
+  await expect(outline).toHaveCount(0);
+  await expect(canvas.getByRole('treeitem', { name: 'Root hairs' })).toBeVisible();
+  await expect(page.getByRole('status').filter({ hasText: 'Saved' })).toBeVisible();
+
+  // The view choice and the new idea both survive a reload of the window.
+  await page.getByRole('button', { name: 'Outline', exact: true }).click();
+  await page.reload();
+  await expect(row('Root hairs')).toHaveAttribute('aria-level', '3');
+});

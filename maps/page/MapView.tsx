@@ -24,6 +24,8 @@ import { panelFor } from './panelFields';
 import type { PanelCommands } from './panelParts';
 import { SearchBar } from './SearchBar';
 import { SidePanel } from './SidePanel';
+import { OutlineView } from './OutlineView';
+import { readViewChoice, writeViewChoice, type ViewChoice } from './viewChoice';
 import './mapView.css';
 import './mapPanel.css';
 
@@ -84,6 +86,12 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const [filter, setFilter] = useState<FilterState>(NO_FILTER);
   const [grouping, setGrouping] = useState<readonly string[] | null>(null);
   const panelShown = useStore(mapPrefs, (p) => p.get().panel);
+  const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
+  const chooseView = (choice: ViewChoice) => {
+    setViewChoice(choice);
+    writeViewChoice(pageId, choice);
+    if (choice === 'canvas') requestAnimationFrame(() => canvasRef.current?.focus());
+  };
   const setSelection = useCallback((next: ReadonlySet<string>) => {
     setSelectionRaw(next);
     setPanelMode('auto');
@@ -271,6 +279,13 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
         />
         <span className="map-toolbar-spacer" />
         {saving && <SaveState source={saving} />}
+        <div className="map-view-switch" role="group" aria-label="View">
+          {(['canvas', 'outline'] as const).map((v) => (
+            <button key={v} type="button" aria-pressed={viewChoice === v} onClick={() => chooseView(v)}>
+              {v === 'canvas' ? 'Canvas' : 'Outline'}
+            </button>
+          ))}
+        </div>
         <button
           type="button"
           className={`map-tool${panel ? ' is-active' : ''}`}
@@ -322,6 +337,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
             onClose={closeSearch}
           />
         )}
+        {viewChoice === 'outline' && <OutlineView store={store} title={title} readOnly={readOnly} openNotes={commands.openNotes} renamed={commands.renamed} />}
         {panel && (
           <SidePanel
             kind={panel}
