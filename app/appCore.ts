@@ -30,7 +30,7 @@ import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } 
 import { editorHostFor } from './editorHostFor';
 import { openPage, type OpenPageOptions, type PageEvents, type PageSession } from './openPage';
 import { storeEffects } from './effects';
-import { startPageWatcher } from './pageWatcher';
+import { startPageWatcher, type StopWatching } from './pageWatcher';
 import { TitleSearch } from './titleSearch';
 import { restoreVersion, versionContent } from './versions';
 import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
@@ -233,7 +233,7 @@ export class AppCore {
   }
 
   /** Starts keeping the store in step with an open page's content and capturing its versions; returns the stop function. */
-  watchPage(pageId: string, doc: Y.Doc): () => void {
+  watchPage(pageId: string, doc: Y.Doc): StopWatching {
     this.watched.get(pageId)?.();
     const stopVersions = this.watchVersions(pageId, doc);
     const stopWatcher = startPageWatcher(
@@ -251,7 +251,7 @@ export class AppCore {
       if (this.watched.get(pageId) === stop) this.watched.delete(pageId);
     };
     this.watched.set(pageId, stop);
-    return stop;
+    return Object.assign(stop, { flush: stopWatcher.flush });
   }
 
   /**

@@ -3,10 +3,8 @@ import { MapPageSync } from '../maps/page/pageSync';
 import { MapStore } from '../maps/store';
 import type { DocRegistry } from '../core/storage/registry';
 import { followNotesTitles, openNotesPage, renameNotesPage, type NotesPageDeps } from './notesPages';
+import { onPageHide, type PageEvents } from './pageEvents';
 import { pageDocName } from './textPage';
-
-/** Where the window says it is going away (`pagehide`); null where there is no window. */
-export type PageEvents = Pick<EventTarget, 'addEventListener' | 'removeEventListener'>;
 
 /** What opening a map page needs of the application. */
 export interface MapPageDeps extends NotesPageDeps {
@@ -39,8 +37,6 @@ export interface MapPageSession {
   close(): void;
 }
 
-const windowEvents = (): PageEvents | null => (typeof window === 'undefined' ? null : window);
-
 /**
  * Opens a map page: its document through the registry, a map store over it,
  * and the work that keeps the page's links, search text, edited time, versions
@@ -68,15 +64,12 @@ export function openMapPage(deps: MapPageDeps, pageId: string, options: { readOn
       flush: () => registry.flushAll(),
     });
     const stopSync = sync.start();
-    const events = deps.pageEvents === undefined ? windowEvents() : deps.pageEvents;
-    const onLeave = () => sync.flushNow();
-    events?.addEventListener('pagehide', onLeave);
     // Last in, first out: the notes titles stop first, the map goes last.
     stops.push(
       () => map.destroy(),
       () => void stopVersions(),
       stopSync,
-      () => events?.removeEventListener('pagehide', onLeave),
+      onPageHide(deps.pageEvents, () => sync.flushNow()),
     );
     if (!readOnly) stops.push(followNotesTitles(pages, map));
     return {

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { MapStore } from '../maps/store';
@@ -11,6 +11,7 @@ const unique = () => `open-page-test-${++n}-${Math.random().toString(36).slice(2
 
 const restores: (() => void)[] = [];
 afterEach(() => {
+  vi.restoreAllMocks();
   for (const restore of restores.splice(0).reverse()) restore();
 });
 
@@ -86,6 +87,9 @@ describe('opening and closing pages', () => {
     const text = app.createPage(null, 'Notes');
     await app.registry.with(`page:${text}`, (doc) => appendBlocks(contentFragment(doc), [{ type: 'paragraph', content: [{ type: 'text', text: 'Body' }] }]));
     const map = app.store.createPage({ kind: 'neuralMap', title: 'Garden' }).id;
+    // Both pages already have a version, as pages opened before do: each open asks, none captures.
+    const version = await app.registry.with(`page:${text}`, (doc) => app.captureVersion(text, doc, 'first'));
+    vi.spyOn(app.versions, 'latest').mockResolvedValue(version);
     const timers = countTimers();
     await timers.settle();
     const baseline = { timers: timers.live(), docs: app.registry.openNames() };
@@ -93,7 +97,8 @@ describe('opening and closing pages', () => {
     const held = [app.registry.acquire(`page:${text}`), app.registry.acquire(`page:${map}`)];
     await Promise.all(held.map((h) => h.ready));
 
-    const docListeners = countPairs(Object.getPrototypeOf(Y.Doc.prototype) as Y.Doc, 'on', 'off', (self) => self instanceof Y.Doc);
+    const pageDocs = new Set<unknown>(held.map((h) => h.doc));
+    const docListeners = countPairs(Object.getPrototypeOf(Y.Doc.prototype) as Y.Doc, 'on', 'off', (self) => pageDocs.has(self));
     const typeListeners = countPairs(Y.AbstractType.prototype, 'observe', 'unobserve');
     const deepListeners = countPairs(Y.AbstractType.prototype, 'observeDeep', 'unobserveDeep');
     const workspaceListeners = countSubscriptions(app.store);
@@ -140,6 +145,22 @@ describe('opening and closing pages', () => {
     expect(app.index.textOf(id)).toBe('Garden');
     events.target.dispatchEvent(new Event('pagehide'));
     expect(app.index.textOf(id)).toBe('Roots');
+    page.close();
+    expect(events.listeners.live).toBe(0);
+  });
+
+  it('stores a text page’s waiting links when the window goes away, and stops hearing it once closed', async () => {
+    const { app, events } = await openApp();
+    const target = app.createPage(null, 'Target');
+    const id = app.createPage(null, 'Notes');
+    const page = app.openPage(id);
+    if (page.kind !== 'text') throw new Error('a text page opened as a map');
+    const doc = await page.ready;
+    page.editorBound();
+    appendBlocks(contentFragment(doc), [{ type: 'pageBlock', attrs: { pageId: target, kind: 'link' } }]);
+    expect(app.store.getPage(id)!.links).toEqual([]);
+    events.target.dispatchEvent(new Event('pagehide'));
+    expect(app.store.getPage(id)!.links).toEqual([target]);
     page.close();
     expect(events.listeners.live).toBe(0);
   });

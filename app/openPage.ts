@@ -2,7 +2,8 @@ import type { Page } from '../core/workspace/page';
 import { openMapPage, type MapPageDeps, type MapPageSession } from './mapPage';
 import { openTextPage, type TextPageDeps, type TextPageSession } from './textPage';
 
-export type { MapPageSession, OpenMap, PageEvents } from './mapPage';
+export type { MapPageSession, OpenMap } from './mapPage';
+export type { PageEvents } from './pageEvents';
 export type { TextPageSession } from './textPage';
 
 /** An open page of any kind; `close` releases everything it holds. */

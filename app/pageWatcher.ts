@@ -7,6 +7,9 @@ export const TOUCH_EVERY_MS = 2000;
 /** The scan runs this long after the last content update. */
 export const SCAN_DELAY_MS = 400;
 
+/** Stops a page watcher; `flush` runs a waiting scan at once. */
+export type StopWatching = (() => void) & { flush(): void };
+
 /** What the watcher writes to besides the store; each part is optional until it exists. */
 export interface WatcherTargets {
   store: WorkspaceStore;
@@ -18,9 +21,10 @@ export interface WatcherTargets {
  * Keeps the store in step with one open page's content: touches the page while
  * it is edited here, and after a pause stores its links, gives the search index
  * its text and tells the databases which inline ones are still on the page.
- * Returns the stop function, which runs a scan still waiting.
+ * Returns the stop function, which runs a scan still waiting; its `flush` runs
+ * that scan now and keeps watching.
  */
-export function startPageWatcher(targets: WatcherTargets, pageId: string, doc: Y.Doc): () => void {
+export function startPageWatcher(targets: WatcherTargets, pageId: string, doc: Y.Doc): StopWatching {
   const { store } = targets;
   let lastTouch = Number.NEGATIVE_INFINITY;
   let timer: ReturnType<typeof setTimeout> | null = null;
@@ -58,15 +62,19 @@ export function startPageWatcher(targets: WatcherTargets, pageId: string, doc: Y
     }, SCAN_DELAY_MS);
   };
 
+  const flush = () => {
+    if (timer === null) return;
+    clearTimeout(timer);
+    timer = null;
+    scan();
+  };
+
   doc.on('update', onUpdate);
   scan();
 
-  return () => {
+  const stop = () => {
     doc.off('update', onUpdate);
-    if (timer !== null) {
-      clearTimeout(timer);
-      timer = null;
-      scan();
-    }
+    flush();
   };
+  return Object.assign(stop, { flush });
 }

@@ -1,5 +1,6 @@
 import type * as Y from 'yjs';
 import type { EditorHost } from '../editor/host';
+import { onPageHide, type PageEvents } from './pageEvents';
 
 /** A hold on one document of the registry. */
 export interface PageDocHandle {
@@ -20,8 +21,13 @@ export interface TextPageDeps {
   readonly registry: { acquire(name: string): PageDocHandle };
   readonly store: { getPage(id: string): FreshPageFacts | undefined };
   hostFor(pageId: string): EditorHost;
-  /** Keeps links, search text, touch and versions in step with the open document; returns the stop function. */
-  watchPage(pageId: string, doc: Y.Doc): () => void;
+  /**
+   * Keeps links, search text, touch and versions in step with the open document;
+   * returns the stop function, whose `flush` (when it has one) stores what is waiting now.
+   */
+  watchPage(pageId: string, doc: Y.Doc): (() => void) & { flush?(): void };
+  /** The window's events; the global window unless told. */
+  readonly pageEvents?: PageEvents | null;
 }
 
 /** An open text page: its document, its editor host, and the one way to let go of both. */
@@ -62,6 +68,7 @@ export function openTextPage(deps: TextPageDeps, pageId: string, now: number = D
   const handle = deps.registry.acquire(pageDocName(pageId));
   let loaded: Y.Doc | null = null;
   let stopWatching: (() => void) | null = null;
+  let stopHearing: (() => void) | null = null;
   let closed = false;
   // Attached before any view's, so the document is known by the time a view binds to it.
   handle.ready.then(
@@ -79,11 +86,15 @@ export function openTextPage(deps: TextPageDeps, pageId: string, now: number = D
     ready: handle.ready,
     editorBound: () => {
       if (closed || stopWatching || !loaded) return;
-      stopWatching = deps.watchPage(pageId, loaded);
+      const watch = deps.watchPage(pageId, loaded);
+      stopWatching = watch;
+      // Links and reminders typed just before the window closes are stored as it goes.
+      stopHearing = onPageHide(deps.pageEvents, () => watch.flush?.());
     },
     close: () => {
       if (closed) return;
       closed = true;
+      stopHearing?.();
       stopWatching?.();
       stopWatching = null;
       handle.release();

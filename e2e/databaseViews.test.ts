@@ -191,7 +191,8 @@ test('a row page lists its properties, takes a new one from the type list, and k
   await expect(page.getByRole('region', { name: 'Properties' }).getByRole('checkbox', { name: 'Seen: Untitled' })).toBeChecked();
 });
 
-test('a linked view picks its source database and keeps it after a reload', async ({ page }) => {
+/** Opens a new page "Overview" beside a "Projects" database and inserts a linked view from the slash menu; returns its picker. */
+async function insertLinkedView(page: Page) {
   await openDatabase(page, 'Projects');
   const pageId = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Overview'));
   await page.evaluate((id) => {
@@ -206,6 +207,11 @@ test('a linked view picks its source database and keeps it after a reload', asyn
 
   const picker = page.getByRole('group', { name: 'Linked view: choose a data source' });
   await expect(picker).toBeVisible();
+  return picker;
+}
+
+test('a linked view picks its source database and keeps it after a reload', async ({ page }) => {
+  const picker = await insertLinkedView(page);
   await picker.getByRole('textbox', { name: 'Search databases…' }).fill('nothing');
   await expect(picker.getByText('No matching databases')).toBeVisible();
   await picker.getByRole('textbox', { name: 'Search databases…' }).fill('proj');
@@ -218,6 +224,22 @@ test('a linked view picks its source database and keeps it after a reload', asyn
   await expect(page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' })).toBeVisible();
   await page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' }).click();
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Projects');
+});
+
+test('choosing a linked view’s source is undone with Ctrl+Z like any edit of the page, and the undo is kept', async ({ page }) => {
+  await insertLinkedView(page);
+  // After a reload the only edit left to undo is the choice itself.
+  await reload(page);
+  await page.getByRole('group', { name: 'Linked view: choose a data source' }).getByRole('button', { name: 'Projects' }).click();
+  const source = page.locator('.database-block').getByRole('button', { name: 'Open the source database, on Projects' });
+  await expect(source).toBeVisible();
+
+  await page.getByRole('textbox', { name: 'Page content' }).locator('p').last().click();
+  await page.keyboard.press('Control+z');
+  await expect(page.getByRole('group', { name: 'Linked view: choose a data source' })).toBeVisible();
+  await expect(source).toBeHidden();
+  await reload(page);
+  await expect(page.getByRole('group', { name: 'Linked view: choose a data source' })).toBeVisible();
 });
 
 test('view settings change the layout and hide a property, and both survive a reload', async ({ page }) => {
