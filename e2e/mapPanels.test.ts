@@ -207,3 +207,34 @@ test('in the outline an idea is added and indented with the keyboard, and the ca
   await page.reload();
   await expect(row('Root hairs')).toHaveAttribute('aria-level', '3');
 });
+
+test('a notes page carries its map banner and goes back to the map on its idea; "?" opens the shortcut sheet; the map title field names the page', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.focus();
+  await page.keyboard.press('Control+f');
+  await page.getByLabel('Search ideas, tags and notes').fill('Smoking');
+  await page.keyboard.press('Escape');
+  await canvas.getByRole('treeitem', { name: 'Smoking' }).click();
+  await page.getByRole('complementary', { name: 'Map panel' }).getByRole('button', { name: /Create notes page/ }).click();
+  const banner = page.getByRole('region', { name: 'Map notes' });
+  await expect(banner).toContainText('Notes for an idea in Acute Coronary Syndrome · Acute Coronary Syndrome → Risk factors → Smoking');
+  await banner.getByRole('button', { name: 'Back to map' }).click();
+  await expect(canvas.getByRole('treeitem', { name: 'Smoking' })).toHaveAttribute('aria-selected', 'true');
+  await expect(page.getByRole('complementary', { name: 'Map panel' }).getByRole('button', { name: /Open notes page/ })).toBeVisible();
+
+  await canvas.focus();
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('?');
+  const sheet = page.getByRole('dialog', { name: 'Neural map shortcuts' });
+  await expect(sheet.getByRole('row', { name: /Rename F2 or start typing · click a selected idea’s title/ })).toBeVisible();
+  await sheet.getByRole('button', { name: 'Done' }).click();
+  await expect(sheet).toHaveCount(0);
+  await expect(canvas).toBeFocused();
+
+  const field = page.getByRole('textbox', { name: 'Map title' });
+  await field.fill('ACS revision');
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('tree', { name: 'ACS revision' })).toBeFocused();
+  const id = await page.evaluate(() => location.hash.replace('#/page/', '').split('?')[0]);
+  expect(await page.evaluate((pageId) => window.__app!.store.getPage(pageId)?.title, id)).toBe('ACS revision');
+});

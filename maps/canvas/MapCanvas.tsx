@@ -514,7 +514,7 @@ export function MapCanvas(props: MapCanvasProps) {
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
       {!readOnly && ordered.length <= 1 && (
-        <p className="map-hint">Select the idea and press Tab to grow a branch · double-click empty space for a new idea · drag the gold dot to link</p>
+        <p className="map-hint">Select the idea and press Tab to grow a branch · F2 or a click on its title renames it · double-click empty space for a new idea · drag the gold dot to link</p>
       )}
     </div>
   );

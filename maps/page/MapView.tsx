@@ -1,4 +1,4 @@
-import { Download, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
+import { Download, Keyboard, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
@@ -24,6 +24,8 @@ import { panelFor } from './panelFields';
 import type { PanelCommands } from './panelParts';
 import { SearchBar } from './SearchBar';
 import { SidePanel } from './SidePanel';
+import { ShortcutSheet } from './ShortcutSheet';
+import { PanelText } from './PanelText';
 import { OutlineView } from './OutlineView';
 import { readViewChoice, writeViewChoice, type ViewChoice } from './viewChoice';
 import './mapView.css';
@@ -41,6 +43,10 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
   /** The map page's id and the workspace pages its ideas link to. */
   pageId?: string;
   pages?: MapPageLinks;
+  /** An idea id, or a notes page id, to focus when the map opens. */
+  target?: string;
+  /** Every change of the map title field sets the page title. */
+  onTitleChange?: (title: string) => void;
 }
 
 const EMPTY: ReadonlySet<string> = new Set();
@@ -64,7 +70,7 @@ function SaveState({ source }: { source: Versioned & { readonly saveStatus: Save
 }
 
 /** The map view of a map page: its toolbar over the canvas. */
-export function MapView({ store, title, readOnly, saving, onImportedTitle, pageId, pages, ...canvas }: MapViewProps) {
+export function MapView({ store, title, readOnly, saving, onImportedTitle, pageId, pages, target, onTitleChange, ...canvas }: MapViewProps) {
   const scene = useMemo(() => new MapScene(), []);
   const canvasRef = useRef<MapCanvasHandle>(null);
   const fileInput = useRef<HTMLInputElement>(null);
@@ -85,6 +91,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const [searchFocus, setSearchFocus] = useState(0);
   const [filter, setFilter] = useState<FilterState>(NO_FILTER);
   const [grouping, setGrouping] = useState<readonly string[] | null>(null);
+  const [sheet, setSheet] = useState(false);
   const panelShown = useStore(mapPrefs, (p) => p.get().panel);
   const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
   const chooseView = (choice: ViewChoice) => {
@@ -112,6 +119,28 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     if (looks.current) canvasRef.current?.reveal(looks.current);
   }, [looks.current]); // eslint-disable-line react-hooks/exhaustive-deps
 
+  // The route's target: the idea becomes the only selection and the view centres on it once cards are placed.
+  useEffect(() => {
+    if (!target) return;
+    const id = store.node(target) ? target : [...store.snapshot().nodes.values()].find((n) => n.pageId === target)?.id;
+    if (!id) return;
+    const hiddenBy = store.path(id).slice(0, -1).filter((n) => n.collapsed);
+    if (!readOnly && hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
+    setSelection(new Set([id]));
+    let frame = 0;
+    let tries = 0;
+    const go = () => {
+      if ((scene.size.width === 0 || !scene.pos.has(id)) && tries++ < 120) {
+        frame = requestAnimationFrame(go);
+        return;
+      }
+      // One frame more, so the first view (stored viewport or fit) is already applied.
+      frame = requestAnimationFrame(() => scene.focusOn(id, Math.max(scene.viewport.zoom, 1)));
+    };
+    frame = requestAnimationFrame(go);
+    return () => cancelAnimationFrame(frame);
+  }, [target, store, scene]); // eslint-disable-line react-hooks/exhaustive-deps
+
   const closeSearch = useCallback(() => {
     setSearch(NO_SEARCH);
     canvasRef.current?.focus();
@@ -128,6 +157,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     if (command === 'search') {
       setSearch((s) => ({ ...s, open: true }));
       setSearchFocus((n) => n + 1);
+      return true;
+    }
+    if (command === 'shortcuts') {
+      setSheet(true);
       return true;
     }
     if (command === 'escape' && search.open) {
@@ -219,6 +252,9 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
       }}
     >
       <div className="map-toolbar" role="toolbar" aria-label="Map tools">
+        {onTitleChange && (
+          <PanelText label="Map title" value={title} placeholder="Untitled map" readOnly={readOnly} className="map-title-field" onChange={onTitleChange} onEnter={() => canvasRef.current?.focus()} />
+        )}
         {!readOnly && (
           <>
             <button type="button" className="map-tool map-tool-text" title="Add idea (Tab adds a child of the selection)" onClick={() => canvasRef.current?.addIdea()}>
@@ -277,6 +313,9 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
             ...(readOnly ? [] : [{ id: 'import', label: 'Import JSON…', note: 'replaces this map', run: () => fileInput.current?.click() }]),
           ]}
         />
+        <button type="button" className="map-tool" title="Keyboard shortcuts (?)" aria-label="Keyboard shortcuts" onClick={() => setSheet(true)}>
+          <Keyboard size={15} />
+        </button>
         <span className="map-toolbar-spacer" />
         {saving && <SaveState source={saving} />}
         <div className="map-view-switch" role="group" aria-label="View">
@@ -352,6 +391,14 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           />
         )}
       </div>
+      {sheet && (
+        <ShortcutSheet
+          onClose={() => {
+            setSheet(false);
+            canvasRef.current?.focus();
+          }}
+        />
+      )}
       {grouping && (
         <GroupDialog
           count={grouping.length}

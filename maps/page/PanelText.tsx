@@ -10,6 +10,7 @@ interface PanelTextProps {
   onChange: (text: string) => void;
   onEnter?: () => void;
   list?: string;
+  className?: string;
 }
 
 /**
@@ -17,7 +18,7 @@ interface PanelTextProps {
  * at once, and takes outside changes only while it is not focused, so typing
  * is never overwritten and nothing typed waits for a blur to be saved.
  */
-export function PanelText({ label, value, placeholder, multiline, readOnly, onChange, onEnter, list }: PanelTextProps) {
+export function PanelText({ label, value, placeholder, multiline, readOnly, onChange, onEnter, list, className = 'map-panel-input' }: PanelTextProps) {
   const [text, setText] = useState(value);
   const focused = useRef(false);
   useEffect(() => {
@@ -25,7 +26,7 @@ export function PanelText({ label, value, placeholder, multiline, readOnly, onCh
   }, [value]);
   const common = {
     'aria-label': label,
-    className: 'map-panel-input',
+    className,
     value: text,
     placeholder,
     readOnly,

@@ -13,12 +13,14 @@ import { DeleteIdeasDialog } from './DeleteIdeasDialog';
 interface MapPageBodyProps {
   page: Page;
   readOnly: boolean;
+  /** An idea id, or a notes page id, to focus when the map opens. */
+  target?: string;
 }
 
 const OPEN_FAILED = 'This map couldn’t be opened';
 
 /** A map page's body: draws the map the application opened for the page. */
-export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
+export function MapPageBody({ page, readOnly, target }: MapPageBodyProps) {
   const app = useApp();
   const [open, setOpen] = useState<OpenMap | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -79,6 +81,8 @@ export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
         onImportedTitle={open.importedTitle}
         pageId={page.id}
         pages={pages}
+        target={target}
+        onTitleChange={(title) => app.store.updatePage(page.id, { title })}
       />
       {asking && (
         <DeleteIdeasDialog
