@@ -154,11 +154,16 @@ test('the map exports as an SVG that holds every visible idea and a PNG of the m
     if (doc.querySelector('parsererror')) return null;
     const root = doc.documentElement;
     const texts = [...doc.querySelectorAll('g[data-idea] text:first-of-type')].map((t) => [...t.querySelectorAll('tspan')].map((s) => s.textContent).join(' '));
-    return { tag: root.tagName, width: Number(root.getAttribute('width')), height: Number(root.getAttribute('height')), texts };
+    // Each card's drawn size, as measured from the canvas, by idea id.
+    const rects = Object.fromEntries([...doc.querySelectorAll('g[data-idea]')].map((g) => [g.getAttribute('data-idea'), Number(g.querySelector('rect')!.getAttribute('height'))]));
+    return { tag: root.tagName, width: Number(root.getAttribute('width')), height: Number(root.getAttribute('height')), texts, rects };
   }, svg.bytes.toString('utf8'));
   expect(parsed).not.toBeNull();
   expect(parsed!.tag).toBe('svg');
   expect(parsed!.texts.sort()).toEqual([...titles].sort());
+  // Cards are drawn at the sizes measured on the canvas, not estimates.
+  const drawn = await canvas.getByRole('treeitem').evaluateAll((cards) => cards.map((c) => [c.getAttribute('data-idea'), (c as HTMLElement).offsetHeight] as const));
+  for (const [id, h] of drawn) expect(parsed!.rects[id!]).toBeCloseTo(h, 0);
 
   const png = await pick('PNG image', 'whole map');
   expect(png.name).toBe('Acute Coronary Syndrome.png');

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { computeLayout, estimateSize, visibleIds, type Point, type Positions } from '../layouts';
+import { computeLayout, estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
 import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
@@ -112,9 +112,15 @@ export function MapCanvas(props: MapCanvasProps) {
 
   const visible = useMemo(() => visibleIds(snapshot), [snapshot]);
   const ordered = useMemo(() => store.ordered({ visibleOnly: true }), [store, snapshot]); // eslint-disable-line react-hooks/exhaustive-deps
-  const key = useMemo(() => layoutKey(snapshot, visible), [snapshot, visible]);
+  // Sizes of drawn cards; estimates stand in until a card has been measured.
+  const measured = useRef(new Map<string, MapSize>());
+  const [remeasure, setRemeasure] = useState(0);
+  const key = useMemo(() => layoutKey(snapshot, visible, remeasure), [snapshot, visible, remeasure]);
   const layoutCache = useRef<{ key: string; positions: Positions } | null>(null);
-  if (layoutCache.current?.key !== key) layoutCache.current = { key, positions: computeLayout(snapshot, layout) };
+  if (layoutCache.current?.key !== key) {
+    const sizeOf = (node: MapNode) => measured.current.get(node.id) ?? estimateSize(node);
+    layoutCache.current = { key, positions: computeLayout(snapshot, layout, { sizeOf }) };
+  }
   const positions = layoutCache.current.positions;
 
   const lineCache = useRef(new Map<string, CurveLine>());
@@ -143,8 +149,38 @@ export function MapCanvas(props: MapCanvasProps) {
 
   useLayoutEffect(() => {
     scene.place(positions);
-    for (const node of ordered) scene.sizes.set(node.id, { w: node.width ?? estimateSize(node).w, h: estimateSize(node).h });
-  }, [scene, positions, ordered]);
+    for (const node of ordered) {
+      const el = cards.current.get(node.id);
+      // offsetWidth is the laid-out size, untouched by the world's zoom transform.
+      if (el && el.offsetWidth > 0 && el.offsetHeight > 0) measured.current.set(node.id, { w: el.offsetWidth, h: el.offsetHeight });
+      const estimate = estimateSize(node);
+      scene.sizes.set(node.id, measured.current.get(node.id) ?? { w: node.width ?? estimate.w, h: estimate.h });
+    }
+  }, [scene, positions, ordered, snapshot]);
+
+  // One frame after the layout or the number of visible ideas changes, lay out again with measured sizes.
+  useEffect(() => {
+    if (typeof requestAnimationFrame !== 'function') return;
+    const frame = requestAnimationFrame(() => setRemeasure((n) => n + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [layout, visible.size]);
+
+  // A card that changes size (a longer title, a font that loaded) is measured again for curves, fit and export.
+  useEffect(() => {
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) {
+        const el = entry.target as HTMLElement;
+        const id = el.dataset.idea;
+        if (!id || el.offsetWidth === 0) continue;
+        const size = { w: el.offsetWidth, h: el.offsetHeight };
+        measured.current.set(id, size);
+        if (scene.pos.has(id)) scene.sizes.set(id, size);
+      }
+    });
+    for (const el of cards.current.values()) observer.observe(el);
+    return () => observer.disconnect();
+  }, [ordered, scene]);
 
   // Selection of ideas that went away (deleted, collapsed) is dropped.
   useEffect(() => {
