@@ -1,5 +1,5 @@
 import { FileText, Link2, Plus, Trash2, X } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { toast } from '../../core/shared/toast';
 import { useStore } from '../../core/react/useStore';
 import type { MapStore } from '../store';
@@ -24,6 +24,17 @@ export function IdeaPanel({ store, id, readOnly, pages, mapPageId, commands }: I
   const [tag, setTag] = useState('');
   const [picking, setPicking] = useState(false);
   const iconButton = useRef<HTMLButtonElement>(null);
+  // A tag typed but not yet added is kept however the panel goes away.
+  const pendingTag = useRef('');
+  pendingTag.current = tag;
+  useEffect(
+    () => () => {
+      const current = store.node(id);
+      const next = current && !readOnly ? addTag(current.tags, pendingTag.current) : null;
+      if (next) store.updateNode(id, { tags: next });
+    },
+    [store, id, readOnly],
+  );
   if (!node) return null;
   const categories = [...new Set([...snapshot.nodes.values()].map((n) => n.category).filter((c): c is string => !!c))].sort((a, b) => a.localeCompare(b));
   const parent = snapshot.parentOf.get(id);
@@ -38,6 +49,7 @@ export function IdeaPanel({ store, id, readOnly, pages, mapPageId, commands }: I
   const commitTag = () => {
     const next = addTag(node.tags, tag);
     if (next) update({ tags: next });
+    pendingTag.current = '';
     setTag('');
   };
   const IconPicker = pages?.IconPicker;
@@ -152,6 +164,7 @@ export function IdeaPanel({ store, id, readOnly, pages, mapPageId, commands }: I
               if (text.includes(',')) {
                 const next = addTag(node.tags, text.replace(/,/g, ''));
                 if (next) update({ tags: next });
+                pendingTag.current = '';
                 setTag('');
               } else setTag(text);
             }}
