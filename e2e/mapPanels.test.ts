@@ -243,3 +243,26 @@ test('a notes page carries its map banner and goes back to the map on its idea; 
   const id = await page.evaluate(() => location.hash.replace('#/page/', '').split('?')[0]);
   expect(await page.evaluate((pageId) => window.__app!.store.getPage(pageId)?.title, id)).toBe('ACS revision');
 });
+
+test('Link ideas links the selected idea to the next one clicked; Escape leaves link mode', async ({ page }) => {
+  const canvas = await openSample(page);
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  const linkButton = page.getByRole('button', { name: 'Link ideas' });
+  await expect(linkButton).toBeDisabled();
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  await panel.getByRole('button', { name: 'Close panel' }).click();
+  await linkButton.click();
+  await expect(page.getByText('Now click the idea to link to (Esc to cancel)')).toBeVisible();
+  await expect(linkButton).toHaveAttribute('aria-pressed', 'true');
+  await page.keyboard.press('Escape');
+  await expect(linkButton).toHaveAttribute('aria-pressed', 'false');
+  await expect(canvas.getByRole('treeitem', { name: 'Hypertension' })).toHaveAttribute('aria-selected', 'true');
+
+  await linkButton.click();
+  await canvas.getByRole('treeitem', { name: 'Diabetes' }).click();
+  await expect(linkButton).toHaveAttribute('aria-pressed', 'false');
+  await expect(canvas.getByRole('treeitem', { name: 'Diabetes' })).toHaveAttribute('aria-selected', 'true');
+  await page.getByRole('button', { name: 'Show map settings' }).click();
+  await expect(panel.getByRole('button', { name: 'Hypertension' })).toBeVisible();
+  await expect(panel.getByText('Connections · 2')).toBeVisible();
+});

@@ -1,4 +1,4 @@
-import { Download, Keyboard, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
+import { Download, Keyboard, Link2, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
@@ -99,10 +99,32 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     writeViewChoice(pageId, choice);
     if (choice === 'canvas') requestAnimationFrame(() => canvasRef.current?.focus());
   };
-  const setSelection = useCallback((next: ReadonlySet<string>) => {
-    setSelectionRaw(next);
-    setPanelMode('auto');
-  }, []);
+  const [linkSource, setLinkSource] = useState<string | null>(null);
+  const linkFrom = useRef<string | null>(null);
+  linkFrom.current = linkSource;
+  const setSelection = useCallback(
+    (next: ReadonlySet<string>) => {
+      // In link mode, choosing one other idea links the source to it and ends the mode.
+      const source = linkFrom.current;
+      if (source && next.size === 1) {
+        const [to] = next;
+        if (to !== source) {
+          setLinkSource(null);
+          const existing = store.edgeBetween(source, to);
+          if (existing) {
+            toast('Those ideas are already linked');
+            setSelectionRaw(EMPTY);
+            setSelectedEdge(existing.id);
+            return;
+          }
+          store.addEdge(source, to, { strength: 2 });
+        }
+      }
+      setSelectionRaw(next);
+      setPanelMode('auto');
+    },
+    [store],
+  );
 
   const snapshot = useStore(store, (s) => s.snapshot());
   const ordered = useMemo(() => store.ordered({ visibleOnly: true }), [store, snapshot]); // eslint-disable-line react-hooks/exhaustive-deps
@@ -161,6 +183,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     }
     if (command === 'shortcuts') {
       setSheet(true);
+      return true;
+    }
+    if (command === 'escape' && linkSource) {
+      setLinkSource(null);
       return true;
     }
     if (command === 'escape' && search.open) {
@@ -259,6 +285,24 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           <>
             <button type="button" className="map-tool map-tool-text" title="Add idea (Tab adds a child of the selection)" onClick={() => canvasRef.current?.addIdea()}>
               <Plus size={15} /> Add idea
+            </button>
+            <button
+              type="button"
+              className={`map-tool${linkSource ? ' is-active' : ''}`}
+              title={selection.size === 1 ? 'Link the selected idea: then click another idea' : 'Select an idea, then link it to another'}
+              aria-label="Link ideas"
+              aria-pressed={!!linkSource}
+              disabled={selection.size !== 1 && !linkSource}
+              onClick={() => {
+                if (linkSource) setLinkSource(null);
+                else if (selection.size === 1) {
+                  setLinkSource([...selection][0]);
+                  toast('Now click the idea to link to (Esc to cancel)');
+                  canvasRef.current?.focus();
+                }
+              }}
+            >
+              <Link2 size={15} />
             </button>
             <ToolbarMenu
               label="Layout"
