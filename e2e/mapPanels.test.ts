@@ -266,3 +266,26 @@ test('Link ideas links the selected idea to the next one clicked; Escape leaves 
   await expect(panel.getByRole('button', { name: 'Hypertension' })).toBeVisible();
   await expect(panel.getByText('Connections · 2')).toBeVisible();
 });
+
+test('files attached to an idea are listed, flagged on its card, kept after a reload and removable', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  await panel.getByLabel('Attach a file').setInputFiles([
+    { name: 'bp-chart.txt', mimeType: 'text/plain', buffer: Buffer.from('120/80') },
+    { name: 'guideline.txt', mimeType: 'text/plain', buffer: Buffer.from('NICE') },
+  ]);
+  await expect(panel.getByRole('button', { name: 'bp-chart.txt', exact: true })).toBeVisible();
+  await expect(panel.getByRole('button', { name: 'guideline.txt', exact: true })).toBeVisible();
+  await expect(canvas.getByRole('treeitem', { name: 'Hypertension' }).getByTitle('2 attachments')).toBeVisible();
+  await expect(page.getByRole('status').filter({ hasText: 'Saved' })).toBeVisible();
+  await page.reload();
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  await expect(panel.getByRole('button', { name: 'guideline.txt', exact: true })).toBeVisible();
+  const popup = page.waitForEvent('popup');
+  await panel.getByRole('button', { name: 'bp-chart.txt', exact: true }).click();
+  expect((await popup).url()).toMatch(/^blob:/);
+  await panel.getByRole('button', { name: 'Remove bp-chart.txt' }).click();
+  await expect(panel.getByRole('button', { name: 'bp-chart.txt', exact: true })).toHaveCount(0);
+  await expect(canvas.getByRole('treeitem', { name: 'Hypertension' }).getByTitle('1 attachment')).toBeVisible();
+});

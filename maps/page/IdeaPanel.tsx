@@ -6,6 +6,7 @@ import type { MapStore } from '../store';
 import type { MapPageLinks } from './mapPanelDeps';
 import { addTag, cleanCategory, connectionsOf, IMPORTANCE, notesPreview, pageChoices, pathText } from './panelFields';
 import { PanelText } from './PanelText';
+import { Attachments } from './Attachments';
 import { ColourSwatches, GroupChoice, type PanelCommands } from './panelParts';
 
 interface IdeaPanelProps {
@@ -181,6 +182,7 @@ export function IdeaPanel({ store, id, readOnly, pages, mapPageId, commands }: I
       </div>
       <GroupChoice store={store} ids={[id]} readOnly={readOnly} commands={commands} />
       {pages && <LinkedPages store={store} id={id} readOnly={readOnly} pages={pages} mapPageId={mapPageId} />}
+      <Attachments store={store} id={id} readOnly={readOnly} />
       <div className="map-panel-field">
         <span>{connections.length > 0 ? `Connections · ${connections.length}` : 'Connections'}</span>
         {connections.length === 0 ? (
