@@ -289,3 +289,26 @@ test('files attached to an idea are listed, flagged on its card, kept after a re
   await expect(panel.getByRole('button', { name: 'bp-chart.txt', exact: true })).toHaveCount(0);
   await expect(canvas.getByRole('treeitem', { name: 'Hypertension' }).getByTitle('1 attachment')).toBeVisible();
 });
+
+test('several selected ideas take one colour in one undo step and become a named group', async ({ page }) => {
+  const canvas = await openSample(page);
+  await canvas.getByRole('treeitem', { name: 'Hypertension' }).click();
+  await page.getByRole('complementary', { name: 'Map panel' }).getByRole('button', { name: 'Close panel' }).click();
+  await canvas.getByRole('treeitem', { name: 'Diabetes' }).click({ modifiers: ['Shift'] });
+  await page.getByRole('button', { name: 'Show map settings' }).click();
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  await expect(panel.getByRole('heading', { name: '2 ideas selected' })).toBeVisible();
+  await panel.getByRole('button', { name: 'Violet' }).click();
+  for (const name of ['Hypertension', 'Diabetes']) await expect(canvas.getByRole('treeitem', { name })).toHaveAttribute('data-colour', 'violet');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  for (const name of ['Hypertension', 'Diabetes']) await expect(canvas.getByRole('treeitem', { name })).toHaveAttribute('data-colour', 'amber');
+
+  await panel.getByLabel('Group').selectOption({ label: 'New group…' });
+  const dialog = page.getByRole('dialog', { name: 'New group' });
+  await expect(dialog.getByRole('heading', { name: 'Group 2 ideas' })).toBeVisible();
+  await dialog.getByLabel('Group name').fill('Modifiable');
+  await dialog.getByRole('button', { name: 'Create group' }).click();
+  await expect(dialog).toHaveCount(0);
+  await expect(canvas.locator('.map-group text')).toHaveText('Modifiable');
+  await expect(panel.getByLabel('Group')).toHaveValue(/.+/);
+});
