@@ -312,3 +312,17 @@ test('several selected ideas take one colour in one undo step and become a named
   await expect(canvas.locator('.map-group text')).toHaveText('Modifiable');
   await expect(panel.getByLabel('Group')).toHaveValue(/.+/);
 });
+
+test('the Map panel counts the map and switches the canvas to light, kept on this device', async ({ page }) => {
+  const canvas = await openSample(page);
+  await page.getByRole('button', { name: 'Show map settings' }).click();
+  const panel = page.getByRole('complementary', { name: 'Map panel' });
+  await expect(panel.getByRole('heading', { name: 'Map' })).toBeVisible();
+  await expect(panel.getByText('36 ideas · 3 links · 0 groups')).toBeVisible();
+  await expect(canvas).toHaveCSS('background-color', 'rgb(17, 17, 19)');
+  await panel.getByRole('button', { name: 'Light' }).click();
+  await expect(canvas).toHaveCSS('background-color', 'rgb(245, 243, 238)');
+  await page.reload();
+  await expect(canvas.getByRole('treeitem', { name: 'Risk factors' })).toBeVisible();
+  await expect(canvas).toHaveCSS('background-color', 'rgb(245, 243, 238)');
+});

@@ -3,11 +3,13 @@ import { LAYOUT_LABELS } from '../layouts';
 import type { MapStore } from '../store';
 import { LAYOUTS, type MapLayout } from '../types';
 import { PanelText } from './PanelText';
+import { mapPrefs } from './mapPrefs';
 
 /** The map's own settings: its counts, layout and groups. */
 export function MapPanel({ store, readOnly }: { store: MapStore; readOnly: boolean }) {
   const snapshot = useStore(store, (s) => s.snapshot());
   const groups = [...snapshot.groups.values()];
+  const canvas = useStore(mapPrefs, (p) => p.get().canvas);
   return (
     <>
       <h2 className="map-panel-heading">Map</h2>
@@ -24,6 +26,22 @@ export function MapPanel({ store, readOnly }: { store: MapStore; readOnly: boole
           ))}
         </select>
       </label>
+      <div className="map-panel-field" role="group" aria-label="Canvas">
+        <span>Canvas</span>
+        <div className="map-segments">
+          {(
+            [
+              ['dark', 'Dark'],
+              ['light', 'Light'],
+              ['app', 'Match the app'],
+            ] as const
+          ).map(([value, label]) => (
+            <button key={value} type="button" className={canvas === value ? 'is-chosen' : ''} aria-pressed={canvas === value} onClick={() => mapPrefs.set({ canvas: value })}>
+              {label}
+            </button>
+          ))}
+        </div>
+      </div>
       {groups.length > 0 && (
         <div className="map-panel-field">
           <span>Groups</span>

@@ -50,6 +50,12 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
 }
 
 const EMPTY: ReadonlySet<string> = new Set();
+
+/** The canvas theme in effect: "app" follows the application's theme on the root element. */
+function canvasThemeNow(pref: 'dark' | 'light' | 'app'): 'dark' | 'light' {
+  if (pref !== 'app') return pref;
+  return typeof document !== 'undefined' && document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+}
 /** The panel's width on a wide window; narrower windows get it over the lower part of the view. */
 const PANEL_WIDTH = 344;
 
@@ -93,6 +99,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const [grouping, setGrouping] = useState<readonly string[] | null>(null);
   const [sheet, setSheet] = useState(false);
   const panelShown = useStore(mapPrefs, (p) => p.get().panel);
+  const canvasTheme = useStore(mapPrefs, (p) => p.get().canvas);
   const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
   const chooseView = (choice: ViewChoice) => {
     setViewChoice(choice);
@@ -249,7 +256,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
       sizeOf: (id) => scene.sizes.get(id),
       lines: curveLines(snap, visibleIds(snap)),
       style: curveStyle(snap.meta.layout),
-      theme: mapPrefs.get().canvas === 'light' ? 'light' : 'dark',
+      theme: canvasThemeNow(mapPrefs.get().canvas),
       view: scene.visibleWorld(),
     };
   };
@@ -395,7 +402,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           e.currentTarget.value = '';
         }}
       />
-      <div className={`map-stage${panel ? (wide ? ' has-panel' : ' has-panel-below') : ''}${filterActive(filter) || query ? ' is-filtered' : ''}`}>
+      <div data-canvas={canvasTheme} className={`map-stage${panel ? (wide ? ' has-panel' : ' has-panel-below') : ''}${filterActive(filter) || query ? ' is-filtered' : ''}`}>
         <MapCanvas
           ref={canvasRef}
           store={store}
