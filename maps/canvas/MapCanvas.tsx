@@ -446,7 +446,8 @@ export function MapCanvas(props: MapCanvasProps) {
     reveal: (id, options = {}) => {
       if (!store.node(id)) return;
       const hiddenBy = store.path(id).slice(0, -1).filter((n) => n.collapsed);
-      if (hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
+      // A read-only map is never written, not even to open a branch.
+      if (!readOnly && hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
       // The card is placed on the render the expansion causes.
       requestAnimationFrame(() => scene.focusOn(id, options.zoom));
     },
