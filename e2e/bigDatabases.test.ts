@@ -37,7 +37,7 @@ const board = (page: Page) => page.getByRole('article', { name: 'Tasks' });
 const column = (page: Page, label: string) => board(page).locator('section.db-board-column', { has: page.locator('.db-board-head', { hasText: label }) });
 const cardCount = (page: Page) => page.evaluate(() => document.querySelectorAll('.db-card').length);
 
-test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and keeps a card dragged to another column', async ({ page }) => {
+test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and scrolls a column at its edge while dragging, and keeps a card dragged to another column', async ({ page }) => {
   test.setTimeout(120_000);
   const { statusId, doneId } = await openBigBoard(page);
   const todo = column(page, 'Not started');
@@ -65,6 +65,25 @@ test('a 10,000-row board draws only the cards near the viewport, scrolls to late
     el.scrollTop = 0;
   });
   await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toBeVisible();
+
+  // A drag held near the bottom edge of a column scrolls it on; let go outside any column, nothing moves.
+  const doneCards = column(page, 'Done').locator('.db-board-cards');
+  await column(page, 'Done').locator('.db-board-head').scrollIntoViewIfNeeded();
+  const doneBox = (await doneCards.boundingBox())!;
+  const bottom = Math.min(doneBox.y + doneBox.height, page.viewportSize()!.height);
+  const first = (await column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true }).boundingBox())!;
+  await page.mouse.move(first.x + 20, first.y + 10);
+  await page.mouse.down();
+  await page.mouse.move(first.x + 40, first.y + 30, { steps: 3 });
+  for (let i = 0; i < 12; i++) await page.mouse.move(doneBox.x + doneBox.width / 2, bottom - 6 - (i % 2));
+  await expect.poll(() => doneCards.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
+  await page.mouse.move(doneBox.x + doneBox.width / 2, 2, { steps: 3 });
+  await page.keyboard.press('Escape');
+  await page.mouse.up();
+  await doneCards.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(doneCards.locator('.db-card').first()).toHaveAttribute('aria-label', 'Task 2');
 
   // Drag the first card of "Not started" onto the first card of "Done".
   const moved = todo.getByRole('article', { name: 'Task 0', exact: true });

@@ -18,8 +18,23 @@ export function edgeStep(pos: number, start: number, size: number): number {
 
 /** Scrolls `el` along one axis when a drag event's pointer is near that edge. */
 export function scrollAtEdge(el: HTMLElement, e: { clientX: number; clientY: number }, axis: 'x' | 'y'): void {
+  // The edge that counts is the one on screen: a tall column may run past the
+  // bottom of the pane that scrolls the page, or of the window.
   const box = el.getBoundingClientRect();
-  const step = axis === 'y' ? edgeStep(e.clientY, box.top, box.height) : edgeStep(e.clientX, box.left, box.width);
+  let top = Math.max(box.top, 0);
+  let left = Math.max(box.left, 0);
+  let bottom = Math.min(box.bottom, window.innerHeight);
+  let right = Math.min(box.right, window.innerWidth);
+  for (let up = el.parentElement; up; up = up.parentElement) {
+    const style = getComputedStyle(up);
+    if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+    const clip = up.getBoundingClientRect();
+    top = Math.max(top, clip.top);
+    left = Math.max(left, clip.left);
+    bottom = Math.min(bottom, clip.bottom);
+    right = Math.min(right, clip.right);
+  }
+  const step = axis === 'y' ? edgeStep(e.clientY, top, bottom - top) : edgeStep(e.clientX, left, right - left);
   if (step === 0) return;
   if (axis === 'y') el.scrollTop += step;
   else el.scrollLeft += step;
