@@ -9,26 +9,34 @@ interface DebugApp {
     database(id: string): { properties: { id: string; name: string; type: string; options?: { id: string; name: string }[] }[] } | null;
     row(id: string): { id: string; title: string; values: Record<string, unknown> } | null;
     transact<T>(fn: () => T): T;
+    views(id: string): { id: string }[];
+    updateView(id: string, viewId: string, patch: Record<string, unknown>): void;
     addRow(id: string, o: { title?: string; values?: Record<string, unknown>; silent?: boolean }): string;
   };
 }
 
 const ROWS = 10_000;
 
-/** A board of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction. */
-async function openBigBoard(page: Page): Promise<{ id: string; statusId: string; doneId: string }> {
+/** A database of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction and shown grouped by status. */
+async function openBig(page: Page, view: 'board' | 'list'): Promise<{ id: string; statusId: string; doneId: string }> {
   await openApp(page);
-  const made = await page.evaluate((n) => {
+  const made = await page.evaluate(
+    ([n, layout]) => {
     const app = (window as unknown as { __app: DebugApp }).__app;
     const db = app.dbs.create({ inline: false, name: 'Tasks', view: 'board', blankRows: 0 });
     const status = app.dbs.database(db.id)!.properties.find((p) => p.type === 'status')!;
     const options = status.options!;
     app.dbs.transact(() => {
-      for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[i % options.length].id }, silent: true });
+      // On a list the first group is kept short, so a line of the second is in view beside it.
+      const pick = (i: number) => (layout === 'list' ? (i < 5 ? 0 : 1 + (i % 2)) : i % options.length);
+      for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[pick(i)].id }, silent: true });
+      if (layout === 'list') app.dbs.updateView(db.id, app.dbs.views(db.id)[0].id, { type: 'list' });
     });
     window.location.hash = `#/page/${db.hostPageId}`;
     return { id: db.id, hostPageId: db.hostPageId, statusId: status.id, doneId: options.find((o) => o.name === 'Done')!.id };
-  }, ROWS);
+    },
+    [ROWS, view] as const,
+  );
   await expect(page.getByRole('tablist', { name: 'Views' })).toBeVisible();
   return made;
 }
@@ -39,7 +47,7 @@ const cardCount = (page: Page) => page.evaluate(() => document.querySelectorAll(
 
 test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and scrolls a column at its edge while dragging, and keeps a card dragged to another column', async ({ page }) => {
   test.setTimeout(120_000);
-  const { statusId, doneId } = await openBigBoard(page);
+  const { statusId, doneId } = await openBig(page, 'board');
   const todo = column(page, 'Not started');
   await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toBeVisible({ timeout: 30_000 });
   await expect(column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true })).toBeVisible();
@@ -100,4 +108,47 @@ test('a 10,000-row board draws only the cards near the viewport, scrolls to late
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
   const status = await page.evaluate(([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(id)!.values[prop], [movedId, statusId] as const);
   expect(status).toBe(doneId);
+});
+
+const lineCount = (page: Page) => page.evaluate(() => document.querySelectorAll('.db-list-line').length);
+
+test('a 10,000-row list grouped by status draws only the lines near the viewport and keeps a line dragged into another group', async ({ page }) => {
+  test.setTimeout(120_000);
+  const { statusId } = await openBig(page, 'list');
+  const list = board(page).getByRole('list', { name: 'Board' });
+  const line = (title: string) => list.locator('.db-list-line').filter({ has: page.getByRole('button', { name: title, exact: true }) });
+  await expect(line('Task 0')).toBeVisible({ timeout: 30_000 });
+  expect(await lineCount(page)).toBeLessThanOrEqual(300);
+
+  // Far down, the "Done" group's header and its first lines come into view, and the top has gone.
+  const scroller = board(page).locator('.db-list-scroll');
+  const box = (await scroller.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + 40);
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(line('Task 9999')).toBeVisible();
+  await expect(line('Task 0')).toHaveCount(0);
+  expect(await lineCount(page)).toBeLessThanOrEqual(300);
+
+  // Back at the top, drag the first line ("Not started") onto a line of "In progress".
+  await scroller.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(line('Task 0')).toBeVisible();
+  const movedId = (await line('Task 0').getAttribute('data-row-id'))!;
+  await line('Task 0').dragTo(line('Task 8'), { sourcePosition: { x: 30, y: 8 }, targetPosition: { x: 30, y: 4 } });
+  const statusOf = (rowId: string) => page.evaluate(([r, p]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(r)!.values[p], [rowId, statusId] as const);
+  const task8 = (await line('Task 8').getAttribute('data-row-id'))!;
+  await expect.poll(() => statusOf(movedId)).toBe(await statusOf(task8));
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(line('Task 8')).toBeVisible({ timeout: 30_000 });
+  // Task 0 now stands in "In progress", between Task 6 and Task 8.
+  const titles = await list.locator('.db-list-line .db-title-text').allTextContents();
+  expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
+  expect(titles.indexOf('Task 0')).toBeGreaterThan(titles.indexOf('Task 6'));
+  expect(await lineCount(page)).toBeLessThanOrEqual(300);
 });
