@@ -27,7 +27,7 @@ export function Menu({ label, entries, anchor, onClose, align = 'start', classNa
 
   const close = () => {
     closeRef.current();
-    anchor?.focus();
+    anchor?.focus({ preventScroll: true });
   };
 
   const onKeyDown = (e: React.KeyboardEvent) => {

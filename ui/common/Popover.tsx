@@ -26,7 +26,7 @@ export function Popover({ label, anchor, onClose, children, className, align = '
         if (e.key !== 'Escape') return;
         e.stopPropagation();
         closeRef.current();
-        anchor?.focus();
+        anchor?.focus({ preventScroll: true });
       }}
     >
       {children}

@@ -24,7 +24,9 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
 
   if (!page) return <MissingPage />;
   const readOnly = page.locked || page.deletedAt !== null;
-  const classes = ['page-view', `font-${page.font}`, page.smallText ? 'small-text' : '', page.fullWidth ? 'full-width' : ''].filter(Boolean).join(' ');
+  // A full-page database takes the window's width: its columns need it more than a text does.
+  const wide = page.fullWidth || page.databaseId !== null;
+  const classes = ['page-view', `font-${page.font}`, page.smallText ? 'small-text' : '', wide ? 'full-width' : ''].filter(Boolean).join(' ');
 
   return (
     <article className={classes} aria-label={page.title || 'Untitled'}>
