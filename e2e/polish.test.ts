@@ -31,6 +31,35 @@ async function expectInWindow(page: Page, target: Locator): Promise<void> {
   expect(box!.y + box!.height).toBeLessThanOrEqual(size.height + 0.5);
 }
 
+/** Fails when the element is cut sideways by its own box (its own horizontal scrollbar). */
+async function expectNoSidewaysOverflow(target: Locator): Promise<void> {
+  const over = await target.evaluate((el) => el.scrollWidth - el.clientWidth);
+  expect(over, 'no sideways overflow').toBeLessThanOrEqual(1);
+}
+
+/** Fails unless `inner` lies wholly inside `outer` (not cut by the panel's edge). */
+async function expectInside(inner: Locator, outer: Locator): Promise<void> {
+  const a = (await inner.boundingBox())!;
+  const b = (await outer.boundingBox())!;
+  expect(a.x).toBeGreaterThanOrEqual(b.x - 0.5);
+  expect(a.y).toBeGreaterThanOrEqual(b.y - 0.5);
+  expect(a.x + a.width).toBeLessThanOrEqual(b.x + b.width + 0.5);
+  expect(a.y + a.height).toBeLessThanOrEqual(b.y + b.height + 0.5);
+}
+
+/** A real click on an empty spot of the page that the panel does not cover. */
+async function clickOutside(page: Page, panel: Locator): Promise<void> {
+  const p = (await panel.boundingBox())!;
+  const r = (await page.locator('.route-scroll').boundingBox())!;
+  const spots = [
+    [r.x + 6, r.y + r.height - 6],
+    [r.x + 6, r.y + 60],
+    [r.x + r.width - 20, r.y + r.height - 6],
+  ];
+  const free = spots.find(([x, y]) => x! < p.x || x! > p.x + p.width || y! < p.y || y! > p.y + p.height)!;
+  await page.mouse.click(free[0]!, free[1]!);
+}
+
 async function openDatabase(page: Page, view = 'table', blankRows = 3): Promise<{ id: string; hostPageId: string }> {
   await openApp(page);
   const db = await page.evaluate(
@@ -150,6 +179,89 @@ for (const size of SIZES) {
       const box = await s.boundingBox();
       expect(box!.x + box!.width).toBeLessThanOrEqual(text!.x + text!.width + 1);
       await expectInWindow(page, titleHeader(page));
+    });
+
+    test('the date picker fits the window, with its month title on one line and its settings whole', async ({ page }) => {
+      for (const scheme of ['light', 'dark'] as const) {
+        await page.emulateMedia({ colorScheme: scheme });
+        const db = await openDatabase(page, 'table', 8);
+        await page.evaluate((id) => {
+          const dbs = (window as unknown as { __app: DebugApp }).__app.dbs;
+          dbs.addProperty(id, { type: 'date', viewId: dbs.database(id)!.views[0]!.id, name: 'Due' });
+        }, db.id);
+        // The last row's date cell, near the bottom of the smallest window.
+        const cell = page.locator('.db-body-row').last().locator('.db-type-date');
+        await cell.click();
+        const picker = page.getByRole('dialog', { name: /Due/ });
+        await expect(picker).toBeVisible();
+        await picker.getByRole('button', { name: /^\d{4}-\d\d-15$/ }).first().click();
+        await expect(picker.getByRole('textbox', { name: 'Start date' })).toBeVisible();
+        await expectInWindow(page, picker);
+        await expectNoSidewaysOverflow(picker);
+        await expectNoSidewaysOverflow(picker.locator('.db-editor-body'));
+        const title = picker.locator('.db-month-head span');
+        const lineHeight = await title.evaluate((el) => parseFloat(getComputedStyle(el).lineHeight) || parseFloat(getComputedStyle(el).fontSize) * 1.6);
+        expect((await title.boundingBox())!.height).toBeLessThan(lineHeight * 1.5);
+        await expectNoSidewaysOverflow(title);
+        for (const name of ['Date format', 'Remind']) {
+          const line = picker.locator('.db-select-line', { hasText: name });
+          await line.scrollIntoViewIfNeeded();
+          await expectInside(line, picker);
+          await expectInside(line.locator('select, [role="combobox"]').first(), line);
+          await expectInWindow(page, line);
+        }
+        await page.screenshot({ path: `test-results/polish-date-${scheme}-${size.name}.png` });
+        await page.keyboard.press('Escape');
+        await expect(picker).toBeHidden();
+      }
+    });
+
+    test('a cell editor opens above its cell when there is room, leaving the row below in sight', async ({ page }) => {
+      await openDatabase(page, 'table', 8);
+      const rows = page.locator('.db-body-row');
+      // A row in the middle: the editor of its title goes above it.
+      const row = rows.nth(size.height < 600 ? 3 : 5);
+      await row.scrollIntoViewIfNeeded();
+      const title = row.locator('[data-prop="title"]');
+      await title.click({ position: { x: 20, y: 10 } });
+      const editor = page.getByRole('dialog', { name: /Name/ });
+      await expect(editor).toBeVisible();
+      await expectInWindow(page, editor);
+      const below = (await rows.nth(size.height < 600 ? 4 : 6).boundingBox())!;
+      const e = (await editor.boundingBox())!;
+      const c = (await title.boundingBox())!;
+      const coversBelow = e.y < below.y + below.height && e.y + e.height > below.y;
+      expect(c.y - e.height - 6, 'there is room above the cell').toBeGreaterThanOrEqual(8);
+      expect(coversBelow).toBe(false);
+      expect(e.y + e.height).toBeLessThanOrEqual(c.y);
+      await page.keyboard.type('Written');
+      await page.keyboard.press('Escape');
+      await expect(row.getByText('Written')).toBeVisible();
+    });
+
+    test('filter and sort panels opened at the right edge stay inside the window', async ({ page }) => {
+      await openDatabase(page);
+      for (const [button, name] of [
+        ['Filter', 'Filters'],
+        ['Sort', 'Sorts'],
+        ['View settings', /settings/i],
+      ] as const) {
+        await page.getByRole('button', { name: button, exact: true }).click();
+        const panel = page.getByRole('dialog', { name });
+        await expect(panel).toBeVisible();
+        await expectInWindow(page, panel);
+        await expectNoSidewaysOverflow(panel);
+        await clickOutside(page, panel);
+        await expect(panel).toBeHidden();
+      }
+      // A filter rule makes the panel wider; it is placed again to fit.
+      await page.getByRole('button', { name: 'Filter', exact: true }).click();
+      const filters = page.getByRole('dialog', { name: 'Filters' });
+      await filters.getByRole('button', { name: 'Add a rule' }).click();
+      await filters.getByRole('button', { name: 'Add a group' }).click();
+      await expectInWindow(page, filters);
+      await expectNoSidewaysOverflow(filters);
+      await page.screenshot({ path: `test-results/polish-filters-${size.name}.png` });
     });
   });
 }

@@ -22,6 +22,8 @@ export interface KitPopoverProps {
   children: ReactNode;
   className?: string;
   align?: 'start' | 'end' | 'center';
+  /** The side of the anchor tried first (below unless said). */
+  prefer?: 'below' | 'above';
 }
 
 export interface KitDialogProps {
