@@ -2,6 +2,8 @@
 // local update is handed to them as it happens, so open windows converge like
 // two peers instead of each overwriting the other at its next compaction.
 
+import { EventChannel } from '../shared/listenable';
+
 /** One message between windows of one workspace. */
 export type PeerMessage =
   | { readonly kind: 'update'; readonly doc: string; readonly update: Uint8Array }
@@ -29,14 +31,14 @@ export function readPeerMessage(data: unknown): PeerMessage | null {
 export function browserPeers(channelName: string): WindowPeers | null {
   if (typeof window === 'undefined' || typeof BroadcastChannel !== 'function') return null;
   let channel: BroadcastChannel | null = null;
-  const listeners = new Set<(message: PeerMessage) => void>();
+  const heard = new EventChannel<PeerMessage>();
   // Opened on first use and kept for the life of the window, like the database.
   const open = (): BroadcastChannel => {
     if (channel) return channel;
     channel = new BroadcastChannel(channelName);
     channel.onmessage = (event: MessageEvent<unknown>) => {
       const message = readPeerMessage(event.data);
-      if (message) for (const listener of [...listeners]) listener(message);
+      if (message) heard.send(message);
     };
     return channel;
   };
@@ -51,8 +53,40 @@ export function browserPeers(channelName: string): WindowPeers | null {
     },
     listen(listener) {
       open();
-      listeners.add(listener);
-      return () => listeners.delete(listener);
+      return heard.subscribe(listener);
+    },
+  };
+}
+
+/** Hands other windows' updates to the open documents they are for. */
+export interface PeerRouter {
+  /** The document hears the updates other windows make to it; returns the disposer. */
+  join(name: string, apply: (update: Uint8Array) => void): () => void;
+}
+
+/** A router over the peers (none: documents hear nothing); `onReplaced` runs when another window restored a backup. */
+export function peerRouter(peers: WindowPeers | null, onReplaced: () => void): PeerRouter {
+  const live = new Map<string, EventChannel<Uint8Array>>();
+  let listening = false;
+  const hear = (message: PeerMessage) => {
+    if (message.kind === 'replaced') onReplaced();
+    else live.get(message.doc)?.send(message.update);
+  };
+  return {
+    join(name, apply) {
+      if (!peers) return () => {};
+      // Listens for the life of the log, like the database it shares with the other windows.
+      if (!listening) {
+        peers.listen(hear);
+        listening = true;
+      }
+      let channel = live.get(name);
+      if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
+      const stop = channel.subscribe(apply);
+      return () => {
+        stop();
+        if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
+      };
     },
   };
 }

@@ -230,6 +230,33 @@ describe('updating', () => {
     expect(listener).toHaveBeenCalledTimes(1);
     expect(store.name()).toBe('Team');
   });
+
+  it('counts a transaction open while it runs and its observers run, and closed for its listeners', () => {
+    const { store, doc } = makeStore();
+    const seen: [string, boolean, number][] = [];
+    const look = (where: string) => seen.push([where, store.inTransaction(), store.getVersion()]);
+    store.pages.observe(() => look('observer'));
+    store.subscribe(() => look('listener'));
+    look('idle');
+    store.transact(() => {
+      store.createPage({ title: 'A' });
+      look('write');
+    });
+    // A write from another peer arrives as a transaction too.
+    const peer = new Y.Doc();
+    const other = new WorkspaceStore(peer);
+    other.createPage({ title: 'B' });
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer));
+    expect(seen).toEqual([
+      ['idle', false, 0],
+      ['write', true, 0],
+      ['observer', true, 0],
+      ['listener', false, 1],
+      ['observer', true, 1],
+      ['listener', false, 2],
+    ]);
+    expect(store.inTransaction()).toBe(false);
+  });
 });
 
 describe('moving', () => {
