@@ -263,5 +263,80 @@ for (const size of SIZES) {
       await expectNoSidewaysOverflow(filters);
       await page.screenshot({ path: `test-results/polish-filters-${size.name}.png` });
     });
+
+    test('filter, sort, search and settings drop-downs are the app’s menus, worked by keys', async ({ page }) => {
+      await page.emulateMedia({ colorScheme: 'dark' });
+      await openDatabase(page);
+      await page.getByRole('button', { name: 'Filter', exact: true }).click();
+      const filters = page.getByRole('dialog', { name: 'Filters' });
+      await filters.getByRole('button', { name: 'Add a rule' }).click();
+      await filters.getByRole('button', { name: 'Add a rule' }).click();
+      expect(await filters.locator('select').count()).toBe(0);
+
+      // Keys as on any menu: an arrow opens it on the current choice, arrows move, Enter chooses.
+      const condition = filters.getByRole('combobox', { name: 'Condition' }).first();
+      await condition.focus();
+      await page.keyboard.press('ArrowDown');
+      const menu = page.getByRole('menu', { name: 'Condition' });
+      await expect(menu).toBeVisible();
+      await expect(menu.getByRole('menuitem', { name: 'Is', exact: true })).toBeFocused();
+      await expectInWindow(page, menu);
+      await page.keyboard.press('ArrowDown');
+      await expect(menu.getByRole('menuitem', { name: 'Is not', exact: true })).toBeFocused();
+      await page.keyboard.press('Enter');
+      await expect(menu).toBeHidden();
+      await expect(condition).toHaveText('Is not');
+      // Escape closes the menu alone and gives the focus back to its button.
+      await page.keyboard.press('Enter');
+      await expect(menu).toBeVisible();
+      await page.keyboard.press('Escape');
+      await expect(menu).toBeHidden();
+      await expect(filters).toBeVisible();
+      await expect(condition).toBeFocused();
+      // The join of the second line, by mouse.
+      await filters.getByRole('combobox', { name: 'And or Or' }).click();
+      await page.getByRole('menu', { name: 'And or Or' }).getByRole('menuitem', { name: 'Or' }).click();
+      await expect(filters.getByRole('combobox', { name: 'And or Or' })).toHaveText('Or');
+      await page.screenshot({ path: `test-results/polish-menus-filters-${size.name}.png` });
+      await clickOutside(page, filters);
+
+      await page.getByRole('button', { name: 'Sort', exact: true }).click();
+      const sorts = page.getByRole('dialog', { name: 'Sorts' });
+      expect(await sorts.locator('select').count()).toBe(0);
+      await sorts.getByRole('combobox', { name: 'Add a sort' }).click();
+      await page.getByRole('menu', { name: 'Add a sort' }).getByRole('menuitem', { name: 'Tags' }).click();
+      await expect(sorts.getByRole('combobox', { name: 'Direction' })).toHaveText('Ascending');
+      await clickOutside(page, sorts);
+      await expect(page.getByRole('button', { name: 'Tags ↑' })).toBeVisible();
+
+      // Search: a workspace of one person has no "Created by" filter.
+      await page.keyboard.press('Control+k');
+      const search = page.getByRole('dialog', { name: 'Search' });
+      await expect(search).toBeVisible();
+      expect(await search.locator('select').count()).toBe(0);
+      await expect(search.getByRole('combobox', { name: 'Created by' })).toHaveCount(0);
+      await search.getByRole('combobox', { name: 'Sort' }).click();
+      const sortMenu = page.getByRole('menu', { name: 'Sort' });
+      await expectInWindow(page, sortMenu);
+      await sortMenu.getByRole('menuitem', { name: 'Created: newest' }).click();
+      await expect(search.getByRole('combobox', { name: 'Sort' })).toHaveText('Created: newest');
+      await page.keyboard.press('Escape');
+      await expect(search).toBeHidden();
+
+      // Settings.
+      await page.getByRole('button', { name: 'Settings', exact: true }).first().click();
+      const settings = page.getByRole('dialog', { name: 'Settings' });
+      await settings.getByRole('navigation', { name: 'Settings sections' }).getByRole('button', { name: 'Appearance' }).click();
+      expect(await settings.locator('select').count()).toBe(0);
+      const font = settings.getByRole('combobox', { name: 'Font for new pages' });
+      await font.focus();
+      await page.keyboard.press('Enter');
+      const fonts = page.getByRole('menu', { name: 'Font for new pages' });
+      await expectInWindow(page, fonts);
+      await fonts.getByRole('menuitem', { name: 'Serif', exact: true }).click();
+      await expect(font).toHaveText('Serif');
+      await expectInWindow(page, font);
+      await page.screenshot({ path: `test-results/polish-menus-settings-${size.name}.png` });
+    });
   });
 }

@@ -13,6 +13,8 @@ export interface KitMenuProps {
   onClose: () => void;
   align?: 'start' | 'end';
   className?: string;
+  /** Start on the ticked entry rather than the first. */
+  focusSelected?: boolean;
 }
 
 export interface KitPopoverProps {
