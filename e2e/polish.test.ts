@@ -338,5 +338,52 @@ for (const size of SIZES) {
       await expectInWindow(page, font);
       await page.screenshot({ path: `test-results/polish-menus-settings-${size.name}.png` });
     });
+
+    test('a board card dropped onto another card lands before it, with a line showing where while dragging', async ({ page }) => {
+      for (const scheme of ['light', 'dark'] as const) {
+        await page.emulateMedia({ colorScheme: scheme });
+        await openDatabase(page, 'board', 0);
+        const column = (label: string) => page.locator('section.db-board-column', { has: page.locator('.db-board-head', { hasText: label }) });
+        const titles = (label: string) => column(label).locator('.db-card .db-title-text').allTextContents();
+        const make = async (label: string, title: string) => {
+          await column(label).getByRole('button', { name: 'New page', exact: true }).click();
+          const card = column(label).locator('.db-card').last();
+          await expect(card).toBeVisible();
+          const rowId = (await card.getAttribute('data-row-id'))!;
+          await page.evaluate(
+            ([r, t]) => (window as unknown as { __app: { store: { updatePage(id: string, p: { title: string }): void } } }).__app.store.updatePage(r, { title: t }),
+            [rowId, title] as const,
+          );
+          await expect(column(label).getByText(title, { exact: true })).toBeVisible();
+        };
+        await make('Not started', 'Alpha');
+        await make('Not started', 'Beta');
+        await make('Not started', 'Gamma');
+
+        const source = column('Not started').locator('.db-card', { hasText: 'Gamma' });
+        const target = column('Not started').locator('.db-card', { hasText: 'Beta' });
+        await page.locator('.route-scroll').evaluate((el) => el.scrollBy(0, 200));
+        await source.scrollIntoViewIfNeeded();
+        const from = (await source.boundingBox())!;
+        await page.mouse.move(from.x + 20, from.y + 10);
+        await page.mouse.down();
+        const to = (await target.boundingBox())!;
+        await page.mouse.move(to.x + 30, to.y + 6, { steps: 5 });
+        await page.mouse.move(to.x + 32, to.y + 5, { steps: 2 });
+        // The line sits in the gap above the card under the pointer.
+        const slot = column('Not started').locator('.db-card-slot', { hasText: 'Beta' });
+        await expect(slot).toHaveClass(/db-slot-before/);
+        const line = await slot.evaluate((el) => {
+          const st = getComputedStyle(el, '::before');
+          return { content: st.content, height: st.height, colour: st.backgroundColor };
+        });
+        expect(line.content).not.toBe('none');
+        expect(line.height).toBe('3px');
+        await page.screenshot({ path: `test-results/polish-board-slot-${scheme}-${size.name}.png` });
+        await page.mouse.up();
+        await expect.poll(() => titles('Not started')).toEqual(['Alpha', 'Gamma', 'Beta']);
+        await expect(page.locator('.db-slot-before, .db-slot-after')).toHaveCount(0);
+      }
+    });
   });
 }
