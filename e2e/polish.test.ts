@@ -385,5 +385,42 @@ for (const size of SIZES) {
         await expect(page.locator('.db-slot-before, .db-slot-after')).toHaveCount(0);
       }
     });
+
+    test('a press in the empty space below a last equation types on a new line there', async ({ page }) => {
+      await openApp(page);
+      const id = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Maths'));
+      await page.evaluate((pageId) => {
+        window.location.hash = `#/page/${pageId}`;
+      }, id);
+      const body = page.getByRole('textbox', { name: 'Page content' });
+      await body.focus();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type('/block equation');
+      await expect(page.getByRole('listbox', { name: 'Insert block' }).getByRole('option').first()).toContainText('Block equation');
+      await page.keyboard.press('Enter');
+      const editorBox = page.getByRole('dialog', { name: 'Edit equation' });
+      await editorBox.getByRole('textbox', { name: 'LaTeX' }).fill('x^2');
+      await page.keyboard.press('Enter');
+      await expect(editorBox).toBeHidden();
+      const maths = body.locator('.block-math');
+      await expect(maths).toHaveCount(1);
+
+      // Below the equation: first in the editor's own space, then in the page's space under it.
+      const route = page.locator('.route-scroll');
+      await route.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+      const editorBottom = (await body.boundingBox())!;
+      const last = (await body.locator(':scope > *').last().boundingBox())!;
+      const inEditor = Math.min(last.y + last.height + 40, editorBottom.y + editorBottom.height - 4);
+      await page.mouse.click(last.x + 100, inEditor);
+      await page.keyboard.type('Below');
+      const belowPage = Math.min(editorBottom.y + editorBottom.height + 60, size.height - 10);
+      expect(belowPage).toBeGreaterThan(editorBottom.y + editorBottom.height);
+      await page.mouse.click(last.x + 100, belowPage);
+      await page.keyboard.type('Further');
+      await expect(maths).toHaveCount(1);
+      const blocks = await body.locator(':scope > *').evaluateAll((els) => els.map((el) => (el.classList.contains('block-math') ? '∑' : (el.textContent ?? ''))));
+      expect(blocks.filter((t) => t !== '')).toEqual(['∑', 'Below', 'Further']);
+      await expectInWindow(page, body.getByText('Further'));
+    });
   });
 }

@@ -26,6 +26,7 @@ import { mathClicks } from './plugins/mathClicks';
 import { longPagePlugin, revealPosition } from './plugins/longPage';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
+import { clickBelowPlugin, focusEndLine } from './plugins/clickBelow';
 import { schema } from './schema/schema';
 import { repairNode } from './schema/repair';
 import { slashPlugin } from './slash/trigger';
@@ -113,6 +114,7 @@ export class BlockEditor extends Listenable implements EditorContext {
       inputRuleUndoPlugin(),
       blockIdsPlugin(),
       trailingParagraphPlugin(),
+      ...(this.depth === 0 ? [clickBelowPlugin()] : []),
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
@@ -226,6 +228,11 @@ export class BlockEditor extends Listenable implements EditorContext {
     const sel = TextSelection.atStart(this.view.state.doc);
     this.view.dispatch(this.view.state.tr.setSelection(sel));
     this.view.focus();
+  }
+
+  /** Puts the cursor on an empty last line (made after a last atom block) and focuses. */
+  focusEnd(): void {
+    focusEndLine(this.view);
   }
 
   /** Types text at the cursor as the user would (keys collected before the editor was ready). */

@@ -11,6 +11,8 @@ import { databaseKit } from './databaseKit';
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
   focusStart(): void;
+  /** Puts the cursor on an empty last line of a document page (a press below its last block). */
+  focusEnd(): void;
 }
 
 interface PageBodySlotProps {
@@ -54,6 +56,9 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
   useImperativeHandle(
     ref,
     () => ({
+      focusEnd: () => {
+        if (!isDatabase.current && !isMap.current) editor.current?.focusEnd();
+      },
       focusStart: () => {
         if (isDatabase.current) return;
         if (isMap.current) return void document.querySelector<HTMLElement>('.map-canvas')?.focus();

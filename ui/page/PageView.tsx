@@ -29,7 +29,18 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
   const classes = ['page-view', `font-${page.font}`, page.smallText ? 'small-text' : '', wide ? 'full-width' : ''].filter(Boolean).join(' ');
 
   return (
-    <article className={classes} aria-label={page.title || 'Untitled'}>
+    <article
+      className={classes}
+      aria-label={page.title || 'Untitled'}
+      onMouseDown={(e) => {
+        // The page's empty space under the document (not a control in it) is where a new last line goes.
+        if (readOnly || e.button !== 0 || (e.target !== e.currentTarget && !(e.target as HTMLElement).classList.contains('page-main'))) return;
+        const editor = e.currentTarget.querySelector('.page-main .block-editor');
+        if (!editor || e.clientY <= editor.getBoundingClientRect().bottom) return;
+        e.preventDefault();
+        body.current?.focusEnd();
+      }}
+    >
       {page.deletedAt !== null && <TrashBanner page={page} />}
       <PageCover page={page} readOnly={readOnly} />
       <div className="page-width">
