@@ -12,6 +12,7 @@ interface DebugApp {
     database(id: string): { views: { id: string; freezeFirst: boolean }[]; properties: { id: string; name: string }[] } | null;
     addProperty(databaseId: string, o: { type: string; viewId?: string; name?: string }): { id: string };
     updateView(databaseId: string, viewId: string, patch: Record<string, unknown>): void;
+    addView(databaseId: string, set: string, type: string): { id: string };
   };
 }
 
@@ -421,6 +422,87 @@ for (const size of SIZES) {
       const blocks = await body.locator(':scope > *').evaluateAll((els) => els.map((el) => (el.classList.contains('block-math') ? '∑' : (el.textContent ?? ''))));
       expect(blocks.filter((t) => t !== '')).toEqual(['∑', 'Below', 'Further']);
       await expectInWindow(page, body.getByText('Further'));
+    });
+
+    test('seven view tabs keep the toolbar on one line; those that do not fit are under “more”', async ({ page }) => {
+      const db = await openDatabase(page);
+      await page.evaluate((id) => {
+        const dbs = (window as unknown as { __app: DebugApp }).__app.dbs;
+        for (const type of ['board', 'list', 'gallery', 'calendar', 'timeline', 'chart']) dbs.addView(id, 'main', type);
+      }, db.id);
+      const tabs = page.getByRole('tablist', { name: 'Views' });
+      await expect(tabs.getByRole('tab', { name: 'Chart', includeHidden: true })).toBeAttached();
+      const bar = page.locator('.db-viewbar').first();
+      const filter = page.getByRole('button', { name: 'Filter', exact: true });
+      const first = tabs.getByRole('tab', { name: 'Table' });
+      // One line: the toolbar sits beside the tabs, not under them.
+      const fb = (await filter.boundingBox())!;
+      const tb = (await first.boundingBox())!;
+      expect(Math.abs(fb.y + fb.height / 2 - (tb.y + tb.height / 2))).toBeLessThan(4);
+      expect((await bar.boundingBox())!.height).toBeLessThan(48);
+      for (const el of [filter, first, page.getByRole('button', { name: 'New', exact: true })]) await expectInWindow(page, el);
+      // Every drawn tab lies inside the bar; the rest are in the menu.
+      const barBox = (await bar.boundingBox())!;
+      for (const tab of await tabs.getByRole('tab').all()) {
+        const b = (await tab.boundingBox())!;
+        expect(b.x + b.width).toBeLessThanOrEqual(barBox.x + barBox.width + 0.5);
+      }
+      const more = tabs.getByRole('button', { name: /more views$/ });
+      const drawn = await tabs.getByRole('tab').count();
+      if (drawn === 7) {
+        // A wide window has room for all seven.
+        await expect(more).toHaveCount(0);
+        expect(size.width).toBeGreaterThan(1000);
+        return;
+      }
+      await expect(more).toBeVisible();
+      // "More" stays whole inside the bar, however narrow, and holds "Add a view".
+      const mb = (await more.boundingBox())!;
+      expect(mb.x + mb.width).toBeLessThanOrEqual(fb.x);
+      expect((await tabs.evaluate((el) => el.scrollWidth - el.clientWidth))).toBeLessThanOrEqual(1);
+      await expect(more).toHaveAccessibleName(`${7 - drawn} more views`);
+      await more.click();
+      const menu = page.getByRole('menu', { name: 'More views' });
+      await expectInWindow(page, menu);
+      await expect(menu.getByRole('menuitem', { name: 'Add a view' })).toBeVisible();
+      await menu.getByRole('menuitem', { name: 'Chart' }).click();
+      // The chosen view becomes a drawn, active tab.
+      await expect(tabs.getByRole('tab', { name: 'Chart' })).toHaveAttribute('aria-selected', 'true');
+      await expectInWindow(page, tabs.getByRole('tab', { name: 'Chart' }));
+      await page.screenshot({ path: `test-results/polish-tabs-${size.name}.png` });
+    });
+
+    test('tag colours in light mode differ clearly from their neighbours', async ({ page }) => {
+      await page.emulateMedia({ colorScheme: 'light' });
+      await openApp(page);
+      const colours = ['gray', 'brown', 'orange', 'yellow', 'green', 'blue', 'purple', 'pink', 'red'];
+      const drawn = await page.evaluate((names) => {
+        const rgb = (c: string) => (c.match(/[\d.]+/g) ?? []).slice(0, 3).map(Number);
+        return names.map((n) => {
+          const el = document.createElement('span');
+          el.className = `db-tag db-colour-${n}`;
+          el.textContent = n;
+          document.body.append(el);
+          const st = getComputedStyle(el);
+          const out = { bg: rgb(st.backgroundColor), text: rgb(st.color) };
+          el.remove();
+          return out;
+        });
+      }, colours);
+      const distance = (a: number[], b: number[]) => Math.hypot(a[0]! - b[0]!, a[1]! - b[1]!, a[2]! - b[2]!);
+      const lum = (c: number[]) => {
+        const [r, g, b] = c.map((v) => {
+          const s = v / 255;
+          return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+      };
+      for (let i = 0; i < drawn.length; i++) {
+        // Readable: text against its own tint at least 4.5:1.
+        const [a, b] = [lum(drawn[i]!.bg), lum(drawn[i]!.text)];
+        expect((Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05), colours[i]).toBeGreaterThan(4.5);
+        for (let j = i + 1; j < drawn.length; j++) expect(distance(drawn[i]!.bg, drawn[j]!.bg), `${colours[i]} and ${colours[j]}`).toBeGreaterThan(18);
+      }
     });
   });
 }
