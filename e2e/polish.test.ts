@@ -504,5 +504,48 @@ for (const size of SIZES) {
         for (let j = i + 1; j < drawn.length; j++) expect(distance(drawn[i]!.bg, drawn[j]!.bg), `${colours[i]} and ${colours[j]}`).toBeGreaterThan(18);
       }
     });
+
+    test('the history dialog marks the blocks that changed, in light and dark', async ({ page }) => {
+      await openApp(page, '/?debug#/home');
+      const id = await page.evaluate(() => (window as unknown as { __app: DebugApp }).__app.createPage(null, 'Journal'));
+      const editor = page.getByRole('textbox', { name: 'Page content' });
+      const reasons = () => page.evaluate(async (pid) => (await window.__app!.versions.list(pid)).map((v) => v.reason), id);
+      await page.goto(`/?debug#/page/${id}`);
+      await editor.click();
+      await page.keyboard.type('First draft');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('Old line');
+      await page.evaluate(() => (location.hash = '#/home'));
+      await expect.poll(reasons).toEqual(['close']);
+      await page.goto(`/?debug#/page/${id}`);
+      await editor.click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('End');
+      await page.keyboard.type(' edited');
+      for (const scheme of ['light', 'dark'] as const) {
+        await page.emulateMedia({ colorScheme: scheme });
+        await page.getByRole('button', { name: 'Page options' }).click();
+        await page.getByRole('menuitem', { name: 'Version history' }).click();
+        const dialog = page.getByRole('dialog', { name: 'Version history' });
+        await dialog.getByRole('region', { name: 'Versions' }).getByRole('button').last().click();
+        await expect(dialog.getByText(/blocks? differs? from now/)).toBeVisible();
+        const changed = dialog.locator('.history-add, .history-del');
+        expect(await changed.count()).toBeGreaterThan(0);
+        for (const line of await changed.all()) {
+          const look = await line.evaluate((el) => ({ bar: getComputedStyle(el).boxShadow, bg: getComputedStyle(el).backgroundColor }));
+          expect(look.bar).toContain('inset');
+          expect(look.bg).not.toBe('rgba(0, 0, 0, 0)');
+          await expectInWindow(page, line);
+        }
+        // Unchanged blocks carry no mark.
+        const same = dialog.locator('.history-same').first();
+        expect(await same.evaluate((el) => getComputedStyle(el).boxShadow)).toBe('none');
+        await page.screenshot({ path: `test-results/polish-history-${scheme}-${size.name}.png` });
+        await dialog.getByRole('button', { name: 'Close' }).click();
+        await expect(dialog).toHaveCount(0);
+      }
+    });
   });
 }
