@@ -39,6 +39,7 @@ import { breadcrumbView, tocView } from './views/outlineViews';
 import { codeHighlightPlugin } from './code/highlightPlugin';
 import { columnsPlugin } from './columns/columnsPlugin';
 import { flashPlugin } from './plugins/flash';
+import { commentHighlightsPlugin } from './comments/highlights';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -118,6 +119,7 @@ export class BlockEditor extends Listenable implements EditorContext {
       linkClicks(() => this),
       codeHighlightPlugin(),
       flashPlugin(),
+      commentHighlightsPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),

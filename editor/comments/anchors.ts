@@ -94,3 +94,8 @@ export function decodeRange(state: EditorState, anchor: EncodedRange): Range | n
     return null;
   }
 }
+
+/** The document the editor is bound to, or nothing for an editor over plain block JSON. */
+export function boundDoc(state: EditorState): Y.Doc | null {
+  return bindingOf(state)?.doc ?? null;
+}

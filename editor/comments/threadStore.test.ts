@@ -58,9 +58,9 @@ describe('comment threads', () => {
     const id = threads.createThread(PAGE, 'tpyo', [], me);
     threads.reply(id, 'after', [], other);
     const first = threads.thread(id)!.messages[0];
-    threads.editMessage(id, first.id, 'typo fixed', ['u2']);
+    threads.editMessage(id, first.id, 'typo fixed @Plans', ['u2'], ['p1']);
     const [edited, second] = threads.thread(id)!.messages;
-    expect(edited).toMatchObject({ id: first.id, text: 'typo fixed', mentions: ['u2'], createdAt: first.createdAt });
+    expect(edited).toMatchObject({ id: first.id, text: 'typo fixed @Plans', mentions: ['u2'], pages: ['p1'], createdAt: first.createdAt });
     expect(edited.editedAt).toBeGreaterThan(first.createdAt);
     expect(second.text).toBe('after');
   });

@@ -15,6 +15,8 @@ export interface Message {
   readonly text: string;
   readonly mentions: readonly string[];
   readonly createdAt: number;
+  /** Pages mentioned with "@" (their ids); kept apart from the people of `mentions`. */
+  readonly pages: readonly string[];
   /** Set when the author changed the text after sending it. */
   readonly editedAt?: number;
 }
@@ -67,6 +69,7 @@ function readMessage(raw: unknown): Message | null {
     text: str(m.text),
     mentions: Object.freeze(Array.isArray(m.mentions) ? m.mentions.filter((x): x is string => typeof x === 'string') : []),
     createdAt: num(m.createdAt),
+    pages: Object.freeze(Array.isArray(m.pages) ? m.pages.filter((x): x is string => typeof x === 'string') : []),
     ...(typeof m.editedAt === 'number' ? { editedAt: m.editedAt } : {}),
   };
   return Object.freeze(message);
@@ -119,7 +122,7 @@ export class ThreadStore extends Listenable {
   }
 
   /** Starts a thread with its first message; returns the new thread's id. */
-  createThread(anchor: Anchor, text: string, mentions: readonly string[], author: Author): string {
+  createThread(anchor: Anchor, text: string, mentions: readonly string[], author: Author, pages: readonly string[] = []): string {
     const id = newId(ID_LENGTH.thread);
     const at = this.now();
     const stored = anchor.kind === 'text' ? { ...anchor, quote: anchor.quote.slice(0, QUOTE_MAX) } : { ...anchor };
@@ -131,7 +134,7 @@ export class ThreadStore extends Listenable {
       thread.set('createdAt', at);
       thread.set('createdBy', author.id);
       const messages = new Y.Array<unknown>();
-      messages.push([this.message(text, mentions, author, at)]);
+      messages.push([this.message(text, mentions, author, at, pages)]);
       thread.set('messages', messages);
       this.map.set(id, thread);
     }, COMMENTS_ORIGIN);
@@ -139,10 +142,10 @@ export class ThreadStore extends Listenable {
   }
 
   /** Adds a message; a resolved thread opens again. */
-  reply(threadId: string, text: string, mentions: readonly string[], author: Author): void {
+  reply(threadId: string, text: string, mentions: readonly string[], author: Author, pages: readonly string[] = []): void {
     const thread = this.stored(threadId);
     this.doc.transact(() => {
-      this.messagesOf(thread).push([this.message(text, mentions, author, this.now())]);
+      this.messagesOf(thread).push([this.message(text, mentions, author, this.now(), pages)]);
       if (thread.get('resolved') === true) thread.set('resolved', false);
     }, COMMENTS_ORIGIN);
   }
@@ -154,14 +157,17 @@ export class ThreadStore extends Listenable {
   }
 
   /** Changes a message's text (its author's own, which the view checks). */
-  editMessage(threadId: string, messageId: string, text: string, mentions: readonly string[]): void {
+  editMessage(threadId: string, messageId: string, text: string, mentions: readonly string[], pages: readonly string[] = []): void {
     const messages = this.messagesOf(this.stored(threadId));
     const index = messages.toArray().findIndex((m) => (m as { id?: unknown } | null)?.id === messageId);
     if (index < 0) throw new Error('Comment not found');
     const old = messages.get(index) as Record<string, unknown>;
     this.doc.transact(() => {
       messages.delete(index, 1);
-      messages.insert(index, [{ ...old, text, mentions: [...mentions], editedAt: this.now() }]);
+      const edited: Record<string, unknown> = { ...old, text, mentions: [...mentions], editedAt: this.now() };
+      if (pages.length > 0) edited.pages = [...pages];
+      else delete edited.pages;
+      messages.insert(index, [edited]);
     }, COMMENTS_ORIGIN);
   }
 
@@ -184,8 +190,10 @@ export class ThreadStore extends Listenable {
     super.dispose();
   }
 
-  private message(text: string, mentions: readonly string[], author: Author, at: number) {
-    return { id: newId(ID_LENGTH.message), authorId: author.id, authorName: author.name, text, mentions: [...mentions], createdAt: at };
+  private message(text: string, mentions: readonly string[], author: Author, at: number, pages: readonly string[]) {
+    const message: Record<string, unknown> = { id: newId(ID_LENGTH.message), authorId: author.id, authorName: author.name, text, mentions: [...mentions], createdAt: at };
+    if (pages.length > 0) message.pages = [...pages];
+    return message;
   }
 
   private stored(threadId: string): Y.Map<unknown> {
