@@ -102,3 +102,98 @@ test('a comment on selected text takes a reply, survives a reload, follows edits
   await expect(threads(page).first()).toContainText('The commented text was deleted.');
   await expect(threads(page).first().getByRole('button', { name: 'brave' })).toHaveClass(/is-detached/);
 });
+
+test('a block comment, a page comment, mentions, edits, resolving and reopening', async ({ page }) => {
+  await newPage(page, 'Plans', 'First block');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Second block');
+  await page.evaluate(() => window.__app!.createPage(null, 'Roadmap'));
+
+  // The block menu starts a draft on the block, and the block's text is highlighted.
+  const second = body(page).locator('p', { hasText: 'Second block' });
+  await second.hover();
+  await page.getByRole('button', { name: 'Drag to move · Click to open menu' }).click();
+  await page.getByRole('menu', { name: 'Block actions' }).getByRole('menuitem', { name: 'Comment' }).click();
+  const draft = panel(page).getByRole('region', { name: 'New comment' });
+  await expect(draft).toContainText('On a block');
+  await expect(highlights(page)).toHaveCount(0);
+  const composer = draft.getByRole('textbox', { name: 'Add a comment…' });
+  await composer.pressSequentially('See @Roa');
+  const offers = panel(page).getByRole('listbox', { name: 'Mention someone' });
+  await expect(offers.getByRole('option')).toHaveText(['Roadmap']);
+  await composer.press('Enter');
+  await expect(composer).toHaveValue('See @Roadmap ');
+  await composer.pressSequentially('soon');
+  await panel(page).getByRole('button', { name: 'Comment', exact: true }).click();
+  await expect(highlights(page)).toHaveText('Second block');
+  const blockThread = threads(page).first();
+  await expect(blockThread).toContainText('On a block');
+  await expect(blockThread.locator('.comment-page-mention')).toHaveText('@Roadmap');
+
+  // A comment on the page as a whole.
+  await panel(page).getByRole('button', { name: 'Comment on the page' }).click();
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).fill('Overall fine');
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).press('Enter');
+  await expect(threads(page)).toHaveCount(2);
+  const pageThread = threads(page).nth(1);
+  await expect(pageThread).toContainText('On the page');
+
+  // Editing and deleting one's own messages.
+  await pageThread.getByRole('button', { name: 'Edit comment' }).click();
+  await pageThread.getByRole('textbox', { name: 'Edit comment' }).fill('Overall good');
+  await pageThread.getByRole('button', { name: 'Save' }).click();
+  await expect(pageThread.locator('.comment-text')).toHaveText('Overall good');
+  await expect(pageThread).toContainText('(edited)');
+  await pageThread.getByRole('textbox', { name: 'Reply…' }).fill('Second thought');
+  await pageThread.getByRole('button', { name: 'Comment', exact: true }).click();
+  await pageThread.getByRole('button', { name: 'Delete comment' }).first().click();
+  await expect(pageThread.locator('.comment-text')).toHaveText('Second thought');
+  await pageThread.getByRole('button', { name: 'Delete comment' }).click();
+  await expect(threads(page)).toHaveCount(1);
+
+  // Resolving moves the thread to its tab and takes the highlight away; a reply brings it back.
+  await blockThread.getByRole('button', { name: 'Resolve' }).click();
+  await expect(panel(page)).toContainText('No comments yet. Select text and choose Comment, or use a block’s menu.');
+  await expect(highlights(page)).toHaveCount(0);
+  const resolvedTab = panel(page).getByRole('tab', { name: 'Resolved (1)' });
+  await resolvedTab.click();
+  await expect(threads(page)).toHaveCount(1);
+  await threads(page).first().getByRole('button', { name: 'Reopen' }).click();
+  await expect(panel(page)).toContainText('No resolved comments.');
+  await panel(page).getByRole('tab', { name: 'Open' }).click();
+  await expect(threads(page)).toHaveCount(1);
+  await expect(highlights(page)).toHaveText('Second block');
+  await reload(page);
+  await page.getByRole('button', { name: 'Show comments' }).click();
+  await expect(highlights(page)).toHaveText('Second block');
+  await panel(page).getByRole('button', { name: 'Close comments' }).click();
+  await expect(panel(page)).toHaveCount(0);
+  await expect(highlights(page)).toHaveCount(0);
+});
+
+test('a locked page still takes comments on selected text through the floating button', async ({ page }) => {
+  const id = await newPage(page, 'Contract', 'Terms apply here');
+  await page.evaluate((pageId) => window.__app!.store.updatePage(pageId, { locked: true }), id);
+  await expect(page.getByRole('button', { name: 'Locked' })).toBeVisible();
+  const floating = page.getByRole('button', { name: 'Comment', exact: true });
+  await expect(floating).toHaveCount(0);
+  // A read-only page is selected with the mouse.
+  const text = body(page).locator('p').first();
+  const box = (await text.boundingBox())!;
+  await page.mouse.move(box.x + 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 60, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+  await expect(floating).toBeVisible();
+  await floating.click();
+  const composer = panel(page).getByRole('textbox', { name: 'Add a comment…' });
+  await expect(composer).toBeFocused();
+  await composer.fill('Which terms?');
+  await composer.press('Enter');
+  await expect(threads(page)).toHaveCount(1);
+  await expect(highlights(page)).toHaveCount(1);
+  const quote = await threads(page).first().locator('.comment-quote').textContent();
+  expect('Terms apply here'.startsWith(quote!)).toBe(true);
+  // Nothing was typed into the page.
+  await expect(text).toHaveText('Terms apply here');
+});
