@@ -197,3 +197,46 @@ test('a locked page still takes comments on selected text through the floating b
   // Nothing was typed into the page.
   await expect(text).toHaveText('Terms apply here');
 });
+
+test('restoring a version keeps the threads, and a duplicate starts without them', async ({ page }) => {
+  const id = await newPage(page, 'Minutes', 'Agreed on the budget');
+  // Leaving the page saves the version to go back to.
+  await page.evaluate(() => (window.location.hash = '#/home'));
+  await expect.poll(() => page.evaluate(async (pageId) => (await window.__app!.versions.list(pageId)).length, id)).toBe(1);
+  await page.evaluate((pageId) => (window.location.hash = `#/page/${pageId}`), id);
+  await expect(body(page)).toContainText('Agreed on the budget');
+
+  // A thread on the block and one on the word "budget".
+  const first = body(page).locator('p').first();
+  await first.hover();
+  await page.getByRole('button', { name: 'Drag to move · Click to open menu' }).click();
+  await page.getByRole('menu', { name: 'Block actions' }).getByRole('menuitem', { name: 'Comment' }).click();
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).fill('On the block');
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).press('Enter');
+  await selectInFirstBlock(page, 14, 6);
+  await page.getByRole('toolbar', { name: 'Format' }).getByRole('button', { name: 'Comment' }).click();
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).fill('On the word');
+  await panel(page).getByRole('textbox', { name: 'Add a comment…' }).press('Enter');
+  await expect(threads(page)).toHaveCount(2);
+  await caretInFirstBlock(page, 20);
+  await page.keyboard.type(' and the dates');
+
+  await page.getByRole('button', { name: 'Page options' }).click();
+  await page.getByRole('menuitem', { name: 'Version history' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Version history' });
+  await dialog.getByRole('region', { name: 'Versions' }).getByRole('button').first().click();
+  await dialog.getByRole('button', { name: 'Restore this version' }).click();
+  await expect(dialog).toHaveCount(0);
+  await expect(first).toHaveText('Agreed on the budget');
+  // The block keeps its id through the restore, so its thread still points at it; the word's text is new.
+  await expect(threads(page)).toHaveCount(2);
+  await expect(highlights(page)).toHaveText('Agreed on the budget');
+  await expect(threads(page).nth(1)).toContainText('The commented text was deleted.');
+
+  await page.getByRole('button', { name: 'Page options' }).click();
+  await page.getByRole('menuitem', { name: 'Duplicate' }).click();
+  await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveValue('Minutes (copy)');
+  await expect(body(page)).toContainText('Agreed on the budget');
+  await expect(panel(page)).toContainText('No comments yet.');
+  await expect(highlights(page)).toHaveCount(0);
+});
