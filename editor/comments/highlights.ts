@@ -56,9 +56,13 @@ export function commentHighlightsPlugin(): Plugin<HighlightState> {
   });
 }
 
-/** Gives the layer a new list of ranges (an empty list removes every highlight). */
+/**
+ * Gives the layer a new list of ranges (an empty list removes every highlight).
+ * No history flag: the transaction has no steps, and marking it would cut the
+ * Yjs undo manager's grouping of the user's typing.
+ */
 export function setCommentHighlights(view: EditorView, list: readonly HighlightRange[]): void {
-  view.dispatch(view.state.tr.setMeta(commentHighlightsKey, list).setMeta('addToHistory', false));
+  view.dispatch(view.state.tr.setMeta(commentHighlightsKey, list));
 }
 
 /** The ranges drawn now, by thread id. */
