@@ -166,9 +166,13 @@ test('a block comment, a page comment, mentions, edits, resolving and reopening'
   await reload(page);
   await page.getByRole('button', { name: 'Show comments' }).click();
   await expect(highlights(page)).toHaveText('Second block');
+  // Unsent words outlive closing the panel.
+  await threads(page).first().getByRole('textbox', { name: 'Reply…' }).fill('Half a thought');
   await panel(page).getByRole('button', { name: 'Close comments' }).click();
   await expect(panel(page)).toHaveCount(0);
   await expect(highlights(page)).toHaveCount(0);
+  await page.getByRole('button', { name: 'Show comments' }).click();
+  await expect(threads(page).first().getByRole('textbox', { name: 'Reply…' })).toHaveValue('Half a thought');
 });
 
 test('a locked page still takes comments on selected text through the floating button', async ({ page }) => {

@@ -12,6 +12,8 @@ export type DraftRequest =
 export class CommentDesk extends Listenable {
   private openNow = false;
   private pending: DraftRequest | null = null;
+  // What the user wrote and has not sent, by page and composer, so closing the panel loses nothing.
+  private readonly unsentValues = new Map<string, unknown>();
 
   get open(): boolean {
     return this.openNow;
@@ -41,5 +43,15 @@ export class CommentDesk extends Listenable {
     if (!request || request.pageId !== pageId) return null;
     this.pending = null;
     return request;
+  }
+
+  /** Keeps an unsent value (a draft, a composer's text) for when the panel opens again; undefined forgets it. */
+  keepUnsent(key: string, value: unknown): void {
+    if (value === undefined || value === '' || value === null) this.unsentValues.delete(key);
+    else this.unsentValues.set(key, value);
+  }
+
+  unsent<T>(key: string): T | undefined {
+    return this.unsentValues.get(key) as T | undefined;
   }
 }

@@ -41,7 +41,13 @@ export function CommentsPanel({ editor, desk, pageId, mayComment, onError }: Com
   const store = threadStoreOf(boundDoc(editor.view.state) ?? EMPTY_DOC);
   const threads = useStore(store, (s) => s.threads());
   const [tab, setTab] = useState<'open' | 'resolved'>('open');
-  const [draft, setDraft] = useState<Draft | null>(null);
+  const draftKey = `${pageId}:draft`;
+  const [draft, setDraftNow] = useState<Draft | null>(() => desk.unsent<Draft>(draftKey) ?? null);
+  const setDraft = (next: Draft | null) => {
+    setDraftNow(next);
+    desk.keepUnsent(draftKey, next);
+    desk.keepUnsent(`${draftKey}:text`, undefined);
+  };
   const [activeId, setActiveId] = useState<string | null>(null);
   const now = useMinuteClock();
   const author = host?.comments?.author() ?? { id: 'me', name: 'You' };
@@ -51,13 +57,16 @@ export function CommentsPanel({ editor, desk, pageId, mayComment, onError }: Com
     const take = () => {
       const request = desk.takeRequest(pageId);
       if (!request) return;
-      setDraft(mayComment ? draftFor(editor.view.state, request) : null);
+      const next = mayComment ? draftFor(editor.view.state, request) : null;
+      setDraftNow(next);
+      desk.keepUnsent(draftKey, next);
+      desk.keepUnsent(`${draftKey}:text`, undefined);
       setActiveId(null);
       setTab('open');
     };
     take();
     return desk.subscribe(take);
-  }, [desk, pageId, editor, mayComment]);
+  }, [desk, pageId, editor, mayComment, draftKey]);
 
   // Draws the highlights; a whole-content replacement (an undo, a remote change) asks for them again.
   useEffect(() => {
@@ -172,7 +181,16 @@ export function CommentsPanel({ editor, desk, pageId, mayComment, onError }: Com
       {draft && (
         <section className="comment-draft" aria-label="New comment">
           {draft.anchor.kind === 'text' ? <p className="comment-quote-text">{draft.anchor.quote}</p> : <p className="comment-anchor">{anchorLabel(draft.anchor)}</p>}
-          <Composer placeholder="Add a comment…" autoFocus offers={offers} onCancel={() => setDraft(null)} onSubmit={send} />
+          <Composer
+            key={draft.anchor.kind === 'text' ? draft.anchor.from : draft.anchor.kind}
+            placeholder="Add a comment…"
+            autoFocus
+            offers={offers}
+            initialText={desk.unsent<string>(`${draftKey}:text`) ?? ''}
+            onText={(text) => desk.keepUnsent(`${draftKey}:text`, text)}
+            onCancel={() => setDraft(null)}
+            onSubmit={send}
+          />
         </section>
       )}
       {mayComment && !draft && tab === 'open' && (
@@ -199,6 +217,8 @@ export function CommentsPanel({ editor, desk, pageId, mayComment, onError }: Com
               onShow={showInPage}
               onOpenPage={(id) => host?.openPage(id)}
               onError={onError}
+              unsent={desk.unsent<string>(`${pageId}:${thread.id}`) ?? ''}
+              onUnsent={(text) => desk.keepUnsent(`${pageId}:${thread.id}`, text)}
             />
           ))}
         </ol>

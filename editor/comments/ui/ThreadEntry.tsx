@@ -23,6 +23,9 @@ export interface ThreadEntryProps {
   onShow(thread: Thread): void;
   onOpenPage(pageId: string): void;
   onError(error: unknown): void;
+  /** The reply written and not sent, kept while the panel is closed. */
+  unsent: string;
+  onUnsent(text: string): void;
 }
 
 function MessageText({ message, known, onOpenPage }: { message: Message; known: readonly MentionOffer[]; onOpenPage(id: string): void }) {
@@ -127,7 +130,13 @@ export function ThreadEntry(props: ThreadEntryProps) {
           </div>
         ) : (
           <>
-            <Composer placeholder="Reply…" offers={offers} onSubmit={(text, mentions, pages) => run(() => store.reply(thread.id, text, mentions, author, pages))} />
+            <Composer
+              placeholder="Reply…"
+              offers={offers}
+              initialText={props.unsent}
+              onText={props.onUnsent}
+              onSubmit={(text, mentions, pages) => run(() => store.reply(thread.id, text, mentions, author, pages))}
+            />
             <div className="comment-thread-actions">
               <button type="button" className="comment-button" onClick={() => run(() => store.setResolved(thread.id, true))}>
                 Resolve
