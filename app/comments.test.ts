@@ -52,3 +52,17 @@ describe('comment threads as the page changes', () => {
     expect(await threadsOf(app, id)).toHaveLength(1);
   });
 });
+
+describe('the editor host’s comments', () => {
+  it('start drafts for their page and open the panel, written by "me"', async () => {
+    const app = await openApp();
+    const id = app.createPage(null, 'Notes');
+    const comments = app.hostFor(id).comments!;
+    expect(comments.author()).toEqual({ id: 'me', name: 'You' });
+    comments.onSelection(3, 8, 'words');
+    expect(app.commentDesk.open).toBe(true);
+    expect(app.commentDesk.takeRequest(id)).toEqual({ pageId: id, kind: 'text', from: 3, to: 8, quote: 'words' });
+    comments.onBlock('block00001');
+    expect(app.commentDesk.takeRequest(id)).toEqual({ pageId: id, kind: 'block', blockId: 'block00001' });
+  });
+});
