@@ -40,6 +40,7 @@ import { codeHighlightPlugin } from './code/highlightPlugin';
 import { columnsPlugin } from './columns/columnsPlugin';
 import { flashPlugin } from './plugins/flash';
 import { commentHighlightsPlugin } from './comments/highlights';
+import { hostWithoutComments } from './comments/nested';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -80,8 +81,8 @@ export class BlockEditor extends Listenable implements EditorContext {
 
   constructor(mount: HTMLElement, options: BlockEditorOptions) {
     super();
-    this.host = options.host;
     this.depth = options.depth ?? 0;
+    this.host = this.depth > 0 ? hostWithoutComments(options.host) : options.host;
     this.editableNow = options.editable;
     this.bound = !!options.doc;
     const plugins: Plugin[] = [];

@@ -8,6 +8,7 @@ import { encodeRange } from './anchors';
 import { drawnHighlights, highlightsStale, setCommentHighlights } from './highlights';
 import { draftFor, highlightList } from './panelModel';
 import { ThreadStore } from './threadStore';
+import type { EditorHost } from '../host';
 
 const editors: BlockEditor[] = [];
 afterEach(() => {
@@ -81,5 +82,28 @@ describe('the highlights the panel asks for', () => {
     ]);
     expect(draftFor(view.state, { pageId: 'x', kind: 'text', from: 4, to: 4, quote: '' })).toBeNull();
     threads.dispose();
+  });
+});
+
+describe('comments in editors inside blocks', () => {
+  it('are offered only by the page body, whose positions the threads use', () => {
+    class Host {
+      readonly pageId = 'p1';
+      comments = { author: () => me, onSelection: () => undefined, onBlock: () => undefined };
+      getPage(id: string) {
+        return id === this.pageId ? { id, title: 'Page', icon: null, isDatabase: false } : undefined;
+      }
+    }
+    const host = new Host() as unknown as EditorHost;
+    const make = (depth: number) => {
+      const editor = new BlockEditor(document.body.appendChild(document.createElement('div')), { host, content: [], editable: true, depth });
+      editors.push(editor);
+      return editor;
+    };
+    expect(make(0).host?.comments).toBe(host.comments);
+    const nested = make(1).host!;
+    expect(nested.comments).toBeUndefined();
+    // The other services still answer, methods included.
+    expect(nested.getPage('p1')?.title).toBe('Page');
   });
 });
