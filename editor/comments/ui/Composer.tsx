@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { FileText } from 'lucide-react';
 import { mentionQuery, mentionedIds, takeOffer, type MentionOffer } from '../mentionText';
 import { Avatar } from './Avatar';
@@ -15,10 +15,12 @@ export interface ComposerProps {
   autoFocus?: boolean;
   /** Hears every change of the text, so an unsent comment can outlive the panel. */
   onText?(text: string): void;
+  /** More buttons beside the composer's own (a thread's "Resolve"). */
+  extraActions?: ReactNode;
 }
 
 /** A two-line field for a comment: plain text, with "@" offering people and pages. */
-export function Composer({ placeholder, offers, onSubmit, onCancel, submitLabel = 'Comment', initialText = '', autoFocus, onText }: ComposerProps) {
+export function Composer({ placeholder, offers, onSubmit, onCancel, submitLabel = 'Comment', initialText = '', autoFocus, onText, extraActions }: ComposerProps) {
   const [text, setText] = useState(initialText);
   const [caret, setCaret] = useState(initialText.length);
   const [highlight, setHighlight] = useState(0);
@@ -126,6 +128,7 @@ export function Composer({ placeholder, offers, onSubmit, onCancel, submitLabel 
         </ul>
       )}
       <div className="comment-composer-actions">
+        {extraActions}
         {onCancel && (
           <button type="button" className="comment-button" onClick={onCancel}>
             Cancel

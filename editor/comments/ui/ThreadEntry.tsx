@@ -129,20 +129,18 @@ export function ThreadEntry(props: ThreadEntryProps) {
             </button>
           </div>
         ) : (
-          <>
-            <Composer
-              placeholder="Reply…"
-              offers={offers}
-              initialText={props.unsent}
-              onText={props.onUnsent}
-              onSubmit={(text, mentions, pages) => run(() => store.reply(thread.id, text, mentions, author, pages))}
-            />
-            <div className="comment-thread-actions">
-              <button type="button" className="comment-button" onClick={() => run(() => store.setResolved(thread.id, true))}>
+          <Composer
+            placeholder="Reply…"
+            offers={offers}
+            initialText={props.unsent}
+            onText={props.onUnsent}
+            onSubmit={(text, mentions, pages) => run(() => store.reply(thread.id, text, mentions, author, pages))}
+            extraActions={
+              <button type="button" className="comment-button comment-resolve" onClick={() => run(() => store.setResolved(thread.id, true))}>
                 Resolve
               </button>
-            </div>
-          </>
+            }
+          />
         ))}
     </li>
   );
