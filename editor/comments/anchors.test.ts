@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
+import { undo } from 'y-prosemirror';
 import { BlockEditor } from '../editor';
 import { appendBlocks, contentFragment } from '../content/blocks';
 import type { BlockJson } from '../content/types';
@@ -64,6 +65,14 @@ describe('text anchors', () => {
     const { editor, anchor } = anchored();
     edit(editor);
     expect(textOf(editor, anchor)).toBe(expected);
+  });
+
+  it('comes back when the deletion of its text is undone', () => {
+    const { editor, anchor } = anchored();
+    editor.view.dispatch(editor.view.state.tr.delete(7, 12));
+    expect(textOf(editor, anchor)).toBeNull();
+    expect(undo(editor.view.state)).toBe(true);
+    expect(textOf(editor, anchor)).toBe('brave');
   });
 
   it('spans blocks and survives reopening the document', () => {
