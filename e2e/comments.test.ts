@@ -101,6 +101,12 @@ test('a comment on selected text takes a reply, survives a reload, follows edits
   await expect(threads(page)).toHaveCount(1);
   await expect(threads(page).first()).toContainText('The commented text was deleted.');
   await expect(threads(page).first().getByRole('button', { name: 'brave' })).toHaveClass(/is-detached/);
+
+  // Undoing the deletion brings the text back, and the highlight with it.
+  await page.keyboard.press('Control+z');
+  await expect(body(page).locator('p').first()).toHaveText('Oh, Hello bravest new world');
+  await expect(highlights(page)).toHaveText('brave');
+  await expect(threads(page).first()).not.toContainText('The commented text was deleted.');
 });
 
 test('a block comment, a page comment, mentions, edits, resolving and reopening', async ({ page }) => {
