@@ -20,6 +20,8 @@ interface PageBodySlotProps {
   page: Page;
   blockId?: string;
   readOnly: boolean;
+  /** Receives the page's editor once it is there, and null when it goes. */
+  onEditor?: (editor: BlockEditor | null) => void;
 }
 
 /** Whether a key press types a character (no command modifier). */
@@ -32,7 +34,7 @@ function printable(e: KeyboardEvent): boolean {
  * typed after leaving the title and before the editor is ready are kept and typed
  * into it once it is.
  */
-export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps) {
+export function PageBodySlot({ ref, page, blockId, readOnly, onEditor }: PageBodySlotProps) {
   const app = useApp();
   const editor = useRef<BlockEditor | null>(null);
   const waiting = useRef<{ text: string; stop: () => void } | null>(null);
@@ -86,7 +88,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
 
   useEffect(() => () => waiting.current?.stop(), []);
 
-  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} />;
+  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} target={blockId} />;
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>
@@ -104,6 +106,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
         onEditor={(ed) => {
           editor.current = ed;
           if (ed) flush(ed);
+          onEditor?.(ed);
         }}
       />
     </div>
