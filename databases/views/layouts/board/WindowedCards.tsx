@@ -13,7 +13,7 @@ export function WindowedCards({ rows, renderCard }: { rows: readonly Row[]; rend
   const list = useWindowedList(ids, CARD_SIZES);
   return (
     <div className="db-board-cards" ref={list.scrollRef} onScroll={list.onScroll} onDragOverCapture={(e) => scrollAtEdge(e.currentTarget, e, 'y')}>
-      <div className="db-board-card-list" ref={list.listRef} style={list.listStyle}>
+      <div className="db-board-card-list" ref={list.listRef} style={list.listStyle} data-end={list.range.end === rows.length ? '' : undefined}>
         {rows.slice(list.range.start, list.range.end).map(renderCard)}
       </div>
     </div>
