@@ -12,6 +12,8 @@ interface DebugApp {
     views(id: string): { id: string }[];
     updateView(id: string, viewId: string, patch: Record<string, unknown>): void;
     addRow(id: string, o: { title?: string; values?: Record<string, unknown>; silent?: boolean }): string;
+    rows(id: string): { id: string; title: string }[];
+    setValue(rowId: string, propertyId: string, value: unknown): void;
   };
 }
 
@@ -45,9 +47,9 @@ const board = (page: Page) => page.getByRole('article', { name: 'Tasks' });
 const column = (page: Page, label: string) => board(page).locator('section.db-board-column', { has: page.locator('.db-board-head', { hasText: label }) });
 const cardCount = (page: Page) => page.evaluate(() => document.querySelectorAll('.db-card').length);
 
-test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and scrolls a column at its edge while dragging, and keeps a card dragged to another column', async ({ page }) => {
+test('a 10,000-row board draws only the cards near the viewport, scrolls to later ones, and scrolls a column at its edge while dragging, and keeps its place while cards above leave, and keeps a card dragged to another column', async ({ page }) => {
   test.setTimeout(120_000);
-  const { statusId, doneId } = await openBig(page, 'board');
+  const { id, statusId, doneId } = await openBig(page, 'board');
   const todo = column(page, 'Not started');
   await expect(todo.getByRole('article', { name: 'Task 0', exact: true })).toBeVisible({ timeout: 30_000 });
   await expect(column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true })).toBeVisible();
@@ -63,6 +65,26 @@ test('a 10,000-row board draws only the cards near the viewport, scrolls to late
   const shown = await todo.locator('.db-card').first().getAttribute('aria-label');
   expect(Number(shown!.replace('Task ', ''))).toBeGreaterThan(100);
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
+
+  // Cards leaving the column above the viewport do not move the cards in view.
+  const anchorCard = todo.locator('.db-card').nth(6);
+  const anchorName = (await anchorCard.getAttribute('aria-label'))!;
+  const before = (await todo.getByRole('article', { name: anchorName, exact: true }).boundingBox())!.y;
+  await page.evaluate(
+    ([dbId, prop, value]) => {
+      const dbs = (window as unknown as { __app: DebugApp }).__app.dbs;
+      const rows = dbs.rows(dbId);
+      const byTitle = new Map(rows.map((r) => [r.title, r.id]));
+      dbs.transact(() => {
+        for (const t of ['Task 3', 'Task 6', 'Task 9']) dbs.setValue(byTitle.get(t)!, prop, value);
+      });
+    },
+    [id, statusId, doneId] as const,
+  );
+  await expect(column(page, 'Done').getByRole('article', { name: 'Task 2', exact: true })).toHaveCount(1);
+  await expect(todo.locator('.db-group-count')).toHaveText('3331');
+  const after = (await todo.getByRole('article', { name: anchorName, exact: true }).boundingBox())!.y;
+  expect(Math.abs(after - before)).toBeLessThanOrEqual(2);
 
   // The far end of the column: its last card (row 9999 is "Not started": 9999 % 3 = 0).
   await cards.evaluate((el) => {
@@ -104,7 +126,7 @@ test('a 10,000-row board draws only the cards near the viewport, scrolls to late
   await page.reload();
   await page.waitForFunction(() => '__app' in window);
   await expect(column(page, 'Done').getByRole('article', { name: 'Task 0', exact: true })).toBeVisible({ timeout: 30_000 });
-  await expect(todo.getByRole('article', { name: 'Task 3', exact: true })).toBeVisible();
+  await expect(todo.getByRole('article', { name: 'Task 12', exact: true })).toBeVisible();
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
   const status = await page.evaluate(([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(id)!.values[prop], [movedId, statusId] as const);
   expect(status).toBe(doneId);
