@@ -1,8 +1,12 @@
-import MiniSearch, { type SearchOptions } from 'minisearch';
+import MiniSearch, { type Query, type SearchOptions } from 'minisearch';
+import { Listenable } from '../core/shared/listenable';
 import type { Page } from '../core/workspace/page';
 import { contentFragment, pageText } from '../editor/content/blocks';
 import { applyFilters, sortEntries, type SearchFilters } from './filters';
-import { INDEX_OPTIONS, type IndexedDoc } from './options';
+import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './options';
+import { matchTitles, termsOf } from './titleMatch';
+import { processTerm } from './tokenize';
+import { boundedQuery, Vocabulary } from './vocabulary';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
 
@@ -51,6 +55,12 @@ export interface SearchIndexOptions {
   sliceMs?: number;
 }
 
+/** How far the start-up build has come: pages indexed of pages to index. */
+export interface IndexingProgress {
+  done: number;
+  total: number;
+}
+
 /** A page is searchable while it is live: not in the trash and not a template. */
 function isLive(page: Page): boolean {
   return page.deletedAt == null && page.templateOf == null;
@@ -69,8 +79,21 @@ function waitForIdle(): Promise<void> {
  * builds the index without opening page documents; pages edited since their text was stored are re-read by
  * the backfill in idle slices.
  */
-export class SearchIndex {
-  private readonly mini = new MiniSearch<IndexedDoc>(INDEX_OPTIONS);
+export class SearchIndex extends Listenable {
+  private readonly vocabulary = new Vocabulary();
+  // Terms are counted as they are indexed; queries are processed without counting.
+  private readonly mini = new MiniSearch<IndexedDoc>({
+    ...INDEX_OPTIONS,
+    processTerm: (term) => {
+      const processed = processTerm(term);
+      this.vocabulary.add(processed);
+      return processed;
+    },
+    searchOptions: { ...DEFAULT_SEARCH_OPTIONS, processTerm },
+  });
+  private progressNow: IndexingProgress = { done: 0, total: 0 };
+  /** Title terms per page for answers before the index is built, cached by title. */
+  private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
   private readonly texts = new Map<string, TextRecord>();
   /** The title last indexed per page; also tells which pages are in the index. */
   private readonly titles = new Map<string, string>();
@@ -93,6 +116,7 @@ export class SearchIndex {
     private readonly registry: SearchDocs,
     options: SearchIndexOptions = {},
   ) {
+    super('search');
     this.now = options.now ?? Date.now;
     this.idle = options.idle ?? waitForIdle;
     this.db = new TextStore(options.dbName);
@@ -102,6 +126,11 @@ export class SearchIndex {
   /** Whether `load` has finished. */
   get isReady(): boolean {
     return this.ready;
+  }
+
+  /** How far the start-up build has come; null once the index is ready. Listeners hear each step. */
+  progress(): IndexingProgress | null {
+    return this.ready ? null : this.progressNow;
   }
 
   /** Reads the stored texts, indexes every live page and starts following title changes. */
@@ -121,9 +150,13 @@ export class SearchIndex {
       this.titles.set(page.id, page.title);
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
+    this.progressNow = { done: 0, total: docs.length };
+    this.emit();
     let sliceStart = performance.now();
     for (let i = 0; i < docs.length; i++) {
       if (i % 32 === 0 && performance.now() - sliceStart >= this.sliceMs) {
+        this.progressNow = { done: i, total: docs.length };
+        this.emit();
         await new Promise((resolve) => setTimeout(resolve, 0));
         if (this.disposed) return;
         sliceStart = performance.now();
@@ -132,6 +165,7 @@ export class SearchIndex {
       if (this.titles.has(docs[i].id)) this.mini.add(docs[i]);
     }
     this.ready = true;
+    this.titleTerms.clear();
     // texts handed over while the index was being built
     for (const id of this.textsWhileLoading) {
       const page = this.store.getPage(id);
@@ -139,6 +173,7 @@ export class SearchIndex {
     }
     this.textsWhileLoading.clear();
     this.unsubscribe ??= this.store.subscribe(() => this.scheduleTitles());
+    this.emit();
   }
 
   /** Records and indexes a page's plain text. */
@@ -193,11 +228,8 @@ export class SearchIndex {
     const q = query.trim();
     let hits: SearchHit[];
     if (q !== '') {
-      const options: SearchOptions = filters.titleOnly ? { fields: ['title'] } : {};
-      let found = this.mini.search(q, options);
-      if (found.length === 0) found = this.mini.search(q, { ...options, combineWith: 'OR' });
       hits = [];
-      for (const result of found) {
+      for (const result of this.ready ? this.searchIndex(q, filters.titleOnly === true) : this.searchTitles(q)) {
         const page = this.store.getPage(String(result.id));
         if (page === undefined || page.deletedAt != null) continue;
         hits.push({ page, score: result.score, terms: result.terms, snippet: null });
@@ -214,6 +246,31 @@ export class SearchIndex {
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
   }
 
+  /** Index matches, all terms required, then any term when none has them all. */
+  private searchIndex(q: string, titleOnly: boolean): { id: unknown; score: number; terms: string[] }[] {
+    const terms = termsOf(q);
+    const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
+    const run = (combineWith: 'AND' | 'OR') => this.mini.search(boundedQuery(terms, this.vocabulary, combineWith, weight) as Query, options);
+    const found = run('AND');
+    return found.length > 0 ? found : run('OR');
+  }
+
+  /** Title matches for searches typed while the index is still being built. */
+  private searchTitles(q: string): { id: string; score: number; terms: string[] }[] {
+    const entries: { id: string; terms: string[] }[] = [];
+    for (const page of this.store.allPages()) {
+      if (!isLive(page)) continue;
+      let cached = this.titleTerms.get(page.id);
+      if (cached?.title !== page.title) {
+        cached = { title: page.title, terms: termsOf(page.title) };
+        this.titleTerms.set(page.id, cached);
+      }
+      entries.push({ id: page.id, terms: cached.terms });
+    }
+    return matchTitles(entries, q);
+  }
+
   /** The snippet for a page around the first of `terms` in its stored text. */
   snippet(pageId: string, terms: readonly string[]): string | null {
     const text = this.texts.get(pageId)?.text;
@@ -221,7 +278,8 @@ export class SearchIndex {
   }
 
   /** Stops following the store and closes the database; used when the application goes. */
-  dispose(): Promise<void> {
+  override dispose(): Promise<void> {
+    super.dispose();
     this.disposed = true;
     this.unsubscribe?.();
     this.unsubscribe = null;
