@@ -53,6 +53,8 @@ export interface SearchIndexOptions {
   dbName?: string;
   /** How long the start-up build runs before it yields; 50 ms. */
   sliceMs?: number;
+  /** How the start-up build yields between slices; a zero timer, so the window can draw. */
+  yieldSlice?: () => Promise<void>;
 }
 
 /** How far the start-up build has come: pages indexed of pages to index. */
@@ -101,6 +103,7 @@ export class SearchIndex extends Listenable {
   private readonly now: () => number;
   private readonly idle: () => Promise<void>;
   private readonly sliceMs: number;
+  private readonly yieldSlice: () => Promise<void>;
   private ready = false;
   private queue: string[] = [];
   private draining: Promise<void> | null = null;
@@ -121,6 +124,7 @@ export class SearchIndex extends Listenable {
     this.idle = options.idle ?? waitForIdle;
     this.db = new TextStore(options.dbName);
     this.sliceMs = options.sliceMs ?? LOAD_SLICE_MS;
+    this.yieldSlice = options.yieldSlice ?? (() => new Promise((resolve) => setTimeout(resolve, 0)));
   }
 
   /** Whether `load` has finished. */
@@ -157,7 +161,7 @@ export class SearchIndex extends Listenable {
       if (i % 32 === 0 && performance.now() - sliceStart >= this.sliceMs) {
         this.progressNow = { done: i, total: docs.length };
         this.emit();
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        await this.yieldSlice();
         if (this.disposed) return;
         sliceStart = performance.now();
       }
