@@ -482,6 +482,31 @@ describe('before the index is built', () => {
   });
 });
 
+describe('a backfill asked for while the index is built', () => {
+  it('waits for the stored texts and reads only pages edited since', async () => {
+    tree.add('fresh', { title: 'Fresh', updatedAt: NOW - 10 * DAY });
+    tree.add('stale', { title: 'Stale', updatedAt: NOW + DAY });
+    reg.writeBody('fresh', 'should not be read');
+    reg.writeBody('stale', 'new words');
+    await index.load();
+    index.setText('fresh', 'stored words');
+    index.setText('stale', 'old words');
+    await index.dispose();
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const later = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 0, yieldSlice: () => gate });
+    opened.push(later);
+    const loading = later.load();
+    const filling = later.backfill();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(later.pending()).toBe(0);
+    release();
+    await Promise.all([loading, filling]);
+    expect(later.textOf('fresh')).toBe('stored words');
+    expect(later.textOf('stale')).toBe('new words');
+  });
+});
+
 describe('short words', () => {
   it('expand to a bounded number of the most frequent continuations and still find the page', async () => {
     const rows: [string, string, string][] = [];

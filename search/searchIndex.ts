@@ -105,6 +105,7 @@ export class SearchIndex extends Listenable {
   private readonly sliceMs: number;
   private readonly yieldSlice: () => Promise<void>;
   private ready = false;
+  private loading: Promise<void> | null = null;
   private queue: string[] = [];
   private draining: Promise<void> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
@@ -138,7 +139,12 @@ export class SearchIndex extends Listenable {
   }
 
   /** Reads the stored texts, indexes every live page and starts following title changes. */
-  async load(): Promise<void> {
+  load(): Promise<void> {
+    this.loading ??= this.build();
+    return this.loading;
+  }
+
+  private async build(): Promise<void> {
     const records = await this.db.readAll();
     if (this.disposed) return;
     for (const record of records) {
@@ -212,6 +218,9 @@ export class SearchIndex extends Listenable {
 
   /** Queues the pages whose stored text is older than their last edit and starts draining the queue. */
   backfill(): Promise<void> {
+    if (this.disposed) return Promise.resolve();
+    // the stored texts tell which pages are stale: wait until the start-up build has read them
+    if (this.loading !== null && !this.ready) return this.loading.then(() => this.backfill());
     const queued = new Set(this.queue);
     for (const page of this.store.allPages()) {
       if (!isLive(page) || page.databaseId != null || page.kind === 'neuralMap' || queued.has(page.id)) continue;
