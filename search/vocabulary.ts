@@ -34,9 +34,10 @@ export class Vocabulary {
 
   /**
    * Up to `limit` known terms that begin with `prefix` and are longer than it, most frequent first (shorter,
-   * then alphabetical, on ties). `prefix` must be at most `SHORT_WORD` characters.
+   * then alphabetical, on ties). `prefix` must be at most `SHORT_WORD` characters. With a `budget`, terms stop
+   * once their occurrences together pass it (the first is always kept): each occurrence is work for the query.
    */
-  expand(prefix: string, limit: number): string[] {
+  expand(prefix: string, limit: number, budget = Infinity): string[] {
     const bucket = this.buckets.get(prefix);
     if (bucket === undefined || limit <= 0) return [];
     const best: string[] = [];
@@ -57,12 +58,19 @@ export class Vocabulary {
       }
       best[at] = term;
     }
+    let spent = 0;
+    for (let i = 0; i < best.length; i++) {
+      spent += this.counts.get(best[i]) ?? 0;
+      if (spent > budget && i > 0) return best.slice(0, i);
+    }
     return best;
   }
 }
 
 /** How many continuations a short word expands to. */
 export const EXPANSION_LIMIT = 24;
+/** How many occurrences of its continuations a short word may bring in, about a few pages' worth per page. */
+export const EXPANSION_BUDGET = 40_000;
 
 /** A MiniSearch query: a word, or words combined. */
 export type TermQuery = string | { combineWith: 'AND' | 'OR'; queries: TermQuery[]; prefix?: boolean; fuzzy?: boolean; boostTerm?: () => number };
@@ -70,14 +78,14 @@ export type TermQuery = string | { combineWith: 'AND' | 'OR'; queries: TermQuery
 /**
  * The index query for typed terms. Longer words keep the index's own prefix and fuzzy matching; a word of
  * up to `SHORT_WORD` letters, which could begin thousands of terms, matches itself (with fuzzy matching) or
- * one of its `EXPANSION_LIMIT` most frequent continuations, each weighed as the index weighs a prefix match.
+ * one of its most frequent continuations (at most `EXPANSION_LIMIT`, within `EXPANSION_BUDGET` occurrences), each weighed as the index weighs a prefix match.
  */
 export function boundedQuery(terms: readonly string[], vocabulary: Vocabulary, combineWith: 'AND' | 'OR', prefixWeight: number): TermQuery {
   return {
     combineWith,
     queries: terms.map((term): TermQuery => {
       if ([...term].length > SHORT_WORD) return term;
-      const continuations = vocabulary.expand(term, EXPANSION_LIMIT).map(
+      const continuations = vocabulary.expand(term, EXPANSION_LIMIT, EXPANSION_BUDGET).map(
         (longer): TermQuery => ({
           combineWith: 'OR',
           queries: [longer],
