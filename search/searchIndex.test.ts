@@ -507,6 +507,19 @@ describe('a backfill asked for while the index is built', () => {
   });
 });
 
+describe('the limit', () => {
+  it('counts only results that pass the filters, in best-match order', async () => {
+    const rows: [string, string, string, Partial<Page>][] = [['parent', 'Parent', '', {}]];
+    for (let i = 0; i < 40; i++) rows.push([`r${i}`, `Lantern ${'x '.repeat(i)}`, '', { parentId: i % 4 === 0 ? 'parent' : null }]);
+    await seed(rows);
+    const all = index.search('lantern', {}, 100);
+    const below = all.filter((h) => h.page.parentId === 'parent').map((h) => h.page.id);
+    expect(below).toHaveLength(10);
+    expect(ids(index.search('lantern', { inPage: 'parent' }, 5))).toEqual(below.slice(0, 5));
+    expect(ids(index.search('lantern', {}, 5))).toEqual(ids(all).slice(0, 5));
+  });
+});
+
 describe('short words', () => {
   it('expand to a bounded number of the most frequent continuations and still find the page', async () => {
     const rows: [string, string, string][] = [];

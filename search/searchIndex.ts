@@ -239,13 +239,19 @@ export class SearchIndex extends Listenable {
   search(query: string, filters: SearchFilters = {}, limit = 50): SearchHit[] {
     this.updateTitles();
     const q = query.trim();
+    const ctx = { now: this.now(), isDescendant: (a: string, b: string) => this.store.isDescendant(a, b) };
     let hits: SearchHit[];
     if (q !== '') {
       hits = [];
+      // In best-match order the first `limit` that pass the filters are the answer: a short word can match
+      // most of the workspace, and the rest need not be looked at.
+      const relevance = (filters.sort ?? 'relevance') === 'relevance';
       for (const result of this.ready ? this.searchIndex(q, filters.titleOnly === true) : this.searchTitles(q)) {
         const page = this.store.getPage(String(result.id));
         if (page === undefined || page.deletedAt != null) continue;
-        hits.push({ page, score: result.score, terms: result.terms, snippet: null });
+        const hit = { page, score: result.score, terms: result.terms, snippet: null };
+        if (!relevance) hits.push(hit);
+        else if (applyFilters([hit], filters, ctx).length > 0 && hits.push(hit) >= limit) break;
       }
     } else {
       hits = this.store
@@ -253,7 +259,7 @@ export class SearchIndex extends Listenable {
         .filter(isLive)
         .map((page) => ({ page, score: 0, terms: [], snippet: null }));
     }
-    const filtered = applyFilters(hits, filters, { now: this.now(), isDescendant: (a, b) => this.store.isDescendant(a, b) });
+    const filtered = applyFilters(hits, filters, ctx);
     const kept = sortEntries(filtered, filters.sort).slice(0, Math.max(0, limit));
     if (q === '' || filters.titleOnly) return kept;
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
