@@ -277,3 +277,28 @@ describe('while the index is being built', () => {
     expect(document.querySelector('.search-indexing')).toBeNull();
   });
 });
+
+describe('keys typed in a row', () => {
+  it('drop a one-letter query that a newer key superseded before it ran', async () => {
+    page('Heart clinic', 'visits');
+    page('Harvest', 'tomatoes');
+    const searched = vi.spyOn(index, 'search');
+    render();
+    type('h');
+    type('he');
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    const queries = searched.mock.calls.map(([q]) => q);
+    expect(queries).toContain('he');
+    expect(queries).not.toContain('h');
+    expect(rowTitles()).toEqual(['Heart clinic', 'New page “he”']);
+    // a one-letter query left alone is answered once the wait is over
+    type('t');
+    expect(rowTitles()).toEqual(['Heart clinic', 'New page “he”']);
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(rowTitles()).toEqual(['Harvest', 'New page “t”']);
+  });
+});
