@@ -81,3 +81,50 @@ test('a link to a page opens that page with no intro, and with the intro off a s
   await expect(page).toHaveTitle(/Getting started/);
   await expect(intro(page)).toHaveCount(0);
 });
+
+test.describe('map cards', () => {
+  test('rename, duplicate and trash a map from its card, with Undo, surviving a reload', async ({ page }) => {
+    await page.goto('/');
+    await setPrefs(page, { intro: false });
+    await page.goto('/?debug#/maps');
+    await page.getByRole('button', { name: 'New map' }).click();
+    await expect(page).toHaveURL(/#\/page\//);
+    await page.goto('/?debug#/maps');
+
+    const card = (name: string) => page.getByRole('button', { name: new RegExp(`^${name.replace(/[()]/g, '\\$&')}, edited`) });
+    const options = async (name: string) => {
+      await card(name).hover();
+      await page.getByRole('button', { name: `Options for ${name}`, exact: true }).click();
+      return page.getByRole('menu', { name: 'Map options' });
+    };
+
+    await (await options('Untitled map')).getByRole('menuitem', { name: 'Rename' }).click();
+    const rename = page.getByRole('dialog', { name: 'Rename map' });
+    const field = rename.getByRole('textbox', { name: 'Map name' });
+    await expect(field).toHaveAttribute('placeholder', 'Untitled map');
+    await field.fill('  Cardiology  ');
+    await field.press('Enter');
+    await expect(rename).toHaveCount(0);
+    await expect(card('Cardiology')).toBeVisible();
+
+    await (await options('Cardiology')).getByRole('menuitem', { name: 'Duplicate' }).click();
+    await expect(page.getByText('Map duplicated')).toBeVisible();
+    await expect(card('Cardiology (copy)')).toBeVisible();
+
+    await (await options('Cardiology (copy)')).getByRole('menuitem', { name: 'Move to Trash' }).click();
+    await expect(page.getByText('Map moved to Trash')).toBeVisible();
+    await expect(card('Cardiology (copy)')).toHaveCount(0);
+    await page.getByRole('button', { name: 'Undo' }).click();
+    await expect(card('Cardiology (copy)')).toBeVisible();
+
+    await (await options('Cardiology')).getByRole('menuitem', { name: 'Move to Trash' }).click();
+    await expect(card('Cardiology')).toHaveCount(0);
+
+    await page.reload();
+    await expect(card('Cardiology (copy)')).toBeVisible();
+    await expect(card('Cardiology')).toHaveCount(0);
+    await (await options('Cardiology (copy)')).getByRole('menuitem', { name: 'Open' }).click();
+    await expect(page).toHaveURL(/#\/page\//);
+    await expect(page).toHaveTitle(/Cardiology \(copy\)/);
+  });
+});
