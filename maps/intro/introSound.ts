@@ -10,8 +10,8 @@ export interface IntroSound {
 
 type ContextMaker = () => AudioContext;
 
-const defaultMaker: ContextMaker | null =
-  typeof AudioContext === 'undefined' ? null : () => new AudioContext();
+// Throws where the platform has no Web Audio, which means a silent intro.
+const defaultMaker: ContextMaker = () => new AudioContext();
 
 /** A stereo impulse of white noise shaped by (1 − t/length)^2.6. */
 function impulse(ctx: AudioContext, seconds: number): AudioBuffer {
@@ -25,8 +25,7 @@ function impulse(ctx: AudioContext, seconds: number): AudioBuffer {
 }
 
 /** Makes the audio graph; null when the platform has no audio or the context cannot be made. */
-export function createIntroSound(make: ContextMaker | null = defaultMaker): IntroSound | null {
-  if (!make) return null;
+export function createIntroSound(make: ContextMaker = defaultMaker): IntroSound | null {
   let ctx: AudioContext;
   try {
     ctx = make();

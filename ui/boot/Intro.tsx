@@ -36,6 +36,7 @@ export function Intro({ sound, onDone }: IntroProps) {
     timers.current.forEach((t) => clearTimeout(t));
     timers.current = [];
     audio.current?.fadeOut(Math.max(fadeMs, 400));
+    if (fadeMs === 0) return doneRef.current();
     setFade(fadeMs);
     timers.current.push(window.setTimeout(() => doneRef.current(), fadeMs));
   }, []);
