@@ -39,6 +39,8 @@ import { breadcrumbView, tocView } from './views/outlineViews';
 import { codeHighlightPlugin } from './code/highlightPlugin';
 import { columnsPlugin } from './columns/columnsPlugin';
 import { flashPlugin } from './plugins/flash';
+import { commentHighlightsPlugin } from './comments/highlights';
+import { hostWithoutComments } from './comments/nested';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -81,8 +83,8 @@ export class BlockEditor extends Listenable implements EditorContext {
 
   constructor(mount: HTMLElement, options: BlockEditorOptions) {
     super();
-    this.host = options.host;
     this.depth = options.depth ?? 0;
+    this.host = this.depth > 0 ? hostWithoutComments(options.host) : options.host;
     this.editableNow = options.editable;
     this.bound = !!options.doc;
     const plugins: Plugin[] = [];
@@ -119,6 +121,7 @@ export class BlockEditor extends Listenable implements EditorContext {
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
       flashPlugin(),
+      commentHighlightsPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),

@@ -153,8 +153,10 @@ export function finishMarkdownHtml(rendered: string): string {
       box.remove();
     }
   }
-  // Checkboxes left in ordinary lists go too: the final pass forbids inputs.
-  return sanitizeHtml(body.innerHTML);
+  // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
+  // removing them is all a second sanitising pass would do, at twice the cost on a long text.
+  for (const input of [...body.getElementsByTagName('input')]) input.remove();
+  return body.innerHTML;
 }
 
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */

@@ -18,6 +18,8 @@ interface PageBodySlotProps {
   page: Page;
   blockId?: string;
   readOnly: boolean;
+  /** Receives the page's editor once it is there, and null when it goes. */
+  onEditor?: (editor: BlockEditor | null) => void;
 }
 
 /** Whether a key press types a character (no command modifier). */
@@ -30,7 +32,7 @@ function printable(e: KeyboardEvent): boolean {
  * typed after leaving the title and before the editor is ready are kept and typed
  * into it once it is.
  */
-export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps) {
+export function PageBodySlot({ ref, page, blockId, readOnly, onEditor }: PageBodySlotProps) {
   const app = useApp();
   const editor = useRef<BlockEditor | null>(null);
   const waiting = useRef<{ text: string; stop: () => void } | null>(null);
@@ -81,7 +83,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
 
   useEffect(() => () => waiting.current?.stop(), []);
 
-  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} />;
+  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} target={blockId} />;
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>
@@ -99,6 +101,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
         onEditor={(ed) => {
           editor.current = ed;
           if (ed) flush(ed);
+          onEditor?.(ed);
         }}
       />
     </div>

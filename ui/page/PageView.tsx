@@ -1,4 +1,5 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
+import type { BlockEditor } from '../../editor/editor';
 import { useApp } from '../app/context';
 import { useStore } from '../../core/react/useStore';
 import { pageTitle } from '../shell/windowTitle';
@@ -9,14 +10,17 @@ import { databaseKit } from './databaseKit';
 import { MissingPage } from './MissingPage';
 import { PageBodySlot, type BodyHandle } from './PageBodySlot';
 import { PageCover } from './PageCover';
+import { PageComments } from './PageComments';
 import { PageHead } from './PageHead';
 import { TrashBanner } from './TrashBanner';
+import { NotesBanner } from '../maps/NotesBanner';
 
 /** One page on screen: banners, cover, icon and title, body and backlinks. */
 export function PageView({ pageId, blockId }: { pageId: string; blockId?: string }) {
   const app = useApp();
   const page = useStore(app.store, (s) => s.getPage(pageId), [pageId]);
   const body = useRef<BodyHandle | null>(null);
+  const [editor, setEditor] = useState<BlockEditor | null>(null);
 
   useEffect(() => {
     if (page) document.title = pageTitle(page);
@@ -26,22 +30,27 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
   const readOnly = page.locked || page.deletedAt !== null;
   const classes = ['page-view', `font-${page.font}`, page.smallText ? 'small-text' : '', page.fullWidth ? 'full-width' : ''].filter(Boolean).join(' ');
 
+  // The panel is a sibling after the article, so opening it never remounts the page.
   return (
-    <article className={classes} aria-label={page.title || 'Untitled'}>
-      {page.deletedAt !== null && <TrashBanner page={page} />}
-      <PageCover page={page} readOnly={readOnly} />
-      <div className="page-width">
-        <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
-        {(page.rowOf !== null || page.templateOf !== null) && (
-          <ViewKitContext.Provider value={databaseKit}>
-            <RowPropertiesPanel store={app.dbs} page={page} readOnly={readOnly} />
-          </ViewKitContext.Provider>
-        )}
-      </div>
-      <div className="page-width page-main">
-        <PageBodySlot ref={body} page={page} blockId={blockId} readOnly={readOnly} />
-      </div>
-      <Backlinks pageId={page.id} />
-    </article>
+    <>
+      <article className={classes} aria-label={page.title || 'Untitled'}>
+        {page.deletedAt !== null && <TrashBanner page={page} />}
+        {page.parentId && page.kind !== 'neuralMap' && <NotesBanner page={page} />}
+        <PageCover page={page} readOnly={readOnly} />
+        <div className="page-width">
+          <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
+          {(page.rowOf !== null || page.templateOf !== null) && (
+            <ViewKitContext.Provider value={databaseKit}>
+              <RowPropertiesPanel store={app.dbs} page={page} readOnly={readOnly} />
+            </ViewKitContext.Provider>
+          )}
+        </div>
+        <div className="page-width page-main">
+          <PageBodySlot ref={body} page={page} blockId={blockId} readOnly={readOnly} onEditor={setEditor} />
+        </div>
+        <Backlinks pageId={page.id} />
+      </article>
+      <PageComments page={page} editor={editor} />
+    </>
   );
 }
