@@ -141,13 +141,31 @@ export function markdownToHtml(markdown: string): string {
       box.remove();
     }
   }
+  // A fence's code ends with the line feed before the closing fence, which is not part of the code.
+  for (const code of body.querySelectorAll('pre > code')) {
+    const last = code.lastChild;
+    if (last && last.nodeType === 3 && last.textContent?.endsWith('\n')) last.textContent = last.textContent.slice(0, -1);
+  }
   // Checkboxes left in ordinary lists go too: the final pass forbids inputs.
   return sanitizeHtml(body.innerHTML);
+}
+
+const ITEM_BLOCKS = new Set(['UL', 'OL', 'PRE', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TABLE', 'HR', 'DETAILS', 'FIGURE']);
+
+// An item's first block must be a paragraph: one that opens with a list, code or
+// quote gets an empty paragraph before it, so the block stays inside the item.
+function openItemsWithParagraph(body: HTMLElement): void {
+  for (const li of body.querySelectorAll('li')) {
+    const holder = li.getAttribute('data-type') === 'taskItem' ? (li.querySelector(':scope > div') ?? li) : li;
+    const first = [...holder.childNodes].find((n) => !(n.nodeType === 3 && (n.textContent ?? '').trim() === ''));
+    if (first && first.nodeType === 1 && ITEM_BLOCKS.has((first as Element).tagName)) holder.insertBefore(li.ownerDocument.createElement('p'), first);
+  }
 }
 
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */
 export function htmlToBlocks(html: string): BlockJson[] {
   const body = bodyOf(cleanHtml(html));
+  openItemsWithParagraph(body);
   const doc = PmDOMParser.fromSchema(schema).parse(body);
   const out: BlockJson[] = [];
   doc.forEach((node) => {
