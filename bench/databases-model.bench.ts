@@ -154,21 +154,48 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   const firstRead = performance.now() - t0;
   console.info(`[bench] seeded ${rows.length.toLocaleString('en-US')} rows in one transaction: ${ms(seedMs)}; first rows() read ${ms(firstRead)}`);
 
-  // Type change: estimate (number) → text over every row, beside a bare loop writing the same texts.
-  const texts = rows.map((r) => String(r.values[p.estimate.id]));
-  t.resetUpdates();
-  t0 = performance.now();
-  t.dbs.changeType(id, p.estimate.id, 'text');
-  const change = performance.now() - t0;
-  const updates = t.updates();
+  // Each bulk change is timed beside a bare loop making the same writes straight into the same
+  // rows' props Y.Maps in one transaction (the workspace's own observer runs for both), and
+  // beside the same loop over Y.Maps of a document without observers.
+  const propsOf = (rowId: string) => t.ws.pages.get(rowId)!.get('props') as Y.Map<unknown>;
+  const maps = rowIds.map(propsOf);
   const bareDoc = new Y.Doc();
   const bareProps = Array.from({ length: n }, () => new Y.Map<unknown>());
   bareDoc.transact(() => bareProps.forEach((m, i) => bareDoc.getMap('rows').set(String(i), m)));
-  bareDoc.transact(() => bareProps.forEach((m) => m.set('x', 1)));
+
+  // Type change: estimate (number) → text over every row.
+  const key = p.estimate.id;
+  const numbers = maps.map((m) => m.get(key));
+  const texts = numbers.map((v) => String(v));
+  // The bare loops run twice and count their faster run; garbage is collected before each timing when it can be.
+  const gc = (globalThis as { gc?: () => void }).gc;
+  const timed = (fn: () => void): number => {
+    gc?.();
+    const start = performance.now();
+    fn();
+    return performance.now() - start;
+  };
+  let same = Infinity;
+  for (let run = 0; run < 2; run++) {
+    same = Math.min(same, timed(() => t.ws.transact(() => maps.forEach((m, i) => m.set(key, texts[i])))));
+    t.ws.transact(() => maps.forEach((m, i) => m.set(key, numbers[i])));
+  }
+  let bare = Infinity;
+  for (let run = 0; run < 2; run++) {
+    bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
+    bare = Math.min(bare, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])))));
+  }
+  t.resetUpdates();
+  gc?.();
   t0 = performance.now();
-  bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])));
-  const bare = performance.now() - t0;
-  console.info(`[bench] changeType number → text ×${n.toLocaleString('en-US')}: ${ms(change)} in ${updates} update · bare Y.Map loop ${ms(bare)} · ratio ${(change / bare).toFixed(1)}×`);
+  t.dbs.changeType(id, key, 'text');
+  const change = performance.now() - t0;
+  const updates = t.updates();
+  console.info(
+    `[bench] changeType number → text ×${n.toLocaleString('en-US')}: ${ms(change)} in ${updates} update · ` +
+      `bare loop over the same Y.Maps ${ms(same)} · ratio ${(change / same).toFixed(1)}× · ` +
+      `bare loop without observers ${ms(bare)} · ratio ${(change / bare).toFixed(1)}×`,
+  );
 
   t0 = performance.now();
   t.dbs.changeType(id, p.priority.id, 'multi_select');
@@ -190,19 +217,29 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     }
   });
   const used = t.dbs.rows(id).filter((r) => r.values[p.status.id] === victim).length;
+  const usedMaps = rowIds.filter((r) => target.has(r)).map(propsOf);
+  let sameDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    sameDel = Math.min(sameDel, timed(() => t.ws.transact(() => usedMaps.forEach((m) => m.delete(p.status.id)))));
+    t.ws.transact(() => usedMaps.forEach((m) => m.set(p.status.id, victim)));
+  }
+  let bareDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
+    bareDel = Math.min(bareDel, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('y')))));
+  }
   t.resetUpdates();
+  gc?.();
   t0 = performance.now();
   t.dbs.deleteOption(id, p.status.id, victim);
   const del = performance.now() - t0;
-  t0 = performance.now();
-  bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('x')));
-  const bareDel = performance.now() - t0;
   console.info(
-    `[bench] deleteOption used by ${used.toLocaleString('en-US')} rows (${Math.round((used / n) * 100)} %): ${ms(del)} in ${t.updates()} update · bare Y.Map deletes ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}×`,
+    `[bench] deleteOption used by ${used.toLocaleString('en-US')} rows (${Math.round((used / n) * 100)} %): ${ms(del)} in ${t.updates()} update · ` +
+      `bare deletes over the same Y.Maps ${ms(sameDel)} · ratio ${(del / sameDel).toFixed(1)}× · ` +
+      `bare deletes without observers ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}×`,
   );
 
   // Memory held by the Row records: a second store on the same workspace builds them afresh.
-  const gc = (globalThis as { gc?: () => void }).gc;
   const other = new DatabaseStore(t.ws);
   gc?.();
   const before = process.memoryUsage().heapUsed;

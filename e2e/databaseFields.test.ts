@@ -83,6 +83,21 @@ const cases: FieldCase[] = [
     expected: ['Name', 'Labels'],
   },
   {
+    name: 'formula',
+    setup: ({ id, viewId }) => {
+      const p = window.dbs.addProperty(id, { type: 'formula', name: 'Sum', viewId });
+      window.dbs.updateProperty(id, p.id, { formula: { expression: '0' } });
+    },
+    open: async (page) => {
+      await (await propertyMenu(page, 'Sum')).getByRole('button', { name: 'Edit formula' }).click();
+      return page.getByRole('dialog', { name: 'Edit formula for Sum' }).getByRole('combobox', { name: 'Formula' });
+    },
+    typed: '1 + 2',
+    shown: '1 + 2',
+    stored: ({ id }) => window.dbs.database(id)!.properties.find((p) => p.name === 'Sum')!.formula!.expression,
+    expected: '1 + 2',
+  },
+  {
     name: 'number "Divide by"',
     setup: ({ id, viewId }) => {
       const p = window.dbs.addProperty(id, { type: 'number', name: 'Score', viewId });

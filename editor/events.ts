@@ -1,4 +1,4 @@
-import { Listenable, type Listener } from '../core/shared/listenable';
+import { EventChannel, type Listener } from '../core/shared/listenable';
 
 /** Messages that the views of one editor send each other. */
 export type EditorEvent =
@@ -11,9 +11,4 @@ export type EditorEvent =
 export type EditorEventListener = Listener<EditorEvent>;
 
 /** The private event channel of one editor instance; views subscribe to it. */
-export class EditorEvents extends Listenable<EditorEvent> {
-  /** Sends an event to every listener of this editor. */
-  send(event: EditorEvent): void {
-    this.emit(event);
-  }
-}
+export class EditorEvents extends EventChannel<EditorEvent> {}

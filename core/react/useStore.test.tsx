@@ -24,19 +24,24 @@ class Counter extends Listenable {
   }
 }
 
-let root: Root | null = null;
+/** Mounted views, unmounted after each test unless a test did it first. */
+const mounted = new Set<Root>();
 afterEach(() => {
-  act(() => root?.unmount());
-  root = null;
-  document.body.innerHTML = '';
+  for (const root of mounted) act(() => root.unmount());
+  mounted.clear();
+  document.body.replaceChildren();
 });
 
-function mount(node: React.ReactNode): HTMLElement {
-  const host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root!.render(node));
-  return host;
+function render(node: React.ReactNode): { host: HTMLElement; unmount: () => void } {
+  const host = document.body.appendChild(document.createElement('div'));
+  const root = createRoot(host);
+  mounted.add(root);
+  act(() => root.render(node));
+  const unmount = () => {
+    mounted.delete(root);
+    act(() => root.unmount());
+  };
+  return { host, unmount };
 }
 
 describe('useStore', () => {
@@ -46,14 +51,13 @@ describe('useStore', () => {
       const count = useStore(store, (s) => s.count);
       return <output>{count}</output>;
     }
-    const host = mount(<View />);
+    const { host, unmount } = render(<View />);
     expect(host.textContent).toBe('0');
     expect(store.listenerCount).toBe(1);
     act(() => store.bump());
     act(() => store.bump());
     expect(host.textContent).toBe('2');
-    act(() => root!.unmount());
-    root = null;
+    unmount();
     expect(store.listenerCount).toBe(0);
   });
 
@@ -72,7 +76,7 @@ describe('useStore', () => {
       redraw = () => setTick((t) => t + 1);
       return <View tick={tick} />;
     }
-    const host = mount(<Parent />);
+    const { host } = render(<Parent />);
     act(() => redraw());
     act(() => redraw());
     expect(seen.length).toBe(3);
@@ -99,7 +103,7 @@ describe('useStore', () => {
       const shown = useStore(store, (s) => s.items().filter((n) => n <= limit), [limit]);
       return <output>{shown.join(',')}</output>;
     }
-    const host = mount(<View />);
+    const { host } = render(<View />);
     expect(host.textContent).toBe('1');
     act(() => setLimit(3));
     expect(host.textContent).toBe('1,2,3');

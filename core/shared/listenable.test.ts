@@ -1,21 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
-import { Listenable } from './listenable';
+import { EventChannel, Listenable } from './listenable';
 import { openTransactions } from './openTransactions';
 
-/** A store with nothing but the base, its notify and dispose opened up. */
-class Probe<E = void> extends Listenable<E> {
-  send(event: E): void {
-    this.emit(event);
-  }
-  override dispose(): void {
-    super.dispose();
-  }
-}
-
-describe('Listenable', () => {
+describe('Listenable, through EventChannel', () => {
   it('calls listeners in subscription order with the event, and moves the version once per notification', () => {
-    const channel = new Probe<string>();
+    const channel = new EventChannel<string>();
     const calls: string[] = [];
     channel.subscribe((e) => calls.push(`a:${e}`));
     channel.subscribe((e) => calls.push(`b:${e}`));
@@ -28,7 +18,7 @@ describe('Listenable', () => {
   });
 
   it('moves the version before listeners run, so they read the new one', () => {
-    const store = new Probe();
+    const store = new EventChannel();
     const seen: number[] = [];
     store.subscribe(() => seen.push(store.getVersion()));
     store.send();
@@ -41,7 +31,7 @@ describe('Listenable', () => {
     ['a later listener', 'c', ['a', 'b', 'a', 'b']],
     ['an earlier listener', 'a', ['a', 'b', 'c', 'b', 'c']],
   ])('a listener removing %s during a notification: the removed one is not called again', (_case, target, expected) => {
-    const store = new Probe();
+    const store = new EventChannel();
     const calls: string[] = [];
     const stops: Record<string, () => void> = {};
     let removed = false;
@@ -61,7 +51,7 @@ describe('Listenable', () => {
   });
 
   it('a listener added during a notification waits for the next one', () => {
-    const store = new Probe();
+    const store = new EventChannel();
     const calls: string[] = [];
     store.subscribe(() => {
       calls.push('a');
@@ -74,7 +64,7 @@ describe('Listenable', () => {
   });
 
   it('the disposer removes only its listener, and calling it twice is harmless', () => {
-    const store = new Probe();
+    const store = new EventChannel();
     const a = vi.fn();
     const b = vi.fn();
     const stopA = store.subscribe(a);
@@ -88,7 +78,7 @@ describe('Listenable', () => {
   });
 
   it('dispose drops every listener, also in the middle of a notification', () => {
-    const store = new Probe();
+    const store = new EventChannel();
     const late = vi.fn();
     store.subscribe(() => store.dispose());
     store.subscribe(late);
@@ -101,7 +91,7 @@ describe('Listenable', () => {
   });
 
   it('without an area a failing listener stops the notification and reaches the caller', () => {
-    const store = new Probe();
+    const store = new EventChannel();
     const after = vi.fn();
     store.subscribe(() => {
       throw new Error('boom');

@@ -12,13 +12,14 @@ export interface Versioned {
  * set, a version counter that moves on each notification, and dispose.
  *
  * Listeners run in the order they subscribed; the same function subscribed
- * twice is one subscription. A listener added during a
- * notification waits for the next one; a listener removed during one (or by
- * dispose) is not called again, even in the notification under way.
+ * twice is one subscription. A listener added during a notification waits for
+ * the next one; a listener removed during one (or by dispose) is not called
+ * again, even in the notification under way.
  */
 export class Listenable<E = void> implements Versioned {
   // Private to the base by the language, so subclasses may use these names for their own members.
   readonly #listeners = new Set<Listener<E>>();
+  readonly #area: string | undefined;
   #version = 0;
 
   /**
@@ -26,7 +27,9 @@ export class Listenable<E = void> implements Versioned {
    * and the others still run; without one its error stops the notification and
    * reaches the caller of `emit`.
    */
-  constructor(private readonly area?: string) {}
+  constructor(area?: string) {
+    this.#area = area;
+  }
 
   /** Calls `listener` on every notification; returns the disposer. */
   subscribe(listener: Listener<E>): () => void {
@@ -51,14 +54,14 @@ export class Listenable<E = void> implements Versioned {
     this.#version++;
     for (const listener of [...this.#listeners]) {
       if (!this.#listeners.has(listener)) continue;
-      if (this.area === undefined) {
+      if (this.#area === undefined) {
         listener(event);
         continue;
       }
       try {
         listener(event);
       } catch (error) {
-        console.error(`[${this.area}] a listener failed:`, error);
+        console.error(`[${this.#area}] a listener failed:`, error);
       }
     }
   }
@@ -66,5 +69,21 @@ export class Listenable<E = void> implements Versioned {
   /** Drops every listener; subclasses that own more (timers, observers) release it here too. */
   protected dispose(): void {
     this.#listeners.clear();
+  }
+}
+
+/**
+ * A channel that anyone holding it may send on: for event channels that are
+ * not stores, such as the messages among an editor's views.
+ */
+export class EventChannel<E = void> extends Listenable<E> {
+  /** Sends an event to every listener. */
+  send(event: E): void {
+    this.emit(event);
+  }
+
+  /** Drops every listener. */
+  override dispose(): void {
+    super.dispose();
   }
 }

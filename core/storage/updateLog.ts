@@ -1,5 +1,6 @@
 import { openDB, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import * as Y from 'yjs';
+import { EventChannel } from '../shared/listenable';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
 import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
@@ -107,12 +108,12 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   // Marks updates that came from another window (or its records): that window stores them.
   const peerOrigin = { updateLog: dbName, peer: true };
   // The open documents that hear other windows' updates, by name.
-  const live = new Map<string, Set<(update: Uint8Array) => void>>();
+  const live = new Map<string, EventChannel<Uint8Array>>();
   let stopListening: (() => void) | null = null;
   // A backup was restored (here or in another window): what this window holds must not be written over it.
   let retired = false;
   // Each open document's way to store its whole state at its next update.
-  const fallBehind = new Set<() => void>();
+  const fallBehind = new EventChannel();
 
   function hear(message: PeerMessage): void {
     if (message.kind === 'replaced') {
@@ -120,19 +121,19 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       options.onReplaced?.();
       return;
     }
-    for (const apply of live.get(message.doc) ?? []) apply(message.update);
+    live.get(message.doc)?.send(message.update);
   }
 
   /** Lets the document hear other windows' updates; returns the disposer. */
   function join(name: string, apply: (update: Uint8Array) => void): () => void {
     if (!peers) return () => {};
     stopListening ??= peers.listen(hear);
-    let set = live.get(name);
-    if (!set) live.set(name, (set = new Set()));
-    set.add(apply);
+    let channel = live.get(name);
+    if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
+    const stop = channel.subscribe(apply);
     return () => {
-      set.delete(apply);
-      if (set.size === 0 && live.get(name) === set) live.delete(name);
+      stop();
+      if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
     };
   }
   let dbPromise: Promise<LogDb> | null = null;
@@ -204,10 +205,9 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       );
     }
     const leave = join(name, (update) => applyFromPeers([update]));
-    const markBehind = () => {
+    const stopBehind = fallBehind.subscribe(() => {
       behind = true;
-    };
-    fallBehind.add(markBehind);
+    });
 
     /** Once everything stashed is stored, the stash is dropped so a later load does not apply it again. */
     function settleStash(): void {
@@ -380,7 +380,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         if (behind && !compacting) void compact();
         destroyed = true;
         leave();
-        fallBehind.delete(markBehind);
+        stopBehind();
         doc.off('update', onUpdate);
         while (pending.size > 0) await Promise.allSettled([...pending]);
       },
@@ -425,7 +425,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       // Nothing was replaced: the window goes on, and changes made meanwhile are stored whole.
       abort(tx);
       retired = false;
-      for (const mark of fallBehind) mark();
+      fallBehind.send();
       throw error;
     }
     if (journal) dropAllJournals(journal, dbName);

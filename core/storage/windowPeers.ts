@@ -2,6 +2,8 @@
 // local update is handed to them as it happens, so open windows converge like
 // two peers instead of each overwriting the other at its next compaction.
 
+import { EventChannel } from '../shared/listenable';
+
 /** One message between windows of one workspace. */
 export type PeerMessage =
   | { readonly kind: 'update'; readonly doc: string; readonly update: Uint8Array }
@@ -29,14 +31,14 @@ export function readPeerMessage(data: unknown): PeerMessage | null {
 export function browserPeers(channelName: string): WindowPeers | null {
   if (typeof window === 'undefined' || typeof BroadcastChannel !== 'function') return null;
   let channel: BroadcastChannel | null = null;
-  const listeners = new Set<(message: PeerMessage) => void>();
+  const heard = new EventChannel<PeerMessage>();
   // Opened on first use and kept for the life of the window, like the database.
   const open = (): BroadcastChannel => {
     if (channel) return channel;
     channel = new BroadcastChannel(channelName);
     channel.onmessage = (event: MessageEvent<unknown>) => {
       const message = readPeerMessage(event.data);
-      if (message) for (const listener of [...listeners]) listener(message);
+      if (message) heard.send(message);
     };
     return channel;
   };
@@ -51,8 +53,7 @@ export function browserPeers(channelName: string): WindowPeers | null {
     },
     listen(listener) {
       open();
-      listeners.add(listener);
-      return () => listeners.delete(listener);
+      return heard.subscribe(listener);
     },
   };
 }

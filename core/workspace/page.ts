@@ -191,17 +191,39 @@ function copyOf(p: Page): { -readonly [K in keyof Page]: Page[K] } {
  * Keys that are no field are passed over; a change of "id" decides whether
  * the entry is a page at all and needs a full `readPage`.
  */
-export function patchPage(previous: Page, entry: Y.Map<unknown>, keys: Iterable<string>): Page {
+export function patchPage(previous: Page, entry: Y.Map<unknown>, keys: Iterable<string>, propKeys?: ReadonlySet<string>): Page {
   let next: Record<string, unknown> | null = null;
   for (const key of keys) {
     const read = FIELDS[key as keyof typeof FIELDS];
     if (!read) continue;
-    const value = read(entry.get(key));
-    if (sameField(key as keyof Page, previous[key as keyof Page], value)) continue;
+    const stored = entry.get(key);
+    const patched = key === 'props' && propKeys !== undefined && stored instanceof Y.Map;
+    const value = patched ? patchProps(previous.props, stored, propKeys) : read(stored);
+    // Patched props are a new object only when a value differs.
+    if (patched ? value === previous.props : sameField(key as keyof Page, previous[key as keyof Page], value)) continue;
     next ??= copyOf(previous) as Record<string, unknown>;
     next[key] = value;
   }
   return next ? freezePage(next as unknown as Page) : previous;
+}
+
+/**
+ * The row properties after a change to some of them: the previous object when
+ * those read the same, else a copy with just them read again, so a bulk change
+ * reads each row's changed value once rather than all its values.
+ */
+function patchProps(previous: Readonly<Record<string, unknown>>, map: Y.Map<unknown>, keys: ReadonlySet<string>): Readonly<Record<string, unknown>> {
+  let next: Record<string, unknown> | null = null;
+  for (const key of keys) {
+    const value = map.get(key);
+    const had = Object.prototype.hasOwnProperty.call(previous, key);
+    if (value === undefined ? !had : had && JSON.stringify(previous[key]) === JSON.stringify(value)) continue;
+    next ??= { ...previous };
+    if (value === undefined) delete next[key];
+    else next[key] = deepFreeze(value instanceof Y.AbstractType ? value.toJSON() : value);
+  }
+  // Frozen here, value by value, so the record's freeze need not walk the values kept.
+  return next ? Object.freeze(next) : previous;
 }
 
 function sameField(key: keyof Page, x: unknown, y: unknown): boolean {

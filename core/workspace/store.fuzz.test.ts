@@ -88,8 +88,16 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
       store.purgePages([some()!]);
     } else if (roll < 0.88) {
       store.updatePage(some()!, { title: `t${step}`, favorite: random() < 0.5 });
-    } else if (roll < 0.93) {
+    } else if (roll < 0.905) {
       store.setProp(some()!, `p${step % 3}`, random() < 0.3 ? null : { n: step });
+    } else if (roll < 0.93) {
+      // A bulk write: several props in one transaction, as a type change makes them.
+      const [a, b] = [some()!, some()!];
+      store.transact(() => {
+        store.setProp(a, `p${step % 3}`, { n: step }, { touch: false });
+        store.setProp(b, `p${(step + 1) % 3}`, random() < 0.5 ? null : [step], { touch: false });
+        store.setProp(a, `p${(step + 2) % 3}`, null, { touch: false });
+      });
     } else {
       store.setLinks(some()!, [some()!, some()!]);
     }

@@ -139,6 +139,58 @@ describe('updating', () => {
     expect(store.getPage(page.id)!.props).toEqual({});
   });
 
+  it('reads row properties written inside a transaction, and patches only the changed ones', () => {
+    const { store, doc } = makeStore();
+    const page = store.createPage({ title: 'P', props: { kept: { start: '2026-01-01' }, gone: 1, changed: 'a' } });
+    const before = store.getPage(page.id)!;
+    store.transact(() => {
+      store.setProp(page.id, 'changed', 'b', { touch: false });
+      store.setProp(page.id, 'gone', null, { touch: false });
+      store.setProp(page.id, 'added', [1, 2], { touch: false });
+      // Read before the transaction ends: the writes are seen.
+      expect(store.getPage(page.id)!.props).toEqual({ kept: { start: '2026-01-01' }, changed: 'b', added: [1, 2] });
+      store.setProp(page.id, 'added', [3], { touch: false });
+    });
+    const after = store.getPage(page.id)!;
+    expect(after.props).toEqual({ kept: { start: '2026-01-01' }, changed: 'b', added: [3] });
+    expect(after.props.kept).toBe(before.props.kept);
+    expect(Object.isFrozen(after.props) && Object.isFrozen(after.props.added)).toBe(true);
+
+    // A bulk write not read until the end, the same from a peer, and a replaced props map.
+    store.transact(() => store.setProp(page.id, 'changed', 'c', { touch: false }));
+    expect(store.getPage(page.id)!.props.changed).toBe('c');
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const peerEntry = peer.getMap<Y.Map<unknown>>('pages').get(page.id)!;
+    (peerEntry.get('props') as Y.Map<unknown>).set('changed', 'peer');
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer));
+    expect(store.getPage(page.id)!.props.changed).toBe('peer');
+    const fresh = new Y.Map<unknown>();
+    store.transact(() => {
+      store.pages.get(page.id)!.set('props', fresh);
+      fresh.set('only', true);
+    });
+    expect(store.getPage(page.id)!.props).toEqual({ only: true });
+  });
+
+  it('stamps an edit made inside a transaction at once', () => {
+    const { store, clock } = makeStore();
+    const page = store.createPage({ title: 'P' });
+    clock.t += 5000;
+    store.transact(() => {
+      store.setProp(page.id, 'a', 1);
+      expect(store.getPage(page.id)).toMatchObject({ updatedAt: clock.t, props: { a: 1 } });
+    });
+  });
+
+  it('keeps the record when a write inside a transaction changes nothing', () => {
+    const { store } = makeStore();
+    const page = store.createPage({ title: 'P', props: { a: { n: 1 } } });
+    const before = store.getPage(page.id);
+    store.transact(() => store.setProp(page.id, 'a', { n: 1 }, { touch: false }));
+    expect(store.getPage(page.id)).toBe(before);
+  });
+
   it('keeps the identical record for pages that did not change, locally and remotely', () => {
     const { store, doc } = makeStore();
     const ids = tree(store, 'A', 'A>B', 'C');
@@ -177,6 +229,33 @@ describe('updating', () => {
     store.createPage({ title: 'C' });
     expect(listener).toHaveBeenCalledTimes(1);
     expect(store.name()).toBe('Team');
+  });
+
+  it('counts a transaction open while it runs and its observers run, and closed for its listeners', () => {
+    const { store, doc } = makeStore();
+    const seen: [string, boolean, number][] = [];
+    const look = (where: string) => seen.push([where, store.inTransaction(), store.getVersion()]);
+    store.pages.observe(() => look('observer'));
+    store.subscribe(() => look('listener'));
+    look('idle');
+    store.transact(() => {
+      store.createPage({ title: 'A' });
+      look('write');
+    });
+    // A write from another peer arrives as a transaction too.
+    const peer = new Y.Doc();
+    const other = new WorkspaceStore(peer);
+    other.createPage({ title: 'B' });
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer));
+    expect(seen).toEqual([
+      ['idle', false, 0],
+      ['write', true, 0],
+      ['observer', true, 0],
+      ['listener', false, 1],
+      ['observer', true, 1],
+      ['listener', false, 2],
+    ]);
+    expect(store.inTransaction()).toBe(false);
   });
 });
 

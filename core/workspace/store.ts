@@ -38,6 +38,7 @@ const DEFAULT_NAME = 'My workspace';
 const STRUCTURAL = ['parentId', 'order', 'id', 'rowOf', 'templateOf', 'deletedAt'];
 // A batch this large (a load, a restore) rebuilds the sibling lists instead of patching them.
 const BULK_CHANGES = 256;
+const PROPS_KEY: ReadonlySet<string> = new Set(['props']);
 
 export interface WorkspaceStoreOptions {
   /** The clock of every time stamp; Date.now unless told. */
@@ -71,6 +72,9 @@ export class WorkspaceStore extends Listenable {
   readonly now: () => number;
 
   private readonly cache = new Map<string, Page>();
+  // Pages whose props were written inside a caller's transaction: the observer brings
+  // their records up to date when it ends, or the first read before that does.
+  private readonly staleProps = new Set<string>();
   private childIndex: SiblingIndex | null = null;
   private changed = false;
   private readonly transactions: OpenTransactions;
@@ -118,16 +122,19 @@ export class WorkspaceStore extends Listenable {
   // ---- reading ----
 
   getPage(id: string | null | undefined): Page | undefined {
+    this.settle();
     return id ? this.cache.get(id) : undefined;
   }
 
   /** Every cached page, trashed pages and templates included. */
   everyPage(): Page[] {
+    this.settle();
     return [...this.cache.values()];
   }
 
   /** The live pages, rows included. */
   allPages(): Page[] {
+    this.settle();
     this.liveCache ??= [...this.cache.values()].filter(isLive);
     return [...this.liveCache];
   }
@@ -151,6 +158,7 @@ export class WorkspaceStore extends Listenable {
 
   /** Any sibling list by key, in sibling order. */
   listed(key: ListKey): Page[] {
+    this.settle();
     this.childIndex ??= new SiblingIndex(this.cache.values());
     return [...this.childIndex.get(key)];
   }
@@ -303,7 +311,14 @@ export class WorkspaceStore extends Listenable {
   setProp(id: string, propertyId: string, value: unknown, options: TouchOptions = {}): void {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
-    this.write([id], () => {
+    const write = (fn: () => void) => {
+      // A quiet write inside a caller's transaction (a bulk change over many rows) has its
+      // record read once, when the observer runs or something reads it first, not per write.
+      if (!this.doc._transaction || options.touch !== false) return this.write([id], fn);
+      this.transact(fn);
+      this.staleProps.add(id);
+    };
+    write(() => {
       let props = entry.get('props');
       if (!(props instanceof Y.Map)) {
         props = new Y.Map<unknown>();
@@ -534,12 +549,13 @@ export class WorkspaceStore extends Listenable {
    * Brings one page's record and its place in the sibling lists up to date
    * with its entry; given the keys that changed, reads just those again.
    */
-  private writeThrough(id: string, keys?: ReadonlySet<string>): void {
+  private writeThrough(id: string, keys?: ReadonlySet<string>, propKeys?: ReadonlySet<string>): void {
+    this.staleProps.delete(id);
     const previous = this.cache.get(id);
     const entry = this.pages.get(id);
     let next: Page | null;
     if (keys && previous && entry instanceof Y.Map && !keys.has('id')) {
-      next = patchPage(previous, entry, keys);
+      next = patchPage(previous, entry, keys, propKeys);
     } else {
       const read = readPage(id, entry);
       // Same values keep the same object, so caches keyed by record stay valid.
@@ -552,9 +568,17 @@ export class WorkspaceStore extends Listenable {
     this.childIndex?.replace(previous, next ?? undefined);
   }
 
+  /** Brings the records whose props were written in the open transaction up to date. */
+  private settle(): void {
+    if (this.staleProps.size === 0) return;
+    for (const id of [...this.staleProps]) this.writeThrough(id, PROPS_KEY);
+  }
+
   private onPageEvents(events: Y.YEvent<Y.AbstractType<unknown>>[]): void {
     // Per page, the keys of its entry that changed; null when the entry itself came, went or was replaced.
     const changes = new Map<string, Set<string> | null>();
+    // Per page, the row properties that changed; null when the whole props map is read again.
+    const propKeys = new Map<string, Set<string> | null>();
     let structural = false;
     for (const event of events) {
       if (event.target === this.pages) {
@@ -562,26 +586,37 @@ export class WorkspaceStore extends Listenable {
         for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.set(key, null);
         continue;
       }
-      const id = event.path[0];
+      // The path is worked out anew on every read of it.
+      const path = event.path;
+      const id = path[0];
       if (typeof id !== 'string') continue;
       let keys = changes.get(id);
       if (keys === null) continue;
       if (keys === undefined) changes.set(id, (keys = new Set()));
-      if (event.path.length === 1 && event instanceof Y.YMapEvent) {
+      if (path.length === 1 && event instanceof Y.YMapEvent) {
         for (const key of event.keysChanged) {
           keys.add(key);
           if (STRUCTURAL.includes(key)) structural = true;
+          if (key === 'props') propKeys.set(id, null);
         }
-      } else if (typeof event.path[1] === 'string') {
-        // A change inside a nested value (the row properties): that whole key is read again.
-        keys.add(event.path[1]);
+      } else if (typeof path[1] === 'string') {
+        // A change inside a nested value: that key is read again, the row properties just where they changed.
+        keys.add(path[1]);
+        if (path[1] === 'props') {
+          const known = propKeys.get(id);
+          if (path.length === 2 && event instanceof Y.YMapEvent && known !== null) {
+            const set = known ?? new Set<string>();
+            for (const key of event.keysChanged) set.add(key);
+            propKeys.set(id, set);
+          } else propKeys.set(id, null);
+        }
       } else {
         changes.set(id, null);
       }
     }
     // Patching is exact for any batch; a very large one is cheaper to rebuild.
     if (structural && changes.size > BULK_CHANGES) this.childIndex = null;
-    for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined);
+    for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined, propKeys.get(id) ?? undefined);
     this.changed = true;
   }
 

@@ -1,4 +1,5 @@
 import type { createLowlight } from 'lowlight';
+import { EventChannel } from '../../core/shared/listenable';
 
 // lowlight with its common grammars, loaded on first use so pages without code pay nothing for it.
 
@@ -14,14 +15,14 @@ export interface CodeToken {
 
 let engine: Lowlight | null = null;
 let loading: Promise<void> | null = null;
-const waiting = new Set<() => void>();
+const ready = new EventChannel();
 
 /** Loads the highlighter once; resolves when `highlightCode` can answer. */
 export function loadHighlighter(): Promise<void> {
   loading ??= import('lowlight').then((m) => {
     engine = m.createLowlight(m.common);
-    for (const listener of [...waiting]) listener();
-    waiting.clear();
+    ready.send();
+    ready.dispose();
   });
   loading.catch(() => (loading = null));
   return loading;
@@ -30,10 +31,7 @@ export function loadHighlighter(): Promise<void> {
 /** Calls back once the highlighter has loaded (never when it already has); returns the disposer. */
 export function onHighlighterReady(listener: () => void): () => void {
   if (engine) return () => undefined;
-  waiting.add(listener);
-  return () => {
-    waiting.delete(listener);
-  };
+  return ready.subscribe(listener);
 }
 
 /** Whether the highlighter has loaded. */

@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import type { Node as PmNode } from 'prosemirror-model';
 import type { EditorView, NodeView, NodeViewConstructor } from 'prosemirror-view';
 import type * as Y from 'yjs';
+import { useStore } from '../../core/react/useStore';
 import { contentFragment, readBlocks } from '../content/blocks';
 import type { EditorHost } from '../host';
 import type { EditorKit, NestedSurface } from '../ui/kit';
@@ -66,8 +67,9 @@ function SyncedBody({ host, depth, kit, Surface, syncedId, editable, onUnsync }:
     };
   }, [host, syncedId]);
 
-  const [, redraw] = useState(0);
-  useEffect(() => host.subscribe(() => redraw((n) => n + 1)), [host]);
+  // The original page's name follows the workspace.
+  const origin = doc?.getMap<string>(META).get(ORIGIN);
+  const originPage = useStore(host, (h) => (origin && origin !== h.pageId ? h.getPage(origin) : null), [origin]);
 
   if (!doc) {
     return (
@@ -76,8 +78,6 @@ function SyncedBody({ host, depth, kit, Surface, syncedId, editable, onUnsync }:
       </div>
     );
   }
-  const origin = doc.getMap<string>(META).get(ORIGIN);
-  const originPage = origin && origin !== host.pageId ? host.getPage(origin) : null;
   return (
     <>
       <div className="synced-bar" data-drag-handle="">

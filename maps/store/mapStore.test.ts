@@ -98,6 +98,24 @@ describe('life cycle', () => {
     expect(store.undo.canRedo()).toBe(true);
   });
 
+  it.each([
+    ['a write', (s: MapStore, c: string) => s.updateNode(c, { title: 'Y' }), [true, false]],
+    ['an undo', (s: MapStore) => s.undo.undo(), [true, true]],
+    ['a redo', (s: MapStore) => (s.undo.undo(), s.undo.redo()), [true, false]],
+    ['clearing the history', (s: MapStore) => s.undo.clear(), [false, false]],
+  ] as const)('after %s, the last notification sees the undo history as it stands', (_case, act, [undo, redo]) => {
+    const { store } = makeStore();
+    const c = store.init();
+    store.updateNode(c, { title: 'X' });
+    store.updateNode(c, { title: 'Z' }, { merge: false });
+    const seen: [boolean, boolean][] = [];
+    store.subscribe(() => seen.push([store.undo.canUndo(), store.undo.canRedo()]));
+    act(store, c);
+    expect(seen.length).toBeGreaterThan(0);
+    expect(seen.at(-1)).toEqual([undo, redo]);
+    expect([store.undo.canUndo(), store.undo.canRedo()]).toEqual([undo, redo]);
+  });
+
   it('stops observing after destroy', () => {
     const { store, doc } = makeStore();
     const c = store.init();
