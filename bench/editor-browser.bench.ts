@@ -1,72 +1,22 @@
 import { afterAll, beforeAll, it } from 'vitest';
-import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
-import { promisify } from 'node:util';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { generatedPage } from '../editor/testing/generate';
+import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
 
 // The block editor in a real browser (Debian's chromium, built front-end served
 // by vite preview): opening a 50-block and a 5,000-block page, and the time from
 // a keystroke to the next frame in each. The 50-block page is the baseline.
 
-const ROOT = join(import.meta.dirname, '..');
 const SIZES = [50, 5000] as const;
 const WARMUP_KEYS = 10;
 const KEYS = 50;
 const REOPENS = 5;
 
-const run = promisify(execFile);
-let outDir = '';
-let server: ChildProcess | null = null;
-let browser: Browser | null = null;
+let bench: BenchBrowser | null = null;
 let page: Page;
 let origin = '';
-
-/** The chromium on PATH; playwright-core wants a full path. */
-function chromiumPath(): string {
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    const candidate = join(dir, 'chromium');
-    if (dir && existsSync(candidate)) return candidate;
-  }
-  throw new Error('chromium is not on PATH');
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address() as { port: number };
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForServer(url: string, child: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`vite preview exited with ${child.exitCode}`);
-    try {
-      if ((await fetch(url)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`vite preview did not answer at ${url}`);
-}
-
-function quantile(values: readonly number[], q: number): number {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
-}
-const median = (values: readonly number[]) => quantile(values, 0.5);
-const fmt = (ms: number) => `${ms.toFixed(2)} ms`;
 
 /**
  * The stored form of a generated page, written by the product's own appendBlocks.
@@ -279,47 +229,13 @@ async function keystrokes(id: string): Promise<KeySample[]> {
 }
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), 'tesk-bench-'));
-  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    cwd: ROOT,
-    // Vitest sets NODE_ENV=test, which would build React's development bundle: measure what ships.
-    env: { ...process.env, NODE_ENV: 'production' },
-  });
-  const port = await freePort();
-  server = spawn('npx', ['vite', 'preview', '--outDir', outDir, '--host', '127.0.0.1', '--port', String(port), '--strictPort', '--bypass-lock'], {
-    // --bypass-lock: other engineers' previews of this project may be running.
-    cwd: ROOT,
-    stdio: ['ignore', 'ignore', 'pipe'],
-    detached: true,
-  });
-  server.stderr?.on('data', (chunk: Buffer) => process.stderr.write(`[vite preview] ${chunk}`));
-  origin = `http://127.0.0.1:${port}`;
-  await waitForServer(origin, server);
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-    ],
-  });
-  page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
+  bench = await startBrowser();
+  page = bench.page;
+  origin = bench.origin;
 }, 300_000);
 
 afterAll(async () => {
-  await browser?.close();
-  // npx starts vite in its own process group; end the whole group.
-  if (server?.pid) {
-    try {
-      process.kill(-server.pid, 'SIGTERM');
-    } catch {
-      // already gone
-    }
-  }
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await bench?.stop();
 });
 
 it('opens a 5,000-block page beside a 50-block page, and types in each (target at most 1.5x)', async () => {

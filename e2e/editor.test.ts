@@ -587,7 +587,7 @@ test('list, quote and code toggles by keyboard', async ({ page }) => {
 test('a block equation opens its field, renders what is typed, and reopens on click', async ({ page }) => {
   await newPage(page);
   await slash(page, 'block equation');
-  const field = page.getByRole('textbox', { name: 'Equation' });
+  const field = page.getByRole('textbox', { name: 'LaTeX' });
   await expect(field).toBeFocused();
   await page.keyboard.type('x^2 + y^2');
   await page.keyboard.press('Enter');
@@ -687,7 +687,7 @@ test('code blocks: Tab indents, two empty lines and Enter leave, Backspace in an
   await page.keyboard.press('Enter');
   await page.keyboard.press('Tab');
   await page.keyboard.type('go();');
-  await expect(editor.locator('pre code.language-js')).toHaveText('if (x) {\n    go();');
+  await expect(editor.locator('pre code.language-javascript')).toHaveText('if (x) {\n    go();');
   await page.keyboard.press('Enter');
   await page.keyboard.press('Enter');
   await page.keyboard.press('Enter');

@@ -67,3 +67,51 @@ test('edits made in either window show in the other within a second, and both ke
   const titles = await a.evaluate(() => window.__app!.store.allPages().map((p) => p.title).sort());
   expect(titles).toEqual(['A nested page', 'Getting started', 'Made in A', 'Made in B']);
 });
+
+test('a restore in one window reloads the other, which writes nothing of its stale state back', async ({ page: a, context }) => {
+  await openApp(a, '/?debug#/home');
+  await a.evaluate(async () => {
+    const app = window.__app!;
+    app.createPage(null, 'Before the backup');
+    await app.registry.flushAll();
+  });
+  const b = await context.newPage();
+  await openApp(b, '/?debug#/home');
+  await expect(row(b, 'Before the backup')).toBeVisible();
+
+  const sidebar = a.getByRole('navigation', { name: 'Sidebar' });
+  const settings = a.getByRole('dialog', { name: 'Settings' });
+  await sidebar.getByRole('button', { name: 'Settings', exact: true }).click();
+  await settings.getByRole('button', { name: 'Data & backups' }).click();
+  await settings.getByRole('button', { name: 'Back up now' }).click();
+  await expect(a.getByRole('status').filter({ hasText: 'Backup saved' })).toBeVisible();
+  await a.keyboard.press('Escape');
+
+  await b.getByRole('button', { name: 'Add a page', exact: true }).click();
+  await b.keyboard.type('After the backup');
+  await expect(row(a, 'After the backup')).toBeVisible(SOON);
+
+  await sidebar.getByRole('button', { name: 'Settings', exact: true }).click();
+  await settings.getByRole('button', { name: 'Data & backups' }).click();
+  await settings.getByRole('list', { name: 'Saved backups' }).getByRole('button', { name: /^Restore the backup from / }).click();
+  const confirm = a.getByRole('dialog', { name: 'Restore backup?' });
+  const bReloads = b.waitForEvent('load');
+  await Promise.all([a.waitForEvent('load'), confirm.getByRole('button', { name: 'Replace and reload' }).click()]);
+  await bReloads;
+
+  for (const page of [a, b]) {
+    await page.waitForFunction(() => '__app' in window);
+    await expect(row(page, 'Before the backup')).toBeVisible();
+    await expect(row(page, 'After the backup')).toHaveCount(0);
+  }
+  // Typing in the window that was reloaded lands on the restored workspace, and reloads keep it so.
+  await b.getByRole('button', { name: 'Add a page', exact: true }).click();
+  await b.keyboard.type('After the restore');
+  await expect(row(a, 'After the restore')).toBeVisible(SOON);
+  await b.evaluate(() => window.__app!.registry.flushAll());
+  for (const page of [a, b]) {
+    await reload(page);
+    await expect(row(page, 'After the restore')).toBeVisible();
+    await expect(row(page, 'After the backup')).toHaveCount(0);
+  }
+});

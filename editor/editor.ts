@@ -116,7 +116,6 @@ export class BlockEditor extends Listenable implements EditorContext {
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
-      codeHighlightPlugin(),
       flashPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
@@ -125,6 +124,8 @@ export class BlockEditor extends Listenable implements EditorContext {
       columnResizing({ cellMinWidth: 80 }),
       tableEditing(),
       ...(this.depth === 0 ? [longPagePlugin()] : []),
+      // After the long page plugin, whose drawn blocks it highlights.
+      codeHighlightPlugin(),
     );
     const state = EditorState.create({ schema, doc, plugins });
     const readOnly = () => !this.editableNow;

@@ -15,26 +15,24 @@ function wall(ms) {
 }
 
 /**
- * Runs a command. In the foreground its output goes straight through; in the
- * background (beside other commands) it is kept and printed in one piece when
- * the command ends, so parallel logs never interleave.
+ * Runs a command. In the foreground its output goes straight through. In the
+ * background (beside other commands) it is kept in `log` and printed in one
+ * piece by `flush`, so parallel logs never interleave with each other or with
+ * the command in the foreground.
  */
-function run(cmd, args, { env = {}, background = false } = {}) {
+function run(cmd, args, { env = {}, log = null } = {}) {
   const title = `== ${[cmd, ...args].join(' ')}`;
-  if (!background) console.log(`\n${title}`);
+  if (!log) console.log(`\n${title}`);
   const t0 = Date.now();
   return new Promise((resolve) => {
-    const child = spawn(cmd, args, {
-      stdio: background ? ['ignore', 'pipe', 'pipe'] : 'inherit',
-      env: { ...process.env, ...env },
-    });
+    const child = spawn(cmd, args, { stdio: log ? ['ignore', 'pipe', 'pipe'] : 'inherit', env: { ...process.env, ...env } });
     let output = '';
-    if (background) {
+    if (log) {
       child.stdout.on('data', (d) => (output += d));
       child.stderr.on('data', (d) => (output += d));
     }
     const finish = (ok) => {
-      if (background) process.stdout.write(`\n${title}   (${seconds(Date.now() - t0)})\n${output}`);
+      if (log) log.push(`\n${title}   (${seconds(Date.now() - t0)})\n${output}`);
       resolve(ok);
     };
     child.on('close', (code) => finish(code === 0));
@@ -43,6 +41,10 @@ function run(cmd, args, { env = {}, background = false } = {}) {
       finish(false);
     });
   });
+}
+
+function flush(log) {
+  for (const part of log.splice(0)) process.stdout.write(part);
 }
 
 /** Records a suite of one check; `since` is when it started. */
@@ -78,26 +80,46 @@ async function vitestSuite(name, args) {
   results.push({ name, passed: report.numPassedTests - retried.length, failed, ms: Date.now() - t0 });
 }
 
-// Typecheck and lint read the same sources and need nothing from each other.
-{
+// Typecheck, lint and the front-end build read the same sources and need nothing from each other.
+const built = await (async () => {
   const t0 = Date.now();
-  const [typed, linted] = await Promise.all([
-    run('npx', ['tsc', '--noEmit', '-p', 'tsconfig.json'], { background: true }),
-    (async () =>
-      (await run('npx', ['eslint', '.', '--max-warnings=0'], { background: true })) &&
-      (await run('node', ['scripts/check-imports.mjs'], { background: true })))(),
+  const log = [];
+  const [typed, linted, bundled] = await Promise.all([
+    run('npx', ['tsc', '--noEmit', '-p', 'tsconfig.json'], { log }),
+    (async () => (await run('npx', ['eslint', '.', '--max-warnings=0'], { log })) && (await run('node', ['scripts/check-imports.mjs'], { log })))(),
+    run('npx', ['vite', 'build', '--logLevel', 'warn'], { log }),
   ]);
+  flush(log);
   check('typecheck', typed, t0);
   check('lint', linted, t0);
-}
+  check('build', bundled, t0);
+  return bundled;
+})();
 await vitestSuite('unit', []);
 
-let t0 = Date.now();
-const built = await run('npx', ['vite', 'build', '--logLevel', 'warn']);
-check('build', built, t0);
+const hosted = built && existsSync('host/CMakeLists.txt');
+// With cores to spare the host compiles and tidies while the journeys run; on a small machine it waits,
+// so the journeys never compete for the processor.
+const beside = cpus().length >= 8;
+const hostLog = [];
+let hostBuilt = null;
+const buildHost = async () => {
+  const t0 = Date.now();
+  const configured = await run('cmake', ['-S', 'host', '-B', 'host/build', '-DCMAKE_BUILD_TYPE=Release', '-DTESK_WERROR=ON'], { log: hostLog });
+  // clang-tidy reads only the sources and the compile commands, so it runs beside the build.
+  const jobs = String(Math.max(2, beside ? Math.floor(cpus().length / 2) : cpus().length));
+  const [compiled, tidied] = configured
+    ? await Promise.all([
+        run('cmake', ['--build', 'host/build', '-j', jobs], { log: hostLog }),
+        run('node', ['scripts/tidy-host.mjs', 'host/build'], { log: hostLog }),
+      ])
+    : [false, false];
+  return { compiled, tidied, ms: Date.now() - t0 };
+};
+if (hosted && beside) hostBuilt = buildHost();
 
+let t0 = Date.now();
 if (built) {
-  t0 = Date.now();
   const out = 'test-results/e2e.json';
   rmSync(out, { force: true });
   const ok = await run('npx', ['playwright', 'test', '--reporter=list,json'], { env: { PLAYWRIGHT_JSON_OUTPUT_NAME: out, CI: '1' } });
@@ -112,18 +134,11 @@ if (built) {
   }
 }
 
-if (built && existsSync('host/CMakeLists.txt')) {
-  t0 = Date.now();
-  const configured = await run('cmake', ['-S', 'host', '-B', 'host/build', '-DCMAKE_BUILD_TYPE=Release', '-DTESK_WERROR=ON']);
-  // clang-tidy reads only the sources and the compile commands, so it runs beside the build.
-  const [compiled, tidied] = configured
-    ? await Promise.all([
-        run('cmake', ['--build', 'host/build', '-j', String(Math.max(2, cpus().length))], { background: true }),
-        run('node', ['scripts/tidy-host.mjs', 'host/build'], { background: true }),
-      ])
-    : [false, false];
-  check('host build', compiled, t0);
-  check('host tidy', tidied, t0);
+if (hosted) {
+  const { compiled, tidied, ms } = await (hostBuilt ?? buildHost());
+  flush(hostLog);
+  results.push({ name: 'host build', passed: compiled ? 1 : 0, failed: compiled ? 0 : 1, ms });
+  results.push({ name: 'host tidy', passed: tidied ? 1 : 0, failed: tidied ? 0 : 1, ms });
   if (compiled) {
     t0 = Date.now();
     const junit = 'test-results/ctest.xml';

@@ -4,7 +4,7 @@ import { EventChannel } from '../shared/listenable';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
 import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
-import { browserPeers, type PeerMessage, type WindowPeers } from './windowPeers';
+import { browserPeers, peerRouter, type WindowPeers } from './windowPeers';
 
 /** The database name of the workspace that lives on this device. */
 export const LOCAL_DB_NAME = 'workspace';
@@ -107,35 +107,14 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
   const loadOrigin = { updateLog: dbName };
   // Marks updates that came from another window (or its records): that window stores them.
   const peerOrigin = { updateLog: dbName, peer: true };
-  // The open documents that hear other windows' updates, by name.
-  const live = new Map<string, EventChannel<Uint8Array>>();
-  let stopListening: (() => void) | null = null;
   // A backup was restored (here or in another window): what this window holds must not be written over it.
   let retired = false;
   // Each open document's way to store its whole state at its next update.
   const fallBehind = new EventChannel();
-
-  function hear(message: PeerMessage): void {
-    if (message.kind === 'replaced') {
-      retired = true;
-      options.onReplaced?.();
-      return;
-    }
-    live.get(message.doc)?.send(message.update);
-  }
-
-  /** Lets the document hear other windows' updates; returns the disposer. */
-  function join(name: string, apply: (update: Uint8Array) => void): () => void {
-    if (!peers) return () => {};
-    stopListening ??= peers.listen(hear);
-    let channel = live.get(name);
-    if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
-    const stop = channel.subscribe(apply);
-    return () => {
-      stop();
-      if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
-    };
-  }
+  const router = peerRouter(peers, () => {
+    retired = true;
+    options.onReplaced?.();
+  });
   let dbPromise: Promise<LogDb> | null = null;
   // True after a failed write until a later-started one succeeds, so the user is told only once.
   let failing = false;
@@ -186,9 +165,22 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     let stashed = false;
     const key = journalKey(dbName, name);
 
+    // Keys of the stored records whose updates this document holds: loaded, appended or compacted here.
+    // Any other record of the document was written by another window.
+    // A key counts once its transaction committed: an aborted one hands its key to the next record.
+    const known = new Set<number>();
+    const keyOf = (request: Promise<number>, into: number[]) => {
+      request.then((stored) => into.push(stored), () => {});
+    };
+
     /** Applies updates another window made; they are theirs to store, so nothing is written back. */
     function applyFromPeers(updates: readonly Uint8Array[]): void {
-      if (destroyed || updates.length === 0) return;
+      if (destroyed) return;
+      applyForeign(updates);
+    }
+
+    function applyForeign(updates: readonly Uint8Array[]): void {
+      if (updates.length === 0) return;
       Y.transact(
         doc,
         () => {
@@ -204,7 +196,7 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
         false,
       );
     }
-    const leave = join(name, (update) => applyFromPeers([update]));
+    const leave = router.join(name, (update) => applyFromPeers([update]));
     const stopBehind = fallBehind.subscribe(() => {
       behind = true;
     });
@@ -253,24 +245,31 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       compacting = true;
       const work = (async () => {
         try {
-          let merged: Uint8Array[] = [];
+          let read: number[] = [];
+          const added: number[] = [];
           const done = await write(async (store) => {
-            // Keys and records read in this transaction: another window may have written
-            // records this one never saw, so they are merged in, and only what was read goes.
+            // Keys and records read in this transaction: another window may have written records
+            // this one never saw. They are merged into the document first, and only what was read goes.
             const index = store.index(INDEX);
             const [keys, stored] = await Promise.all([index.getAllKeys(name), index.getAll(name)]);
-            merged = stored.map(storedUpdate).filter((update): update is Uint8Array => update !== null);
+            read = keys;
+            const foreign: Uint8Array[] = [];
+            keys.forEach((storedKey, i) => {
+              const update = known.has(storedKey) ? null : storedUpdate(stored[i]);
+              if (update) foreign.push(update);
+            });
+            // Applying costs what the new records hold; merging into the encoded state would cost the whole document.
+            applyForeign(foreign);
+            for (const stale of keys) quiet(store.delete(stale));
             // Encoded now, inside the transaction, so it holds every update appended before it.
-            const whole = Y.mergeUpdates([...merged, Y.encodeStateAsUpdate(doc)]);
-            for (const key of keys) quiet(store.delete(key));
-            quiet(store.add(record(name, whole)));
+            keyOf(store.add(record(name, Y.encodeStateAsUpdate(doc))), added);
           });
           if (done) {
             records = 1;
             behind = false;
+            for (const gone of read) known.delete(gone);
+            for (const stored of added) known.add(stored);
             settleStash();
-            // What other windows stored is now part of this one too.
-            applyFromPeers(merged);
           }
         } finally {
           compacting = false;
@@ -283,9 +282,11 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       records++;
       inFlight.add(update);
       const work = (async () => {
-        const done = await write((store) => quiet(store.add(record(name, update))));
+        const added: number[] = [];
+        const done = await write((store) => keyOf(store.add(record(name, update)), added));
         inFlight.delete(update);
         if (!done) return;
+        for (const stored of added) known.add(stored);
         settleStash();
         if (records > compactAfter && !compacting && !destroyed) void compact();
       })();
@@ -302,7 +303,10 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
 
     async function load(): Promise<void> {
       const database = await db();
-      const stored = await database.getAllFromIndex(STORE, INDEX, name);
+      const tx = database.transaction(STORE, 'readonly');
+      const index = tx.store.index(INDEX);
+      const [keys, stored] = await Promise.all([index.getAllKeys(name), index.getAll(name), tx.done]);
+      for (const loaded of keys) known.add(loaded);
       let skipped = 0;
       const valid: Uint8Array[] = [];
       for (const entry of stored) {
@@ -345,7 +349,13 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
       records += stored.length;
       if (journal && recovered.length > 0) {
         records++;
-        if (await write((store) => quiet(store.add(record(name, Y.mergeUpdates(recovered)))))) dropJournal(journal, key);
+        // Another window may have this document open: it has not seen these either.
+        peers?.post({ kind: 'update', doc: name, update: Y.mergeUpdates(recovered) });
+        const added: number[] = [];
+        if (await write((store) => keyOf(store.add(record(name, Y.mergeUpdates(recovered))), added))) {
+          for (const stored of added) known.add(stored);
+          dropJournal(journal, key);
+        }
       } else if (journal && journal.getItem(key) !== null) {
         // Nothing in it could be read: it will never be.
         dropJournal(journal, key);

@@ -57,3 +57,36 @@ export function browserPeers(channelName: string): WindowPeers | null {
     },
   };
 }
+
+/** Hands other windows' updates to the open documents they are for. */
+export interface PeerRouter {
+  /** The document hears the updates other windows make to it; returns the disposer. */
+  join(name: string, apply: (update: Uint8Array) => void): () => void;
+}
+
+/** A router over the peers (none: documents hear nothing); `onReplaced` runs when another window restored a backup. */
+export function peerRouter(peers: WindowPeers | null, onReplaced: () => void): PeerRouter {
+  const live = new Map<string, EventChannel<Uint8Array>>();
+  let listening = false;
+  const hear = (message: PeerMessage) => {
+    if (message.kind === 'replaced') onReplaced();
+    else live.get(message.doc)?.send(message.update);
+  };
+  return {
+    join(name, apply) {
+      if (!peers) return () => {};
+      // Listens for the life of the log, like the database it shares with the other windows.
+      if (!listening) {
+        peers.listen(hear);
+        listening = true;
+      }
+      let channel = live.get(name);
+      if (!channel) live.set(name, (channel = new EventChannel<Uint8Array>()));
+      const stop = channel.subscribe(apply);
+      return () => {
+        stop();
+        if (channel.listenerCount === 0 && live.get(name) === channel) live.delete(name);
+      };
+    },
+  };
+}

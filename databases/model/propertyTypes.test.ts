@@ -6,19 +6,22 @@ const sorted = (list: string[]): string[] => [...list].sort();
 
 describe('the property-type table', () => {
   it.each<[string, (f: PropertyTypeFacts) => boolean, string[]]>([
-    ['computed', (f) => f.computed, ['formula', 'rollup', 'created_time', 'created_by', 'last_edited_time', 'last_edited_by', 'button']],
-    ['option-bearing', (f) => f.options, ['select', 'multi_select', 'status']],
-    ['date-like', (f) => f.dateLike, ['date', 'created_time', 'last_edited_time']],
+    ['computed types', (f) => f.computed, ['formula', 'rollup', 'created_time', 'created_by', 'last_edited_time', 'last_edited_by', 'button']],
+    ['option-bearing types', (f) => f.options, ['select', 'multi_select', 'status']],
+    ['date-like types', (f) => f.dateLike, ['date', 'created_time', 'last_edited_time']],
     [
-      'opening an editor',
+      'types opening an editor',
       (f) => f.editor !== null,
       ['title', 'text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'files', 'url', 'email', 'phone', 'relation'],
     ],
-    ['board groups', (f) => f.boardGroup, ['select', 'status', 'multi_select', 'person', 'checkbox', 'relation', 'text', 'date', 'created_by']],
-    ['triggers', (f) => f.trigger, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'files', 'checkbox', 'url', 'email', 'phone', 'relation']],
-    ['set by actions', (f) => f.actionSettable, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'checkbox', 'url', 'email', 'phone']],
-    ['quick-searched', (f) => f.searched, ['title', 'text', 'url', 'email', 'phone', 'select', 'multi_select', 'status']],
-  ])('%s types', (_name, test, expected) => {
+    ['types a board groups by', (f) => f.boardGroup, ['select', 'status', 'multi_select', 'person', 'checkbox', 'relation', 'text', 'date', 'created_by']],
+    ['types that trigger automations', (f) => f.trigger, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'files', 'checkbox', 'url', 'email', 'phone', 'relation']],
+    ['types actions may set', (f) => f.actionSettable, ['text', 'number', 'select', 'multi_select', 'status', 'date', 'person', 'checkbox', 'url', 'email', 'phone']],
+    ['types the Group tab leaves out', (f) => !f.groupable, ['files', 'button']],
+    ['types filters and sorts leave out', (f) => !f.queryable, ['button']],
+    ['types charts measure', (f) => f.measurable, ['number', 'formula', 'rollup']],
+    ['types the quick search reads', (f) => f.searched, ['title', 'text', 'url', 'email', 'phone', 'select', 'multi_select', 'status']],
+  ])('%s', (_name, test, expected) => {
     expect(where(test)).toEqual(sorted(expected));
   });
 

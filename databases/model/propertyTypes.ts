@@ -70,6 +70,12 @@ export interface PropertyTypeFacts {
   readonly dateLike: boolean;
   /** Offered by a board's "Group by". */
   readonly boardGroup: boolean;
+  /** Offered by the Group tab and as a chart's axis. */
+  readonly groupable: boolean;
+  /** Filter rules and sorts may be on it. */
+  readonly queryable: boolean;
+  /** A chart may sum, average or otherwise measure it. */
+  readonly measurable: boolean;
   /** A change of its value may start an automation. */
   readonly trigger: boolean;
   /** A "Set property" action may write it. */
@@ -87,6 +93,9 @@ const base = {
   options: false,
   dateLike: false,
   boardGroup: false,
+  groupable: true,
+  queryable: true,
+  measurable: false,
   trigger: true,
   actionSettable: true,
   searched: false,
@@ -99,7 +108,7 @@ export const PROPERTY_TYPES: Readonly<Record<PropertyType, PropertyTypeFacts>> =
   // The title is the page title; automations run after value changes only, so it never triggers.
   title: { ...base, label: 'Title', icon: 'title', editor: 'text', trigger: false, actionSettable: false, searched: true },
   text: { ...base, label: 'Text', icon: 'text', editor: 'text', boardGroup: true, searched: true },
-  number: { ...base, label: 'Number', icon: 'hash', editor: 'number' },
+  number: { ...base, label: 'Number', icon: 'hash', editor: 'number', measurable: true },
   select: { ...base, label: 'Select', icon: 'dropdown', editor: 'option', options: true, boardGroup: true, searched: true },
   multi_select: { ...base, label: 'Multi-select', icon: 'tags', editor: 'option', options: true, boardGroup: true, searched: true },
   status: {
@@ -114,12 +123,12 @@ export const PROPERTY_TYPES: Readonly<Record<PropertyType, PropertyTypeFacts>> =
   },
   date: { ...base, label: 'Date', icon: 'calendar', editor: 'date', dateLike: true, boardGroup: true },
   person: { ...base, label: 'Person', icon: 'person', editor: 'person', boardGroup: true },
-  files: { ...base, label: 'Files & media', icon: 'paperclip', editor: 'files', actionSettable: false },
+  files: { ...base, label: 'Files & media', icon: 'paperclip', editor: 'files', groupable: false, actionSettable: false },
   checkbox: { ...base, label: 'Checkbox', icon: 'checkbox', boardGroup: true },
   url: { ...base, label: 'URL', icon: 'link', editor: 'text', searched: true },
   email: { ...base, label: 'Email', icon: 'at', editor: 'text', searched: true },
   phone: { ...base, label: 'Phone', icon: 'phone', editor: 'text', searched: true },
-  formula: { ...computed, label: 'Formula', icon: 'sigma', hint: 'Compute a value from other properties.' },
+  formula: { ...computed, label: 'Formula', icon: 'sigma', measurable: true, hint: 'Compute a value from other properties.' },
   relation: {
     ...base,
     label: 'Relation',
@@ -129,7 +138,7 @@ export const PROPERTY_TYPES: Readonly<Record<PropertyType, PropertyTypeFacts>> =
     actionSettable: false,
     hint: 'Link to pages in another database.',
   },
-  rollup: { ...computed, label: 'Rollup', icon: 'calculator', hint: 'Summarise a property of related pages.' },
+  rollup: { ...computed, label: 'Rollup', icon: 'calculator', measurable: true, hint: 'Summarise a property of related pages.' },
   created_time: { ...computed, label: 'Created time', icon: 'clock', dateLike: true },
   created_by: { ...computed, label: 'Created by', icon: 'person-created', boardGroup: true },
   last_edited_time: { ...computed, label: 'Last edited time', icon: 'clock', dateLike: true },
@@ -144,7 +153,7 @@ export const PROPERTY_TYPES: Readonly<Record<PropertyType, PropertyTypeFacts>> =
     actionSettable: false,
     hint: 'An automatic, increasing number for every row.',
   },
-  button: { ...computed, label: 'Button', icon: 'pointer', hint: 'Run actions on the row with one click.' },
+  button: { ...computed, label: 'Button', icon: 'pointer', groupable: false, queryable: false, hint: 'Run actions on the row with one click.' },
 });
 
 // A type this build does not know (written by a newer device): shown, never edited or offered.

@@ -1,7 +1,7 @@
 // Editing a view's filter tree. Every edit returns a new root; the panel stores
 // the whole tree after each one, and a root without items is stored as no filter.
 import { newId } from '../../core/shared/newId';
-import type { Database, FilterGroup, FilterItem, FilterRule, FilterValue, Property, Row } from '../model/types';
+import { typeFacts, type Database, type FilterGroup, type FilterItem, type FilterRule, type FilterValue, type Property, type Row } from '../model/types';
 import { filterKind, newRule, type FilterKind } from '../query/operators';
 import { RELATIVE_DATES } from '../query/relativeDates';
 import { writeStoredDate } from '../values/dates';
@@ -21,7 +21,7 @@ export function storedFilter(root: FilterGroup): FilterGroup | null {
 
 /** Properties a rule may be on: all but buttons. */
 export function filterableProperties(database: Database): Property[] {
-  return database.properties.filter((p) => p.type !== 'button');
+  return database.properties.filter((p) => typeFacts(p.type).queryable);
 }
 
 function mapItems(group: FilterGroup, id: string, fn: (item: FilterItem) => FilterItem | null): FilterGroup {

@@ -1,9 +1,9 @@
 // Editing a view's sorts: each edit returns the new list the panel stores.
-import type { Database, Property, SortRule } from '../model/types';
+import { typeFacts, type Database, type Property, type SortRule } from '../model/types';
 
 /** Properties a view may sort on: all but buttons. */
 export function sortableProperties(database: Database): Property[] {
-  return database.properties.filter((p) => p.type !== 'button');
+  return database.properties.filter((p) => typeFacts(p.type).queryable);
 }
 
 /** Properties not yet sorted on. */

@@ -51,7 +51,7 @@ export function boardGroupChoices(database: Database): Property[] {
 
 /** What the Group tab offers: every property but files and buttons. */
 export function groupChoices(database: Database, except?: string | null): Property[] {
-  return database.properties.filter((p) => p.type !== 'files' && p.type !== 'button' && p.id !== except);
+  return database.properties.filter((p) => typeFacts(p.type).groupable && p.id !== except);
 }
 
 /** The grouping stored when a property is chosen in the Group tab. */
@@ -86,7 +86,7 @@ export function shownDateProperty(database: Database, view: View): Property | nu
 
 /** Number-like properties a chart can measure. */
 export function measurableProperties(database: Database): Property[] {
-  return database.properties.filter((p) => p.type === 'number' || p.type === 'formula' || p.type === 'rollup');
+  return database.properties.filter((p) => typeFacts(p.type).measurable);
 }
 
 /** What every tab of the view settings is given. */

@@ -7,6 +7,8 @@ import { schema } from '../schema/schema';
 import { codeLanguage, filterLanguages, LANGUAGE_CHOICES, languageName } from './languages';
 import { highlightCode, loadHighlighter } from './highlighter';
 import { codeHighlightKey, codeHighlightPlugin } from './highlightPlugin';
+import { longPagePlugin } from '../plugins/longPage';
+import { EditorState as State } from 'prosemirror-state';
 
 const code = (language: string, text: string) => schema.node('codeBlock', { language }, text ? [schema.text(text)] : []);
 
@@ -38,12 +40,15 @@ describe('code languages', () => {
 });
 
 function decorations(state: EditorState): { from: number; to: number; cls: string }[] {
-  const set = codeHighlightKey.getState(state)!;
+  const set = codeHighlightKey.getState(state)!.decorations;
   return set
     .find()
-    .map((d: Decoration) => ({ from: d.from, to: d.to, cls: (d as unknown as { type: { attrs: { class: string } } }).type.attrs.class }))
-    .sort((a, b) => a.from - b.from || a.to - b.to);
+    .map((d: Decoration) => ({ from: d.from, to: d.to, cls: String((d as unknown as { type: { attrs: { class?: string } } }).type.attrs.class ?? 'block') }))
+    .sort((a, b) => a.from - b.from || a.to - b.to || a.cls.localeCompare(b.cls));
 }
+
+/** What the state shows once typing has paused. */
+const settled = (s: EditorState) => s.apply(s.tr.setMeta(codeHighlightKey, { kind: 'redo' }));
 
 function fresh(d: PmNode): EditorState {
   return stateOf(d, [codeHighlightPlugin()]);
@@ -82,9 +87,41 @@ describe('highlighting', () => {
       },
     ];
     for (const step of steps) {
-      state = step(state);
+      state = settled(step(state));
       expect(decorations(state)).toEqual(decorations(fresh(state.doc)));
+      expect(codeHighlightKey.getState(state)!.stale).toEqual([]);
     }
     expect(decorations(state).length).toBeGreaterThan(0);
+  });
+
+  it('typing inside a highlighted block maps its tokens at once and highlights it again when asked', () => {
+    const state = fresh(doc(code('javascript', 'let a = 1;')));
+    const typed = state.apply(state.tr.insertText(' // c', 11));
+    const pending = codeHighlightKey.getState(typed)!;
+    expect(pending.stale).toEqual([0]);
+    // The keyword is still marked where it was; the new comment is not yet.
+    expect(decorations(typed).some((d) => d.cls === 'hljs-keyword' && d.from === 1)).toBe(true);
+    expect(decorations(typed).some((d) => d.cls === 'hljs-comment')).toBe(false);
+    const later = settled(typed);
+    expect(decorations(later).some((d) => d.cls === 'hljs-comment')).toBe(true);
+  });
+
+  it('on a long page only the drawn code blocks are highlighted, also after the whole document is replaced', () => {
+    const blocks: PmNode[] = [];
+    for (let i = 0; i < 400; i++) blocks.push(i % 10 === 5 ? code('javascript', `let v${i} = ${i};`) : p(`line ${i}`));
+    const highlightedBlocks = (s: State) => {
+      const starts = new Set<number>();
+      for (const d of codeHighlightKey.getState(s)!.decorations.find()) {
+        const $pos = s.doc.resolve(d.from + 1);
+        starts.add($pos.index(0));
+      }
+      return [...starts].sort((a, b) => a - b);
+    };
+    const state = State.create({ schema, doc: doc(...blocks), plugins: [longPagePlugin(), codeHighlightPlugin()] });
+    const drawn = highlightedBlocks(state);
+    expect(drawn.length).toBeGreaterThan(0);
+    expect(drawn.every((i) => i < 100)).toBe(true);
+    const replaced = state.apply(state.tr.replaceWith(0, state.doc.content.size, doc(...blocks.map((b) => b.copy(b.content))).content));
+    expect(highlightedBlocks(replaced)).toEqual(drawn);
   });
 });

@@ -118,18 +118,20 @@ function buildElement(block: BlockJson): Y.XmlElement | null {
     }
   }
   const children: (Y.XmlElement | Y.XmlText)[] = [];
-  let run: Y.XmlText | null = null;
-  let runLength = 0;
+  // A run of text goes in as one delta: inserting piece by piece looks up each
+  // position from the start, which is quadratic in the pieces of a long paragraph.
+  const runs = new Map<Y.XmlText, { insert: string; attributes: Record<string, unknown> }[]>();
+  let run: { insert: string; attributes: Record<string, unknown> }[] | null = null;
   for (const child of Array.isArray(block.content) ? block.content : []) {
     if (child && child.type === 'text') {
       if (typeof child.text !== 'string' || child.text === '') continue;
       if (!run) {
-        run = new Y.XmlText();
-        runLength = 0;
-        children.push(run);
+        const text = new Y.XmlText();
+        run = [];
+        runs.set(text, run);
+        children.push(text);
       }
-      run.insert(runLength, child.text, formatting(child.marks) ?? {});
-      runLength += child.text.length;
+      run.push({ insert: child.text, attributes: formatting(child.marks) ?? {} });
       continue;
     }
     const el2 = buildElement(child);
@@ -138,6 +140,7 @@ function buildElement(block: BlockJson): Y.XmlElement | null {
       run = null;
     }
   }
+  for (const [text, delta] of runs) text.applyDelta(delta);
   if (children.length > 0) el.insert(0, children);
   return el;
 }

@@ -1,8 +1,9 @@
 import DOMPurify from 'dompurify';
-import { marked } from 'marked';
 import { DOMParser as PmDOMParser } from 'prosemirror-model';
 import type { BlockJson } from '../content/types';
 import { schema } from '../schema';
+import { renderMarkdown } from './markdown';
+import { flattenDeepHtml, mayNestDeeperThan } from './nesting';
 
 // Foreign HTML (office suites, web pages, other programs) and Markdown become
 // clean HTML, and any HTML becomes blocks through the schema's HTML rules. The
@@ -94,25 +95,32 @@ function cleanWord(body: HTMLElement, incoming: string): void {
   }
 }
 
+/** HTML nested no deeper than the sanitiser and the schema parser can walk; shallow HTML comes back as it was. */
+export function boundHtmlDepth(html: string): string {
+  return mayNestDeeperThan(html) ? flattenDeepHtml(html) : html;
+}
+
 /** Foreign HTML made safe and plain: comments gone, office-suite quirks undone. */
 export function cleanHtml(html: string): string {
   const withoutComments = html.replace(/<!--\[if[\s\S]*?<!\[endif\]-->/gi, '').replace(/<!--[\s\S]*?-->/g, '');
-  const body = bodyOf(sanitizeHtml(withoutComments));
+  const body = bodyOf(sanitizeHtml(boundHtmlDepth(withoutComments)));
   cleanGoogleDocs(body, html);
   cleanWord(body, html);
   return body.innerHTML;
 }
 
+// Leading white space stops at a line feed ([^\S\n]): "\s*" there would run
+// across blank lines from every line start, which is quadratic on long runs of them.
 const LINE_TESTS: readonly RegExp[] = [
   /^#{1,6}\s+\S/m, // heading
-  /^\s*[-*+]\s+\S/m, // bullet
-  /^\s*\d+[.)]\s+\S/m, // numbered
-  /^\s*[-*]\s+\[[ xX]\]\s/m, // to-do
+  /^[^\S\n]*[-*+]\s+\S/m, // bullet
+  /^[^\S\n]*\d+[.)]\s+\S/m, // numbered
+  /^[^\S\n]*[-*]\s+\[[ xX]\]\s/m, // to-do
   /^```/m, // fence
   /^>\s+\S/m, // quote
   /\*\*[^*\n]+\*\*/, // bold
   /\[[^\]\n]*\]\(https?:[^)\s]+\)/, // link
-  /^\s*\|.+\|\s*$/m, // table
+  /^[^\S\n]*\|.+\|\s*$/m, // table
   /^---\s*$/m, // rule
 ];
 
@@ -125,7 +133,11 @@ export function looksLikeMarkdown(text: string): boolean {
 
 /** GitHub-flavoured Markdown as sanitised HTML, with task lists marked as to-do lists. */
 export function markdownToHtml(markdown: string): string {
-  const rendered = marked.parse(markdown, { gfm: true, breaks: false, async: false }) as string;
+  return finishMarkdownHtml(renderMarkdown(markdown));
+}
+
+/** The renderer's HTML (`renderMarkdown`, perhaps from a worker) sanitised, with task lists marked as to-do lists. */
+export function finishMarkdownHtml(rendered: string): string {
   const body = bodyOf(sanitizeKeepingCheckboxes(rendered));
   for (const ul of body.querySelectorAll('ul')) {
     const items = [...ul.children].filter((c) => c.tagName === 'LI');

@@ -6,6 +6,8 @@ import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
 import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
+import { PASTE_TOO_LARGE, pasteTooLarge } from '../paste/limits';
+import { toast } from '../../core/shared/toast';
 import { pasteEmbedLink } from '../embeds/fileDrop';
 
 export const behaviourKey = new PluginKey('behaviour');
@@ -45,6 +47,15 @@ export function behaviourPlugin(): Plugin {
       return null;
     },
     props: {
+      handleDOMEvents: {
+        // Refused before the editor reads the clipboard, which it would do in one go.
+        paste: (_view, event) => {
+          if (!pasteTooLarge(event.clipboardData)) return false;
+          event.preventDefault();
+          toast(PASTE_TOO_LARGE);
+          return true;
+        },
+      },
       // Pasted HTML is read only after it has been cleaned (scripts, handlers, office-suite markup).
       transformPastedHTML: (html) => cleanHtml(html),
       transformPasted: (slice, view) => {

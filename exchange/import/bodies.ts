@@ -41,6 +41,11 @@ const PROPERTY_LINE = /^[^:\n]{1,60}:\s/;
  * without the property lines the exporter writes under it).
  */
 export function markdownBody(text: string, title: string, isRow: boolean): string {
+  return markdownToHtml(markdownSource(text, title, isRow));
+}
+
+/** The Markdown of a page without its title line (and a row's property lines): what `markdownBody` renders. */
+export function markdownSource(text: string, title: string, isRow: boolean): string {
   const all = lines(text);
   let i = 0;
   while (i < all.length && all[i].trim() === '') i++;
@@ -50,5 +55,5 @@ export function markdownBody(text: string, title: string, isRow: boolean): strin
   if (isRow) {
     while (i < all.length && PROPERTY_LINE.test(all[i])) i++;
   }
-  return markdownToHtml(all.slice(i).join('\n'));
+  return all.slice(i).join('\n');
 }

@@ -1,12 +1,12 @@
 // A Confluence space exported as HTML: the space page, the page tree of its
 // index, and every other page of the export under the space page.
 import type { ImportContext } from './context';
-import { createImportedPage } from './context';
+import { createImportedPage, expectFiles, fileDone } from './context';
 import { filesWith, textOf } from './fileSet';
 import { htmlBody, htmlTitle } from './bodies';
 import { importFolder } from './folder';
 import { displayName, folderOf, lastSegment, resolveTarget, withoutExtension } from './names';
-import { appendBody, parseHtml, resolveReferences } from './references';
+import { appendBody, htmlParts, parseHtml, resolveParts } from './references';
 
 export const SPACE_FALLBACK = 'Confluence space';
 
@@ -61,9 +61,10 @@ export async function importConfluence(ctx: ImportContext): Promise<void> {
     record(file.path, createImportedPage(ctx, spaceId, title), title);
   }
 
+  expectFiles(ctx, pages.length);
   for (const { path, pageId } of pages) {
     const file = ctx.vfs.get(path);
-    if (!file) continue;
-    await appendBody(ctx, pageId, await resolveReferences(ctx, htmlBody(parseHtml(textOf(file))), folderOf(path)));
+    if (file) await appendBody(ctx, pageId, await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folderOf(path)));
+    await fileDone(ctx);
   }
 }

@@ -5,6 +5,8 @@ import { fileFromBytes } from '../../core/files/files';
 import type { WorkspaceStore } from '../../core/workspace/store';
 import type { DatabaseStore } from '../../databases/model/store';
 import type { VirtualFileSet } from './fileSet';
+import { ImportCancelled } from './cancel';
+import { inPageParser, type ImportParser } from './parser';
 
 /** What an import needs of the application. */
 export interface ImportApp {
@@ -13,7 +15,25 @@ export interface ImportApp {
   readonly registry: { with<T>(name: string, operation: (doc: Y.Doc) => T | Promise<T>): Promise<T> };
   /** When given, imported pages are searchable at once rather than after the next backfill. */
   readonly index?: { setText(pageId: string, text: string): void };
+  /** Deletes pages for good with their subtrees and content; what a cancelled import uses to take back what it made. */
+  purge?(ids: readonly string[]): Promise<unknown>;
 }
+
+/** How far an import has come: files done of the files it reads. */
+export interface ImportProgress {
+  readonly done: number;
+  readonly total: number;
+}
+
+/** How the dialog follows and stops an import. */
+export interface ImportRun {
+  readonly signal?: AbortSignal;
+  readonly onProgress?: (progress: ImportProgress) => void;
+  /** Parses off the page when it can; the page's own thread otherwise. */
+  readonly parser?: ImportParser;
+}
+
+export { CANCELLED, ImportCancelled } from './cancel';
 
 /** Stores bytes as an attachment and gives its "local:" reference. */
 export type SaveFile = (bytes: Uint8Array, name: string, type: string) => Promise<string>;
@@ -48,10 +68,13 @@ export interface ImportContext {
   readonly savedFiles: Map<string, string>;
   readonly stats: ImportStats;
   readonly saveFile: SaveFile;
+  readonly parser: ImportParser;
+  readonly signal: AbortSignal | null;
+  readonly progress: { done: number; total: number; report: (progress: ImportProgress) => void; pausedAt: number };
 }
 
 /** A fresh context for one import of the set under the parent. */
-export function createContext(app: ImportApp, vfs: VirtualFileSet, parentId: string | null, saveFile: SaveFile = saveAsAttachment): ImportContext {
+export function createContext(app: ImportApp, vfs: VirtualFileSet, parentId: string | null, saveFile: SaveFile = saveAsAttachment, run: ImportRun = {}): ImportContext {
   return {
     app,
     vfs,
@@ -60,7 +83,43 @@ export function createContext(app: ImportApp, vfs: VirtualFileSet, parentId: str
     savedFiles: new Map(),
     stats: { rootIds: [], pages: 0, databases: 0, files: 0, warnings: [] },
     saveFile,
+    parser: run.parser ?? inPageParser,
+    signal: run.signal ?? null,
+    progress: { done: 0, total: 0, report: run.onProgress ?? (() => {}), pausedAt: now() },
   };
+}
+
+const now = () => (typeof performance === 'undefined' ? Date.now() : performance.now());
+
+/** How long the import works before the page gets a turn (to draw, to take a click on Cancel). */
+const SLICE_MS = 30;
+
+/** Fails with ImportCancelled once the import has been cancelled. */
+export function checkCancelled(ctx: ImportContext): void {
+  if (ctx.signal?.aborted) throw new ImportCancelled();
+}
+
+/** A point where a long import lets the page have its turn, and where a cancel takes effect. */
+export async function pause(ctx: ImportContext): Promise<void> {
+  checkCancelled(ctx);
+  if (now() - ctx.progress.pausedAt < SLICE_MS) return;
+  await new Promise<void>((resolve) => setTimeout(resolve, 0));
+  ctx.progress.pausedAt = now();
+  checkCancelled(ctx);
+}
+
+/** Sets how many files the import works through. */
+export function expectFiles(ctx: ImportContext, total: number): void {
+  ctx.progress.total = total;
+  ctx.progress.done = 0;
+  ctx.progress.report({ done: 0, total });
+}
+
+/** Counts a file done, and pauses. */
+export async function fileDone(ctx: ImportContext): Promise<void> {
+  ctx.progress.done = Math.min(ctx.progress.total, ctx.progress.done + 1);
+  ctx.progress.report({ done: ctx.progress.done, total: ctx.progress.total });
+  await pause(ctx);
 }
 
 /** Makes a page and counts it; a page made under the import's parent is a root. */

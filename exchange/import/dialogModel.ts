@@ -1,7 +1,9 @@
 // What the import dialog shows and does; the view only draws these.
-import type { ImportApp, ImportStats, SaveFile } from './context';
+import { ImportCancelled, CANCELLED } from './cancel';
+import type { ImportApp, ImportProgress, ImportStats, SaveFile } from './context';
 import type { ImportFile } from './fileSet';
 import { IMPORTERS, runImport, type Importer, type ImporterId } from './importers';
+import { createImportParser } from './parser';
 
 export const IMPORT_TITLE = 'Import';
 export const IMPORT_FROM = 'Import from';
@@ -11,6 +13,8 @@ export const CHOOSE_FILES = 'Choose files';
 export const CHOOSE_FOLDER = 'Choose a folder';
 export const OPEN = 'Open';
 export const IMPORT_FAILED = 'Import failed';
+export const CANCEL = 'Cancel';
+export { CANCELLED };
 /** How many warnings the notes list shows. */
 export const MAX_NOTES = 50;
 
@@ -41,6 +45,12 @@ export function shownNotes(warnings: readonly string[]): readonly string[] {
 /** The page "Open" goes to, or null when the import made no root page. */
 export function pageToOpen(stats: Pick<ImportStats, 'rootIds'>): string | null {
   return stats.rootIds[0] ?? null;
+}
+
+/** What the drop zone says while an import runs: which file of how many, once there are several. */
+export function progressText(progress: ImportProgress | null): string {
+  if (!progress || progress.total <= 1) return IMPORTING;
+  return `Importing ${Math.min(progress.done + 1, progress.total)} of ${progress.total} files…`;
 }
 
 /** The message shown for a failure. */
@@ -74,7 +84,14 @@ export type ImportOutcome =
       readonly notes: readonly string[];
       readonly openId: string | null;
     }
-  | { readonly kind: 'failed'; readonly message: string };
+  | { readonly kind: 'failed'; readonly message: string }
+  | { readonly kind: 'cancelled'; readonly text: string };
+
+/** How the dialog follows and stops the import it started. */
+export interface DialogRun {
+  readonly signal?: AbortSignal;
+  readonly onProgress?: (progress: ImportProgress) => void;
+}
 
 /** Runs an import for the dialog; never fails, a failure is an outcome with its message. */
 export async function importForDialog(
@@ -83,13 +100,18 @@ export async function importForDialog(
   importerId: ImporterId,
   parentId: string | null,
   saveFile?: SaveFile,
+  run: DialogRun = {},
 ): Promise<ImportOutcome> {
+  const parser = createImportParser(run.signal);
   try {
     const files = typeof input === 'function' ? await input() : importFiles(input);
-    const stats = await runImport(app, files, importerId, parentId, saveFile);
+    const stats = await runImport(app, files, importerId, parentId, saveFile, { ...run, parser });
     return { kind: 'done', text: resultText(stats), notesLabel: notesLabel(stats.warnings), notes: shownNotes(stats.warnings), openId: pageToOpen(stats) };
   } catch (error) {
+    if (error instanceof ImportCancelled) return { kind: 'cancelled', text: CANCELLED };
     return { kind: 'failed', message: failureText(error) };
+  } finally {
+    parser.close();
   }
 }
 

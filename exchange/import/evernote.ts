@@ -2,7 +2,7 @@
 // dates and source, its media stored as attachments and its to-dos kept.
 import { TITLE_ID } from '../../databases/model/defaults';
 import { writeStoredDate } from '../../databases/values/dates';
-import { unreadable, type ImportContext } from './context';
+import { expectFiles, fileDone, pause, unreadable, type ImportContext } from './context';
 import { filesWith, textOf } from './fileSet';
 import { md5Hex } from './md5';
 import { lastSegment, withoutExtension } from './names';
@@ -117,18 +117,19 @@ async function importEnex(ctx: ImportContext, name: string, xml: Document): Prom
     const rowId = store.transact(() => dbs.addRow(db.id, { title, values, silent: true, templateId: null }));
     ctx.stats.pages++;
     await appendBody(ctx, rowId, await noteHtml(ctx, note));
+    await pause(ctx);
   }
 }
 
 /** Each .enex file a database of its notes; a file that is not XML is noted and skipped. */
 export async function importEvernote(ctx: ImportContext): Promise<void> {
-  for (const file of filesWith(ctx.vfs, 'enex')) {
+  const enexFiles = filesWith(ctx.vfs, 'enex');
+  expectFiles(ctx, enexFiles.length);
+  for (const file of enexFiles) {
     const name = lastSegment(file.path);
     const xml = new DOMParser().parseFromString(textOf(file), 'application/xml');
-    if (xml.getElementsByTagName('parsererror').length > 0 || xml.documentElement?.tagName === 'parsererror') {
-      ctx.stats.warnings.push(unreadable(name));
-      continue;
-    }
-    await importEnex(ctx, name, xml);
+    if (xml.getElementsByTagName('parsererror').length > 0 || xml.documentElement?.tagName === 'parsererror') ctx.stats.warnings.push(unreadable(name));
+    else await importEnex(ctx, name, xml);
+    await fileDone(ctx);
   }
 }

@@ -33,7 +33,7 @@ describe('readFileSet', () => {
     let reads = 0;
     const big = (path: string, size: number): ImportFile => ({ path, size, read: async () => (reads++, new Uint8Array()) });
     await expect(readFileSet([big('a.md', MAX_IMPORT_BYTES - 1), big('b.md', 2)])).rejects.toThrow('Imports are limited to 500 MB at a time.');
-    expect(reads).toBe(1);
+    expect(reads).toBe(0);
     await expect(readFileSet([big('a.md', MAX_IMPORT_BYTES)])).resolves.toHaveProperty('size', 1);
   });
 
@@ -47,6 +47,30 @@ describe('readFileSet', () => {
     const central = zip.findIndex((_, i) => i + 4 <= zip.length && view.getUint32(i, true) === 0x02014b50);
     view.setUint32(central + 24, MAX_IMPORT_BYTES + 1, true);
     await expect(readFileSet([bytesFile('bomb.zip', zip)])).rejects.toThrow('Imports are limited to 500 MB at a time.');
+  });
+});
+
+describe('one allowance for nested zips', () => {
+  const KB = 1024;
+  // Zeros deflate to almost nothing, so each inner zip is small while its contents are not.
+  const innerZip = (size: number) => zipSync({ 'part.txt': new Uint8Array(size) });
+  const outerOf = (count: number, size: number) => zipSync(Object.fromEntries(Array.from({ length: count }, (_, i) => [`inner${i}.zip`, innerZip(size)])));
+
+  it.each([
+    ['two inner zips within the allowance', 2, 400 * KB, null],
+    ['three inner zips that together pass it', 3, 400 * KB, 'Imports are limited to 500 MB at a time.'],
+    ['one inner zip past it on its own', 1, 1100 * KB, 'Imports are limited to 500 MB at a time.'],
+  ])('%s', async (_, count, size, message) => {
+    const outer = bytesFile('outer.zip', outerOf(count, size));
+    // A 1 MiB allowance stands in for the real one.
+    const reading = readFileSet([outer], 1024 * KB);
+    if (message) await expect(reading).rejects.toThrow(message);
+    else expect((await reading).size).toBe(1);
+  });
+
+  it('counts an inner zip against the files beside it in its parent', async () => {
+    const outer = zipSync({ 'big.txt': new Uint8Array(700 * KB), 'inner.zip': innerZip(400 * KB) });
+    await expect(readFileSet([bytesFile('outer.zip', outer)], 1024 * KB)).rejects.toThrow('Imports are limited to 500 MB at a time.');
   });
 });
 

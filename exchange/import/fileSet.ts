@@ -2,7 +2,7 @@
 import { unzipSync } from 'fflate';
 import { extensionOf, lastSegment } from './names';
 
-/** The most one import reads: 500 MiB of input, and the same again inside any one zip. */
+/** The most one import reads: 500 MiB of picked files, and 500 MiB of files in the set once zips are unpacked. */
 export const MAX_IMPORT_BYTES = 500 * 1024 * 1024;
 
 export const TOO_BIG = 'Imports are limited to 500 MB at a time.';
@@ -32,11 +32,20 @@ export function bytesFile(path: string, data: Uint8Array | string): ImportFile {
   return { path, size: bytes.length, read: async () => bytes };
 }
 
-class SizeTotal {
-  private total = 0;
-  add(bytes: number): void {
-    this.total += bytes;
-    if (this.total > MAX_IMPORT_BYTES) throw new Error(TOO_BIG);
+/**
+ * What the set may still grow by. Every zip, however deeply nested, draws on
+ * the one allowance of its import: unpacking a zip gives back its own bytes
+ * (they leave the set) and takes its entries' sizes.
+ */
+class Allowance {
+  private used = 0;
+  constructor(private readonly limit: number) {}
+  take(bytes: number): void {
+    this.used += bytes;
+    if (this.used > this.limit) throw new Error(TOO_BIG);
+  }
+  giveBack(bytes: number): void {
+    this.used = Math.max(0, this.used - bytes);
   }
 }
 
@@ -44,16 +53,18 @@ function skipped(name: string): boolean {
   return name.endsWith('/') || name.startsWith('__MACOSX/') || lastSegment(name) === '.DS_Store';
 }
 
-function unzipInto(out: Map<string, VirtualFile>, name: string, bytes: Uint8Array): void {
-  // The declared sizes are checked before anything is inflated, so a small archive cannot expand past the limit;
-  // the real sizes are checked again below, since a zip can lie about them.
-  const declared = new SizeTotal();
+function unzipInto(out: Map<string, VirtualFile>, name: string, bytes: Uint8Array, allowance: Allowance): void {
+  // The declared sizes are taken before anything is inflated, so a small archive cannot expand past the limit;
+  // an entry never inflates past its declared size (the output buffer is that size).
+  allowance.giveBack(bytes.length);
   let entries: Record<string, Uint8Array>;
+  const declared = new Map<string, number>();
   try {
     entries = unzipSync(bytes, {
       filter: (entry) => {
         if (skipped(entry.name)) return false;
-        declared.add(entry.originalSize);
+        allowance.take(entry.originalSize);
+        declared.set(entry.name, entry.originalSize);
         return true;
       },
     });
@@ -61,11 +72,11 @@ function unzipInto(out: Map<string, VirtualFile>, name: string, bytes: Uint8Arra
     if (error instanceof Error && error.message === TOO_BIG) throw error;
     throw new Error(notAZip(name), { cause: error });
   }
-  // A zip's own contents count against a total of their own, as the archive's size already counted in the outer one.
-  const total = new SizeTotal();
   for (const [entry, data] of Object.entries(entries)) {
-    total.add(data.length);
-    if (extensionOf(entry) === 'zip') unzipInto(out, lastSegment(entry), data);
+    // The real size replaces the declared one.
+    allowance.giveBack(declared.get(entry) ?? 0);
+    allowance.take(data.length);
+    if (extensionOf(entry) === 'zip') unzipInto(out, lastSegment(entry), data, allowance);
     else out.set(entry, { path: entry, data });
   }
 }
@@ -74,22 +85,52 @@ function unzipInto(out: Map<string, VirtualFile>, name: string, bytes: Uint8Arra
  * Reads the picked files into a set, unpacking zips (and zips inside them).
  * Fails with the message to show: too large, a broken zip, or nothing to import.
  */
-export async function readFileSet(files: readonly ImportFile[]): Promise<VirtualFileSet> {
-  const total = new SizeTotal();
+export async function readFileSet(files: readonly ImportFile[], limit = MAX_IMPORT_BYTES): Promise<VirtualFileSet> {
+  const picked = new Allowance(limit);
+  for (const file of files) picked.take(file.size);
+  const allowance = new Allowance(limit);
   const out = new Map<string, VirtualFile>();
   for (const file of files) {
-    total.add(file.size);
     const data = await file.read();
-    if (extensionOf(file.path) === 'zip') unzipInto(out, lastSegment(file.path), data);
+    allowance.take(data.length);
+    if (extensionOf(file.path) === 'zip') unzipInto(out, lastSegment(file.path), data, allowance);
     else out.set(file.path, { path: file.path, data });
   }
   if (out.size === 0) throw new Error(NO_FILES);
   return out;
 }
 
-/** The text of a file: UTF-8, with a leading byte order mark dropped. */
+export const notText = (name: string) => `${name} isn't a UTF-8 text file, so it can't be imported.`;
+
+/** How many undecodable sequences a text file may hold (a stray byte or two from an editor) before it counts as binary. */
+export const MAX_BAD_SEQUENCES = 8;
+
+const decoded = new WeakMap<VirtualFile, string>();
+
+function decode(data: Uint8Array): string {
+  // Some editors save UTF-16 with its byte order mark.
+  if (data[0] === 0xff && data[1] === 0xfe) return new TextDecoder('utf-16le').decode(data.subarray(2));
+  if (data[0] === 0xfe && data[1] === 0xff) return new TextDecoder('utf-16be').decode(data.subarray(2));
+  return new TextDecoder('utf-8').decode(data).replace(/^\uFEFF/, '');
+}
+
+/** Whether decoded text is what a text file gives: no NUL, and at most a few undecodable sequences. */
+export function looksLikeText(text: string): boolean {
+  if (text.includes('\0')) return false;
+  let bad = 0;
+  for (let at = text.indexOf('\uFFFD'); at !== -1; at = text.indexOf('\uFFFD', at + 1)) if (++bad > MAX_BAD_SEQUENCES) return false;
+  return true;
+}
+
+/** The text of a file: UTF-8 (or UTF-16 with its mark), a leading byte order mark dropped. Fails when the file is not text. */
 export function textOf(file: VirtualFile): string {
-  return new TextDecoder('utf-8').decode(file.data).replace(/^\uFEFF/, '');
+  let text = decoded.get(file);
+  if (text === undefined) {
+    text = decode(file.data);
+    if (!looksLikeText(text)) throw new Error(notText(lastSegment(file.path)));
+    decoded.set(file, text);
+  }
+  return text;
 }
 
 /** The files whose extension is one of the given ones, in path order. */

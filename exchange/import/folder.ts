@@ -1,12 +1,13 @@
 // A folder of pages: Markdown or HTML files, folders as pages, CSV files as
 // databases whose rows are the page files in the folder of the same name.
 import type { ImportContext, PageRef } from './context';
-import { createImportedPage } from './context';
-import { parseCsv } from './csv';
+import { createImportedPage, expectFiles, fileDone, pause } from './context';
+import { finishMarkdownHtml } from '../../editor/paste/convert';
 import { filesWith, textOf, type VirtualFile } from './fileSet';
-import { htmlBody, htmlTitle, markdownBody, markdownTitle } from './bodies';
-import { appendBody, parseHtml, resolveReferences } from './references';
+import { htmlBody, htmlTitle, markdownSource, markdownTitle } from './bodies';
+import { appendBody, htmlParts, parseHtml, resolveParts } from './references';
 import { databaseFromTable } from './table';
+import type { TablePlan } from './tablePlan';
 import { depthOf, displayName, extensionOf, folderOf, lastSegment, withoutExtension } from './names';
 
 export type FolderKind = 'md' | 'html';
@@ -65,12 +66,19 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     return id;
   };
 
-  const databases = new Map<string, DatabaseEntry>();
+  expectFiles(ctx, csvFiles.length + pageFiles.length);
+  // Every table is read before anything is made, so a table too large is refused with nothing left behind.
+  const tables: { file: VirtualFile; stripped: string; plan: TablePlan }[] = [];
   for (const { file, stripped } of csvFiles.map(candidate).sort(shallowFirst)) {
-    const table = parseCsv(textOf(file));
-    if (table.length === 0) continue;
+    const plan = await ctx.parser.csv(textOf(file), lastSegment(file.path));
+    await pause(ctx);
+    if (plan) tables.push({ file, stripped, plan });
+  }
+
+  const databases = new Map<string, DatabaseEntry>();
+  for (const { file, stripped, plan } of tables) {
     const parent = folderPage(folderOf(stripped));
-    const made = databaseFromTable(ctx, table, displayName(lastSegment(stripped)), parent);
+    const made = await databaseFromTable(ctx, plan, displayName(lastSegment(stripped)), parent);
     pageFor.set(stripped, made.hostPageId);
     const ref = { id: made.hostPageId, title: ctx.app.store.getPage(made.hostPageId)?.title ?? '' };
     ctx.pageByPath.set(withoutExtension(file.path), ref);
@@ -78,6 +86,7 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     const rows = new Map<string, PageRef>();
     for (const row of made.rows) if (!rows.has(row.title)) rows.set(row.title, row);
     databases.set(stripped, { databaseId: made.databaseId, rows });
+    await fileDone(ctx);
   }
 
   const pages = pageFiles.map(candidate).sort(shallowFirst);
@@ -104,11 +113,17 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     pageFor.set(stripped, pageId);
     ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title: shownTitle });
     made.push({ file, pageId, title, isRow: database !== undefined });
+    await pause(ctx);
   }
 
   for (const { file, pageId, title, isRow } of made) {
     const text = textOf(file);
-    const html = extensionOf(file.path) === 'html' || extensionOf(file.path) === 'htm' ? htmlBody(parseHtml(text)) : markdownBody(text, title, isRow);
-    await appendBody(ctx, pageId, await resolveReferences(ctx, html, folderOf(file.path)));
+    const folder = folderOf(file.path);
+    const isHtml = extensionOf(file.path) === 'html' || extensionOf(file.path) === 'htm';
+    const parts = isHtml
+      ? await resolveParts(ctx, htmlParts(htmlBody(parseHtml(text))), folder)
+      : await resolveParts(ctx, await ctx.parser.markdown(markdownSource(text, title, isRow)), folder, finishMarkdownHtml);
+    await appendBody(ctx, pageId, parts);
+    await fileDone(ctx);
   }
 }

@@ -3,8 +3,8 @@
 import { mediaTypeFor } from '../../core/files/mediaTypes';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { appendBlocks, contentFragment, pageText, scanContent } from '../../editor/content/blocks';
-import { htmlToBlocks } from '../../editor/paste/convert';
-import type { ImportContext } from './context';
+import { boundHtmlDepth, htmlToBlocks } from '../../editor/paste/convert';
+import { pause, type ImportContext } from './context';
 import { extensionOf, hasScheme, lastSegment, resolveTarget, withoutExtension } from './names';
 
 export const missingImage = (src: string) => `Missing image ${src}`;
@@ -48,9 +48,52 @@ export function mediaFigure(doc: Document, ref: string, name: string, caption?: 
   return figure;
 }
 
-/** Parses HTML into a detached document: nothing in it loads or runs. */
+/** Parses HTML into a detached document: nothing in it loads or runs; markup nested past the limit is flattened first. */
 export function parseHtml(html: string): Document {
-  return new DOMParser().parseFromString(html, 'text/html');
+  return new DOMParser().parseFromString(boundHtmlDepth(html), 'text/html');
+}
+
+/** About how much HTML one part of a body holds; a longer body is cleaned, converted and appended a part at a time. */
+export const HTML_PART_CHARS = 64 * 1024;
+
+const isPlainWrapper = (el: Element) => ['DIV', 'SECTION', 'ARTICLE', 'MAIN'].includes(el.tagName) && el.attributes.length === 0;
+
+/**
+ * A long body cut between top-level nodes into parts of about HTML_PART_CHARS
+ * each (a lone wrapper without attributes, which contributes nothing of its own, is looked through).
+ * A short body is one part, unchanged.
+ */
+export function htmlParts(html: string): string[] {
+  if (html.length <= HTML_PART_CHARS) return [html];
+  const doc = parseHtml(html);
+  let root: Element = doc.body;
+  while (root.children.length === 1 && isPlainWrapper(root.children[0]) && [...root.childNodes].every((n) => n === root.children[0] || (n.textContent ?? '').trim() === '')) {
+    root = root.children[0];
+  }
+  const parts: string[] = [];
+  let holder = doc.createElement('div');
+  let size = 0;
+  for (const node of [...root.childNodes]) {
+    holder.appendChild(node);
+    size += node.nodeType === 1 ? (node as Element).outerHTML.length : (node.textContent ?? '').length;
+    if (size >= HTML_PART_CHARS) {
+      parts.push(holder.innerHTML);
+      holder = doc.createElement('div');
+      size = 0;
+    }
+  }
+  if (holder.childNodes.length > 0) parts.push(holder.innerHTML);
+  return parts;
+}
+
+/** Resolves the references of each part of a body in turn, letting the page have its turns between them. */
+export async function resolveParts(ctx: ImportContext, parts: readonly string[], folder: string, finish: (part: string) => string = (part) => part): Promise<string[]> {
+  const out: string[] = [];
+  for (const part of parts) {
+    out.push(await resolveReferences(ctx, finish(part), folder));
+    await pause(ctx);
+  }
+  return out;
 }
 
 const isStoredRef = (src: string) => src.startsWith('local:');
@@ -113,15 +156,24 @@ export async function resolveReferences(ctx: ImportContext, html: string, folder
 }
 
 /**
- * Converts a body to blocks (cleaned and sanitised on the way) and appends
- * them to the page, then hands the page's links to the store (and its text to the search index).
+ * Converts a body (or the parts of a long one, in order) to blocks, cleaned
+ * and sanitised on the way, and appends them to the page; then hands the page's
+ * links to the store (and its text to the search index).
  */
-export async function appendBody(ctx: ImportContext, pageId: string, html: string): Promise<void> {
-  const blocks = htmlToBlocks(html);
-  if (blocks.length === 0) return;
+export async function appendBody(ctx: ImportContext, pageId: string, html: string | readonly string[]): Promise<void> {
+  const parts = typeof html === 'string' ? [html] : html;
+  let appended = false;
+  for (const part of parts) {
+    const blocks = htmlToBlocks(part);
+    if (blocks.length > 0) {
+      await ctx.app.registry.with(`page:${pageId}`, (doc) => appendBlocks(contentFragment(doc), blocks));
+      appended = true;
+    }
+    await pause(ctx);
+  }
+  if (!appended) return;
   const { links, text } = await ctx.app.registry.with(`page:${pageId}`, (doc) => {
     const fragment = contentFragment(doc);
-    appendBlocks(fragment, blocks);
     return { links: scanContent(fragment).links, text: pageText(fragment) };
   });
   ctx.app.store.setLinks(pageId, links);

@@ -1,8 +1,9 @@
-// A database made from a table: the first column is the title, the others get guessed types.
+// A database made from a planned table: the first column is the title, the others get guessed types.
 import { TITLE_ID } from '../../databases/model/defaults';
 import type { PropertyConfig } from '../../databases/model/types';
-import type { ImportContext, PageRef } from './context';
-import { convertCell, guessColumn, type ColumnGuess, type Table } from './csv';
+import { pause, type ImportContext, type PageRef } from './context';
+import type { ColumnGuess } from './csv';
+import type { TablePlan } from './tablePlan';
 
 export interface TableDatabase {
   readonly databaseId: string;
@@ -11,47 +12,51 @@ export interface TableDatabase {
   readonly rows: readonly PageRef[];
 }
 
+/** Rows written per workspace transaction; the page gets a turn between them. */
+export const ROWS_PER_STEP = 2000;
+
 function configOf(guess: ColumnGuess): PropertyConfig | undefined {
   if (guess.type !== 'number') return undefined;
   return { number: { format: guess.format, decimals: null, showAs: 'number', divideBy: 100 } };
 }
 
 /**
- * Makes a full-page database from a table (header row first) under the parent
- * and counts it; its rows count as pages. A host page under the import's parent is a root.
+ * Makes a full-page database from a planned table under the parent and counts
+ * it; its rows count as pages. A host page under the import's parent is a root.
  */
-export function databaseFromTable(ctx: ImportContext, table: Table, name: string, parentId: string | null): TableDatabase {
+export async function databaseFromTable(ctx: ImportContext, plan: TablePlan, name: string, parentId: string | null): Promise<TableDatabase> {
   const { store, dbs } = ctx.app;
-  const [header = [], ...data] = table;
-  const db = dbs.create({ inline: false, parentId, name, view: 'table', blankRows: 0 });
-  for (const property of db.properties) if (property.id !== TITLE_ID) dbs.deleteProperty(db.id, property.id);
-  dbs.updateProperty(db.id, TITLE_ID, { name: header[0]?.trim() || 'Name' });
+  // The database and all its properties in one transaction: one update, one redraw, however wide the table.
+  const { db, propertyIds } = store.transact(() => {
+    const db = dbs.create({ inline: false, parentId, name, view: 'table', blankRows: 0 });
+    for (const property of db.properties) if (property.id !== TITLE_ID) dbs.deleteProperty(db.id, property.id);
+    dbs.updateProperty(db.id, TITLE_ID, { name: plan.titleName });
+    const propertyIds = plan.columns.map(({ name, guess }) => {
+      const property = dbs.addProperty(db.id, { type: guess.type, name, config: configOf(guess) });
+      if (guess.type === 'select' || guess.type === 'multi_select') for (const option of guess.options) dbs.addOption(db.id, property.id, option);
+      return property.id;
+    });
+    return { db, propertyIds };
+  });
   ctx.stats.databases++;
   if (parentId === ctx.parentId) ctx.stats.rootIds.push(db.hostPageId);
 
-  const width = Math.max(header.length, ...data.map((r) => r.length));
-  const columns: { index: number; propertyId: string; guess: ColumnGuess }[] = [];
-  for (let index = 1; index < width; index++) {
-    const guess = guessColumn(data.map((r) => r[index]));
-    const property = dbs.addProperty(db.id, { type: guess.type, name: header[index]?.trim() || `Column ${index + 1}`, config: configOf(guess) });
-    if (guess.type === 'select' || guess.type === 'multi_select') for (const option of guess.options) dbs.addOption(db.id, property.id, option);
-    columns.push({ index, propertyId: property.id, guess });
-  }
-
   const rows: PageRef[] = [];
-  store.transact(() => {
-    for (const cells of data) {
-      const values: Record<string, unknown> = {};
-      for (const { index, propertyId, guess } of columns) {
-        const cell = convertCell(guess, cells[index]);
-        if (!cell) continue;
-        values[propertyId] = cell.kind === 'value' ? cell.value : optionIds(ctx, db.id, propertyId, guess, cell.names);
+  for (let start = 0; start < plan.rows.length; start += ROWS_PER_STEP) {
+    store.transact(() => {
+      for (const row of plan.rows.slice(start, start + ROWS_PER_STEP)) {
+        const values: Record<string, unknown> = {};
+        plan.columns.forEach((column, i) => {
+          const cell = row.cells[i];
+          if (!cell) return;
+          values[propertyIds[i]] = cell.kind === 'value' ? cell.value : optionIds(ctx, db.id, propertyIds[i], column.guess, cell.names);
+        });
+        rows.push({ id: dbs.addRow(db.id, { title: row.title, values, silent: true, templateId: null }), title: row.title });
       }
-      const title = (cells[0] ?? '').trim();
-      rows.push({ id: dbs.addRow(db.id, { title, values, silent: true, templateId: null }), title });
-    }
-  });
-  ctx.stats.pages += rows.length;
+    });
+    ctx.stats.pages += Math.min(ROWS_PER_STEP, plan.rows.length - start);
+    await pause(ctx);
+  }
   return { databaseId: db.id, hostPageId: db.hostPageId, rows };
 }
 

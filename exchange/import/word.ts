@@ -1,8 +1,9 @@
 // Word documents: each .docx a page, its images stored as attachments.
-import { createImportedPage, unreadable, type ImportContext } from './context';
-import { filesWith } from './fileSet';
-import { lastSegment, withoutExtension } from './names';
-import { appendBody, resolveReferences } from './references';
+import { unzipSync } from 'fflate';
+import { createImportedPage, expectFiles, fileDone, unreadable, type ImportContext } from './context';
+import { filesWith, type VirtualFile } from './fileSet';
+import { extensionOf, lastSegment, withoutExtension } from './names';
+import { appendBody, htmlParts, resolveParts } from './references';
 
 type Mammoth = typeof import('mammoth');
 let converter: Promise<Mammoth> | null = null;
@@ -20,11 +21,39 @@ export function imageExtension(contentType: string | undefined): string {
   return subtype || 'png';
 }
 
+/**
+ * Whether every XML part of a document is well formed. The converter's own XML
+ * reader recovers from broken markup in time that grows with the square of its
+ * depth (a few kilobytes of unclosed tags took minutes), so a document that the
+ * platform's parser rejects is never handed to it.
+ */
+export function wellFormedParts(file: VirtualFile): boolean {
+  let parts: Record<string, Uint8Array>;
+  try {
+    parts = unzipSync(file.data, { filter: (entry) => ['xml', 'rels'].includes(extensionOf(entry.name)) });
+  } catch {
+    return false;
+  }
+  const parser = new DOMParser();
+  for (const data of Object.values(parts)) {
+    const xml = parser.parseFromString(new TextDecoder().decode(data), 'application/xml');
+    if (xml.getElementsByTagName('parsererror').length > 0) return false;
+  }
+  return true;
+}
+
 /** Each .docx a page under the import's parent, with the converter's warnings noted. */
 export async function importWord(ctx: ImportContext): Promise<void> {
   const mammoth = await loadConverter();
-  for (const file of filesWith(ctx.vfs, 'docx')) {
+  const documents = filesWith(ctx.vfs, 'docx');
+  expectFiles(ctx, documents.length);
+  for (const file of documents) {
     const name = lastSegment(file.path);
+    if (!wellFormedParts(file)) {
+      ctx.stats.warnings.push(unreadable(name));
+      await fileDone(ctx);
+      continue;
+    }
     // A storage failure ends the import; a document the converter cannot read is only skipped.
     let saveFailure: unknown = null;
     const convertImage = mammoth.images.imgElement(async (image) => {
@@ -47,12 +76,14 @@ export async function importWord(ctx: ImportContext): Promise<void> {
     } catch {
       if (saveFailure !== null) throw saveFailure;
       ctx.stats.warnings.push(unreadable(name));
+      await fileDone(ctx);
       continue;
     }
     // The converter reports a failed image as a message and goes on; storage failures must end the import.
     if (saveFailure !== null) throw saveFailure;
     for (const message of result.messages) ctx.stats.warnings.push(`${name}: ${message.message}`);
     const pageId = createImportedPage(ctx, ctx.parentId, withoutExtension(name));
-    await appendBody(ctx, pageId, await resolveReferences(ctx, result.value, ''));
+    await appendBody(ctx, pageId, await resolveParts(ctx, htmlParts(result.value), ''));
+    await fileDone(ctx);
   }
 }

@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
   settings.dataDir = parsed.options.dataDir;
   settings.downloadDir = parsed.options.downloadDir;
   settings.openLog = parsed.options.openLog;
+  settings.page = parsed.options.page;
   settings.automation = parsed.options.automation;
   settings.version = TESK_VERSION;
 
   tesk::platform::WebWindow window;
   std::string error;
   if (!window.create(tesk::platform::WindowRecord{}, settings, error)) return fail(error);
-  return window.run();
+  const int status = window.run(error);
+  return status == 0 ? 0 : fail(error);
 }

@@ -1,10 +1,12 @@
 // Command-line parsing and the injected scripts' fixed parts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "app/InjectedScripts.h"
+#include "app/Instance.h"
 #include "app/Languages.h"
 #include "app/Options.h"
 
@@ -33,6 +35,44 @@ TEST(Options, MissingValuesAreErrors) {
   const std::vector<std::vector<std::string_view>> cases{
       {"--data-dir"}, {"--data-dir="}, {"--open-log"}, {"--download-dir="}};
   for (const auto& args : cases) EXPECT_NE(parseOptions(args).error, "") << args[0];
+}
+
+TEST(Options, PageArgument) {
+  struct Case {
+    std::string_view argument;
+    std::string page;  // the route kept
+    bool ignored;      // reported as not understood
+  };
+  const std::vector<Case> cases{
+      {"#/page/abc123", "#/page/abc123", false},
+      {"tesk://app/index.html#/page/x?block=b1", "#/page/x?block=b1", false},
+      {"TESK://APP/#/inbox", "#/inbox", false},
+      {"tesk://app/", "", false},                          // the app itself: just come forward
+      {"#/page/<script>", "", false},                      // not a fragment: shows nothing
+      {"#/page/a b", "", false},
+      {"#nope", "", true},
+      {"tesk://app.evil/#/page/x", "", true},
+      {"https://example.com/#/page/x", "", true},
+      {"notes.md", "", true},
+  };
+  for (const auto& [argument, page, ignored] : cases) {
+    const auto parsed = parseOptions({"--data-dir", "/tmp/d", argument});
+    EXPECT_EQ(parsed.error, "") << argument;
+    EXPECT_EQ(parsed.options.page, page) << argument;
+    EXPECT_EQ(parsed.ignored.size(), ignored ? 1U : 0U) << argument;
+  }
+  EXPECT_EQ(pageRoute("#/" + std::string(3000, 'a')), "");
+}
+
+TEST(Instance, OneIdPerDataFolder) {
+  const auto a = instanceId("/home/u/.local/share/tesk");
+  EXPECT_EQ(a, instanceId("/home/u/.local/share/tesk"));
+  EXPECT_NE(a, instanceId("/home/u/.local/share/tesk2"));
+  EXPECT_NE(a, instanceId("/tmp/tesk"));
+  // A valid application id: dot-separated elements of [A-Za-z0-9_], none starting with a digit.
+  EXPECT_EQ(a.rfind(std::string(kApplicationId) + ".data_", 0), 0U);
+  EXPECT_LE(a.size(), 255U);
+  for (const char c : a) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_') << a;
 }
 
 TEST(Languages, FromLocaleNames) {

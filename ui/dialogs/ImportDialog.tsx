@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { toast } from '../../core/shared/toast';
 import {
+  CANCEL,
   CHOOSE_FILES,
   CHOOSE_FOLDER,
   DIALOG_IMPORTERS,
@@ -11,12 +12,13 @@ import {
   IMPORT_FROM,
   IMPORT_TITLE,
   importForDialog,
-  IMPORTING,
   OPEN,
+  progressText,
   type DroppedEntry,
   type ImportOutcome,
   type PickedFile,
 } from '../../exchange/import/dialogModel';
+import type { ImportProgress } from '../../exchange/import/context';
 import type { ImportFile } from '../../exchange/import/fileSet';
 import type { ImporterId } from '../../exchange/import/importers';
 import { useApp } from '../app/context';
@@ -31,6 +33,8 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
   const app = useApp();
   const [importerId, setImporterId] = useState<ImporterId>(FIRST_IMPORTER);
   const [running, setRunning] = useState(false);
+  const [progress, setProgress] = useState<ImportProgress | null>(null);
+  const cancel = useRef<AbortController | null>(null);
   const [outcome, setOutcome] = useState<ImportOutcome | null>(null);
   const [dragging, setDragging] = useState(false);
   const filesInput = useRef<HTMLInputElement>(null);
@@ -49,10 +53,19 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
     if (running) return;
     setRunning(true);
     setOutcome(null);
-    const result = await importForDialog(app, picked, importer.id, parentId);
+    setProgress(null);
+    const controller = new AbortController();
+    cancel.current = controller;
+    const result = await importForDialog(app, picked, importer.id, parentId, undefined, {
+      signal: controller.signal,
+      onProgress: (p) => {
+        if (mounted.current) setProgress(p);
+      },
+    });
+    cancel.current = null;
     // Closed while running: the outcome still reaches the user.
     if (!mounted.current) {
-      toast(result.kind === 'done' ? result.text : result.message);
+      toast(result.kind === 'failed' ? result.message : result.text);
       return;
     }
     setOutcome(result);
@@ -105,8 +118,13 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
           if (dropped.length > 0) void start(() => droppedFiles(entries, dropped));
         }}
       >
-        <span>{running ? IMPORTING : DROP_HERE}</span>
+        <span role={running ? 'status' : undefined}>{running ? progressText(progress) : DROP_HERE}</span>
         <div className="import-pickers">
+          {running && (
+            <button type="button" className="btn" onClick={() => cancel.current?.abort()}>
+              {CANCEL}
+            </button>
+          )}
           <button type="button" className="btn" disabled={running} onClick={() => filesInput.current?.click()}>
             {CHOOSE_FILES}
           </button>
@@ -134,6 +152,11 @@ export function ImportDialog({ parentId, onClose }: { parentId: string | null; o
       {outcome?.kind === 'failed' && (
         <p className="import-error" role="alert">
           {outcome.message}
+        </p>
+      )}
+      {outcome?.kind === 'cancelled' && (
+        <p className="import-result" aria-live="polite">
+          {outcome.text}
         </p>
       )}
       {outcome?.kind === 'done' && (

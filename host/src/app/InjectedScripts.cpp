@@ -30,7 +30,9 @@ constexpr std::string_view kMarker = R"JS((() => {
 
 // The rules: an unhandled main-button click without Meta or Alt, on the nearest
 // anchor of the composed path, whose target (or the base target) is "_blank" or
-// with Ctrl or Shift held, and whose scheme is http, https, mailto or tel.
+// with Ctrl or Shift held, and whose scheme is http, https, mailto or tel. In the
+// top frame any such click qualifies, whatever its target: it would take the window
+// away from the app, and following it first would already contact the address.
 constexpr std::string_view kLinks = R"JS((() => {
   const post = @POST@;
   const outside = new Set(['http:', 'https:', 'mailto:', 'tel:']);
@@ -45,7 +47,8 @@ constexpr std::string_view kLinks = R"JS((() => {
     if (href === null) return;
     let target = anchor.getAttribute('target');
     if (target === null) target = document.querySelector('base[target]')?.getAttribute('target') ?? '';
-    if (target.toLowerCase() !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    const topFrame = window.top === window;
+    if (!topFrame && target.toLowerCase() !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
     let url;
     try {
       url = new URL(href, anchor.baseURI);

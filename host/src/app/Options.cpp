@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
+
+#include "policy/SecurityPolicy.h"
 
 namespace tesk::app {
 namespace {
@@ -17,14 +21,39 @@ const std::array<ValueOption, 3> kValueOptions{{
     {"--open-log", &Options::openLog},
 }};
 
+constexpr std::size_t kMaxRoute = 2048;
+
+// RFC 3986 fragment characters: the route goes into location.hash and nowhere else.
+bool isFragmentCharacter(char c) noexcept {
+  if (std::isalnum(static_cast<unsigned char>(c)) != 0) return true;
+  constexpr std::string_view kOthers = "-._~!$&'()*+,;=:@/?%";
+  return kOthers.find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
+bool namesTheApp(std::string_view argument) noexcept {
+  return (argument.size() >= 2 && argument.substr(0, 2) == "#/") || policy::isAppAddress(argument);
+}
+
+std::string pageRoute(std::string_view argument) {
+  if (!namesTheApp(argument)) return {};
+  const auto hash = argument.find('#');
+  if (hash == std::string_view::npos) return {};
+  const auto route = argument.substr(hash);
+  if (route.size() < 2 || route.size() > kMaxRoute || route[1] != '/') return {};
+  if (!std::all_of(route.begin() + 1, route.end(), isFragmentCharacter)) return {};
+  return std::string(route);
+}
+
 std::string_view usage() noexcept {
-  return "Usage: tesk [--data-dir DIR] [--download-dir DIR] [--open-log FILE] [--automation]\n"
+  return "Usage: tesk [--data-dir DIR] [--download-dir DIR] [--open-log FILE] [--automation] [PAGE]\n"
          "  --data-dir DIR      keep the workspace in DIR instead of the user's data folder\n"
          "  --download-dir DIR  save exports and backups in DIR instead of the download folder\n"
          "  --open-log FILE     write outside addresses to FILE instead of opening them (tests)\n"
-         "  --automation        let a WebDriver session drive the window (tests)\n";
+         "  --automation        let a WebDriver session drive the window (tests)\n"
+         "  PAGE                a page to show, as a tesk://app/ address or a route (#/page/ID);\n"
+         "                      a window already open on the data folder shows it and comes to the front\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
@@ -41,6 +70,10 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
     }
     if (arg == "--version") {
       parsed.options.version = true;
+      continue;
+    }
+    if (namesTheApp(arg)) {
+      parsed.options.page = pageRoute(arg);
       continue;
     }
     bool matched = false;

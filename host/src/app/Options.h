@@ -11,6 +11,7 @@ struct Options {
   std::string dataDir;      // website data (IndexedDB, localStorage); default: XDG data dir/tesk
   std::string downloadDir;  // where downloads are saved; default: the user's download folder
   std::string openLog;      // tests: append addresses here instead of opening them
+  std::string page;         // a page of the app to show ("#/page/abc"), from an app address or route argument
   bool automation = false;  // allow a WebDriver session to drive the window
   bool help = false;
   bool version = false;
@@ -24,6 +25,14 @@ struct ParsedOptions {
 
 /// Parses arguments (without the program name). Accepts "--name value" and "--name=value".
 [[nodiscard]] ParsedOptions parseOptions(const std::vector<std::string_view>& args);
+
+/// The route of an argument that names a page of the app: "#/..." as it stands, or the
+/// fragment of a tesk://app/ address. Empty when it names none, or holds characters a
+/// fragment may not.
+[[nodiscard]] std::string pageRoute(std::string_view argument);
+
+/// True when an argument names the app itself (a route or an app address), with or without a page.
+[[nodiscard]] bool namesTheApp(std::string_view argument) noexcept;
 
 /// The usage text printed by --help.
 [[nodiscard]] std::string_view usage() noexcept;

@@ -26,6 +26,7 @@ struct HostSettings {
   std::string dataDir;         // website data; empty: the platform's default
   std::string downloadDir;     // empty: the user's download folder
   std::string openLog;         // non-empty: append outside addresses here instead of opening them
+  std::string page;            // a route to show ("#/page/abc"); empty: the start document as it is
   bool automation = false;     // a WebDriver session may drive the window
   std::string version = "0.2.0";
 };
@@ -42,12 +43,14 @@ class WebWindow {
   /// Connects to the desktop. False when there is none (no display).
   [[nodiscard]] static bool initPlatform(int& argc, char**& argv);
 
-  /// Creates the window and its web view and starts loading the start document.
-  /// False, with a reason, when the record is unusable or the platform refuses.
+  /// Checks the record and settings. False, with a reason, when they are unusable.
   [[nodiscard]] bool create(const WindowRecord& record, const HostSettings& settings, std::string& error);
 
-  /// Runs the event loop until the window closes; the process exit code.
-  int run();
+  /// Runs as the one window on the data folder: the first launch opens the window
+  /// (on `settings.page`, if any) and runs until it closes; a later launch on the
+  /// same folder brings that window to the front with its page and returns at once.
+  /// The process exit code; non-zero with a reason when the window could not start.
+  int run(std::string& error);
 
   /// The platform's name as the front-end sees it in `teskHost.platform`.
   [[nodiscard]] static const char* platformName() noexcept;

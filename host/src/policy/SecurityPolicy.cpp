@@ -128,4 +128,9 @@ bool handOutAfterLoadFailure(std::string_view address, bool stoppedByHost, bool 
   return !stoppedByHost && !cancelled && classifyNavigation(address) == Navigation::HandOut;
 }
 
+std::string_view mainFrameRules() noexcept {
+  return R"([{"trigger":{"url-filter":"^https?:","resource-type":["document"],"load-context":["top-frame"]},)"
+         R"("action":{"type":"block"}}])";
+}
+
 }  // namespace tesk::policy

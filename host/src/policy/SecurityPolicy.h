@@ -60,9 +60,17 @@ enum class Decision {
 /// The response for the main frame's document: only the app is shown in the window.
 [[nodiscard]] Decision mainFrameResponseDecision(std::string_view address) noexcept;
 
-/// A main-frame load that failed (offline, say). True when the address should be
-/// handed to the desktop: an outside address that the host did not stop itself
-/// and that was not cancelled.
+/// A main-frame load that failed (offline, or stopped by the main-frame rules below).
+/// True when the address should be handed to the desktop: an outside address that
+/// the host did not already hand out itself and that was not cancelled.
 [[nodiscard]] bool handOutAfterLoadFailure(std::string_view address, bool stoppedByHost, bool cancelled) noexcept;
+
+/// WebKit content rules (JSON) that stop every http(s) document of the main frame
+/// before its request is sent; frames inside the app are not touched. Navigation
+/// actions do not say which frame they are for, but these rules do.
+[[nodiscard]] std::string_view mainFrameRules() noexcept;
+
+/// The name the rules are kept under.
+inline constexpr std::string_view kMainFrameRulesId = "tesk-main-frame";
 
 }  // namespace tesk::policy

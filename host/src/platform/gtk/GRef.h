@@ -89,6 +89,14 @@ struct GDeleter<WebKitApplicationInfo> {
   void operator()(WebKitApplicationInfo* p) const noexcept { webkit_application_info_unref(p); }
 };
 template <>
+struct GDeleter<WebKitUserContentFilter> {
+  void operator()(WebKitUserContentFilter* p) const noexcept { webkit_user_content_filter_unref(p); }
+};
+template <>
+struct GDeleter<gchar*> {
+  void operator()(gchar** p) const noexcept { g_strfreev(p); }
+};
+template <>
 struct GDeleter<WebKitFeatureList> {
   void operator()(WebKitFeatureList* p) const noexcept { webkit_feature_list_unref(p); }
 };

@@ -4,21 +4,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/InjectedScripts.h"
+#include "app/Instance.h"
+#include "app/Options.h"
 #include "downloads/DownloadPlanner.h"
 #include "platform/WebWindow.h"
 #include "platform/gtk/GRef.h"
 #include "platform/gtk/GtkSupport.h"
+#include "platform/gtk/InstanceLock.h"
 #include "policy/SecurityPolicy.h"
 
 namespace tesk::platform {
 
 using gtk::GRef;
 using gtk::GUnique;
+using gtk::InstanceLock;
 using gtk::enableFeatures;
 using gtk::joinPath;
 using gtk::loadPixbuf;
@@ -26,9 +31,10 @@ using gtk::preferredLanguages;
 
 namespace {
 
-constexpr const char* kApplicationId = "app.tesk.Tesk";
 constexpr const char* kIconKeys[] = {"/tesk-32.png", "/tesk-128.png", "/tesk-256.png"};
 constexpr int kMaxCrashReloads = 3;
+// WebKit's policy error for a load its content rules blocked; the public enum does not name it.
+constexpr int kBlockedByRulesCode = 104;
 
 }  // namespace
 
@@ -46,7 +52,8 @@ class WebWindow::Impl {
   Impl(Impl&&) = delete;
   Impl& operator=(Impl&&) = delete;
 
-  bool create(std::string& error);
+  /// Runs as the one instance on the data folder; the process exit code.
+  int run(std::string& error);
 
  private:
   // One download in flight; lives as long as its WebKitDownload (object data).
@@ -58,6 +65,11 @@ class WebWindow::Impl {
     std::string failure;
   };
 
+  bool create(std::string& error);
+  bool resolveFolders(std::string& error);
+  int show(const std::string& page, bool remote);
+  void showPage(const std::string& page);
+  void installRulesThenLoad(const std::string& page);
   bool createContext(std::string& error);
   void createContentManager();
   void serve(WebKitURISchemeRequest* request) const;
@@ -70,6 +82,7 @@ class WebWindow::Impl {
   void finishDownload(DownloadState& state);
   void setIcons();
 
+  static int onCommandLine(GApplication*, GApplicationCommandLine* line, gpointer self);
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) { static_cast<Impl*>(self)->serve(request); }
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self) {
@@ -95,6 +108,12 @@ class WebWindow::Impl {
   WindowRecord record_;
   HostSettings settings_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::string dataDir_;
+  std::string cacheDir_;
+  std::string startError_;
+  InstanceLock lock_;
+  GRef<GtkApplication> app_;
+  GRef<WebKitUserContentFilterStore> rules_;
   GRef<WebKitWebsiteDataManager> dataManager_;
   GRef<WebKitWebContext> context_;
   GRef<WebKitUserContentManager> content_;
@@ -105,25 +124,131 @@ class WebWindow::Impl {
   int crashReloads_ = 0;
 };
 
-bool WebWindow::Impl::createContext(std::string& error) {
-  std::string dataDir = settings_.dataDir;
-  std::string cacheDir;
-  if (dataDir.empty()) {
-    dataDir = joinPath(g_get_user_data_dir(), "tesk");
-    cacheDir = joinPath(g_get_user_cache_dir(), "tesk");
+bool WebWindow::Impl::resolveFolders(std::string& error) {
+  dataDir_ = settings_.dataDir;
+  if (dataDir_.empty()) {
+    dataDir_ = joinPath(g_get_user_data_dir(), "tesk");
+    cacheDir_ = joinPath(g_get_user_cache_dir(), "tesk");
   } else {
-    cacheDir = joinPath(dataDir, "cache");
+    cacheDir_ = joinPath(dataDir_, "cache");
   }
-  for (const auto& dir : {dataDir, cacheDir}) {
+  for (const auto& dir : {dataDir_, cacheDir_}) {
     if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
       error = "cannot create the data folder " + dir;
       return false;
     }
   }
+  return true;
+}
+
+// One window per data folder: the first launch registers the folder's id with the
+// desktop bus and runs the window; a later launch hands its page to that window,
+// which comes to the front, and ends. The lock file covers a desktop without a bus.
+int WebWindow::Impl::run(std::string& error) {
+  if (!resolveFolders(error)) return 1;
+  std::unique_ptr<char, decltype(&std::free)> canonical(realpath(dataDir_.c_str(), nullptr), &std::free);
+  const auto id = app::instanceId(canonical ? canonical.get() : dataDir_.c_str());
+  app_ = GRef<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+  if (!app_) {
+    error = "cannot register the application";
+    return 1;
+  }
+  signals_.connect(app_.get(), "command-line", G_CALLBACK(onCommandLine), this);
+  // Only the page travels to a window already open: the rest is this launch's own business.
+  std::string program(app::kApplicationId);
+  std::vector<char*> args{program.data()};
+  std::string page = settings_.page;
+  if (!page.empty()) args.push_back(page.data());
+  args.push_back(nullptr);
+  const int status = g_application_run(G_APPLICATION(app_.get()), static_cast<int>(args.size() - 1), args.data());
+  if (status != 0) error = startError_;
+  return status;
+}
+
+int WebWindow::Impl::onCommandLine(GApplication*, GApplicationCommandLine* line, gpointer self) {
+  int argc = 0;
+  GUnique<gchar*> argv(g_application_command_line_get_arguments(line, &argc));
+  std::string page;
+  // Checked again: another process sent it.
+  for (int i = 1; i < argc; ++i) {
+    if (auto route = app::pageRoute(argv.get()[i]); !route.empty()) page = std::move(route);
+  }
+  return static_cast<Impl*>(self)->show(page, g_application_command_line_get_is_remote(line) != FALSE);
+}
+
+int WebWindow::Impl::show(const std::string& page, bool remote) {
+  if (window_) {
+    if (!page.empty()) showPage(page);
+    gtk_window_present(GTK_WINDOW(window_.get()));
+    return 0;
+  }
+  if (remote) return 0;  // the window is gone and the app is ending
+  if (!lock_.acquire(joinPath(dataDir_, "tesk.lock"))) {
+    startError_ = "Tesk is already open on the data folder " + dataDir_;
+    return 1;
+  }
+  if (!create(startError_)) return 1;
+  installRulesThenLoad(page);
+  return 0;
+}
+
+void WebWindow::Impl::showPage(const std::string& page) {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  if (uri == nullptr || !policy::isAppAddress(uri)) {
+    webkit_web_view_load_uri(view_.get(), (std::string(policy::kStartAddress) + page).c_str());
+    return;
+  }
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&builder, "{sv}", "route", g_variant_new_string(page.c_str()));
+  // The route travels as an argument, never spliced into the script text.
+  webkit_web_view_call_async_javascript_function(view_.get(), "if (location.hash !== route) location.hash = route;", -1,
+                                                 g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr);
+}
+
+// The main-frame rules go in before the first load, so no outside document of the
+// main frame is ever requested; should they fail to compile, the response check
+// in decidePolicy still keeps outside documents out of the window.
+void WebWindow::Impl::installRulesThenLoad(const std::string& page) {
+  struct Pending {
+    Impl* host;
+    std::shared_ptr<bool> alive;
+    std::string address;
+  };
+  rules_ = GRef<WebKitUserContentFilterStore>::adopt(
+      webkit_user_content_filter_store_new(joinPath(cacheDir_, "content-rules").c_str()));
+  const auto source = policy::mainFrameRules();
+  GUnique<GBytes> bytes(g_bytes_new_static(source.data(), source.size()));
+  auto* pending = new Pending{this, alive_, std::string(policy::kStartAddress) + page};
+  webkit_user_content_filter_store_save(
+      rules_.get(), std::string(policy::kMainFrameRulesId).c_str(), bytes.get(), nullptr,
+      [](GObject* store, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> state(static_cast<Pending*>(data));
+        GError* raw = nullptr;
+        GUnique<WebKitUserContentFilter> filter(
+            webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw));
+        GUnique<GError> error(raw);
+        if (!*state->alive) return;
+        auto* host = state->host;
+        if (filter) {
+          webkit_user_content_manager_add_filter(host->content_.get(), filter.get());
+        } else {
+          std::fprintf(stderr, "[host] the main-frame rules did not compile: %s\n", error ? error->message : "unknown error");
+        }
+        // A driver may have loaded its own address meanwhile; that one stays.
+        if (webkit_web_view_get_uri(host->view_.get()) == nullptr) {
+          webkit_web_view_load_uri(host->view_.get(), state->address.c_str());
+        }
+      },
+      pending);
+}
+
+bool WebWindow::Impl::createContext(std::string& error) {
   // A workspace with attachments outgrows WebKit's default 1 GiB per origin.
   dataManager_ = GRef<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir.c_str(), "base-cache-directory",
-      cacheDir.c_str(), "origin-storage-ratio", 0.5, nullptr)));
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir_.c_str(), "base-cache-directory",
+      cacheDir_.c_str(), "origin-storage-ratio", 0.5, nullptr)));
   if (!dataManager_) {
     error = "cannot open the website data store";
     return false;
@@ -195,7 +320,7 @@ void WebWindow::Impl::setIcons() {
 }
 
 bool WebWindow::Impl::create(std::string& error) {
-  g_set_prgname(kApplicationId);
+  g_set_prgname(std::string(app::kApplicationId).c_str());
   g_set_application_name(record_.title.c_str());
   if (!createContext(error)) return false;
   createContentManager();
@@ -252,10 +377,10 @@ bool WebWindow::Impl::create(std::string& error) {
   gtk_window_set_decorated(window, TRUE);
   gtk_window_set_deletable(window, TRUE);
   setIcons();
-  signals_.connect(windowWidget, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // The application ends when its window goes.
+  gtk_window_set_application(window, app_.get());
 
   gtk_container_add(GTK_CONTAINER(windowWidget), viewWidget);
-  webkit_web_view_load_uri(view, std::string(policy::kStartAddress).c_str());
   gtk_widget_show_all(windowWidget);
   gtk_window_present(window);
   gtk_widget_grab_focus(viewWidget);
@@ -359,13 +484,16 @@ bool WebWindow::Impl::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
   return apply(decision, policy::navigationDecision(address), address);
 }
 
-// Navigation actions do not say which frame they are for, so an outside address
-// in the main frame is stopped at its response, or here when it cannot load
-// (offline). Either way the app stays in the window and no error page replaces it.
+// Navigation actions do not say which frame they are for, so an outside address in
+// the main frame is stopped by the main-frame rules before its request and handed
+// out here (or, should the rules be missing, at its response, or here when it cannot
+// load). Either way the app stays in the window and no error page replaces it.
 gboolean WebWindow::Impl::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self) {
   const std::string address = uri != nullptr ? uri : "";
   if (policy::isAppAddress(address)) return FALSE;
-  const bool refusedHere = error != nullptr && error->domain == WEBKIT_POLICY_ERROR;
+  // The main-frame rules stop outside documents before any request: those are still handed out.
+  const bool blockedByRules = error != nullptr && error->domain == WEBKIT_POLICY_ERROR && error->code == kBlockedByRulesCode;
+  const bool refusedHere = error != nullptr && error->domain == WEBKIT_POLICY_ERROR && !blockedByRules;
   const bool cancelled = error != nullptr && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
   if (policy::handOutAfterLoadFailure(address, refusedHere, cancelled)) {
     static_cast<Impl*>(self)->openOutside(address);
@@ -572,17 +700,18 @@ bool WebWindow::create(const WindowRecord& record, const HostSettings& settings,
     error = "the packed front-end has no start document";
     return false;
   }
-  auto impl = std::make_unique<Impl>(record, settings);
-  if (!impl->create(error)) return false;
-  impl_ = std::move(impl);
+  impl_ = std::make_unique<Impl>(record, settings);
   return true;
 }
 
-int WebWindow::run() {
-  if (!impl_) return 1;
-  gtk_main();
+int WebWindow::run(std::string& error) {
+  if (!impl_) {
+    error = "the window was not created";
+    return 1;
+  }
+  const int status = impl_->run(error);
   impl_.reset();
-  return 0;
+  return status;
 }
 
 }  // namespace tesk::platform

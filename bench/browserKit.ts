@@ -1,0 +1,112 @@
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { promisify } from 'node:util';
+import { chromium, type Browser, type Page } from 'playwright-core';
+
+// The parts of a browser benchmark that do not depend on what it measures:
+// a production build served by vite preview, Debian's chromium, and statistics.
+
+const ROOT = join(import.meta.dirname, '..');
+const run = promisify(execFile);
+
+/** The chromium on PATH; playwright-core wants a full path. */
+export function chromiumPath(): string {
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    const candidate = join(dir, 'chromium');
+    if (dir && existsSync(candidate)) return candidate;
+  }
+  throw new Error('chromium is not on PATH');
+}
+
+export function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address() as { port: number };
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+export async function waitForServer(url: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`vite preview exited with ${child.exitCode}`);
+    try {
+      if ((await fetch(url)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`vite preview did not answer at ${url}`);
+}
+
+export function quantile(values: readonly number[], q: number): number {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+}
+export const median = (values: readonly number[]) => quantile(values, 0.5);
+export const fmt = (ms: number) => `${ms.toFixed(2)} ms`;
+
+/** A running front-end in a browser page; `stop` ends the browser and the server. */
+export interface BenchBrowser {
+  origin: string;
+  page: Page;
+  stop(): Promise<void>;
+}
+
+/** Builds the front-end as it ships, serves it and opens one browser page on it. */
+export async function startBrowser(): Promise<BenchBrowser> {
+  const outDir = mkdtempSync(join(tmpdir(), 'tesk-bench-'));
+  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn'], {
+    cwd: ROOT,
+    // Vitest sets NODE_ENV=test, which would build React's development bundle: measure what ships.
+    env: { ...process.env, NODE_ENV: 'production' },
+  });
+  const port = await freePort();
+  const server = spawn('npx', ['vite', 'preview', '--outDir', outDir, '--host', '127.0.0.1', '--port', String(port), '--strictPort', '--bypass-lock'], {
+    // --bypass-lock: other engineers' previews of this project may be running.
+    cwd: ROOT,
+    stdio: ['ignore', 'ignore', 'pipe'],
+    detached: true,
+  });
+  server.stderr?.on('data', (chunk: Buffer) => process.stderr.write(`[vite preview] ${chunk}`));
+  const origin = `http://127.0.0.1:${port}`;
+  let browser: Browser | null = null;
+  const stop = async () => {
+    await browser?.close();
+    // npx starts vite in its own process group; end the whole group.
+    if (server.pid) {
+      try {
+        process.kill(-server.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    }
+    rmSync(outDir, { recursive: true, force: true });
+  };
+  try {
+    await waitForServer(origin, server);
+    browser = await chromium.launch({
+      executablePath: chromiumPath(),
+      args: [
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      ],
+    });
+    const page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
+    return { origin, page, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
