@@ -63,10 +63,10 @@ describe('inline content', () => {
 const blockCases: [string, BlockJson[], string][] = [
     ['paragraphs are joined with a blank line', [p('one'), p('two')], 'one\n\ntwo'],
     ['heading levels, 1 when absent', [h(2, 'Two'), node('heading', undefined, 'One')], '## Two\n\n# One'],
-    ['bullet list', [ul(li(p('a')), li(p('b'), p('more'), ul(li(p('deep')))))], '- a\n- b\n  more\n\n  - deep'],
-    ['ordered list from its start', [ol(9, li(p('nine')), li(p('ten'), p('x')))], '9. nine\n10. ten\n    x'],
+    ['bullet list: a further paragraph after a blank line, so it stays its own', [ul(li(p('a')), li(p('b'), p('more'), ul(li(p('deep')))))], '- a\n- b\n\n  more\n\n  - deep'],
+    ['ordered list from its start', [ol(9, li(p('nine')), li(p('ten'), p('x')))], '9. nine\n10. ten\n\n    x'],
     ['ordered list starts at 1 when absent', [ol(undefined, li(p('a')))], '1. a'],
-    ['task list', [tasks(task(true, p('done')), task(false, p('open'), p('note')))], '- [x] done\n- [ ] open\n  note'],
+    ['task list', [tasks(task(true, p('done')), task(false, p('open'), p('note')))], '- [x] done\n- [ ] open\n\n  note'],
     ['block quote with an empty line', [node('blockquote', undefined, p('a'), p('b'))], '> a\n>\n> b'],
     ['callout with its icon', [node('callout', { icon: '🔥' }, p('hot'))], '> 🔥 hot'],
     ['callout without an icon', [node('callout', undefined, p('idea'))], '> 💡 idea'],

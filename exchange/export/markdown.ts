@@ -31,11 +31,24 @@ function item(marker: string, width: number, node: BlockJson, ctx: RenderContext
   if (head !== undefined && !Array.isArray(head) && head.type === 'paragraph' && childrenOf(head).length === 0 && next !== undefined && !Array.isArray(next) && next.type !== 'paragraph') {
     runs = runs.slice(1);
   }
-  const [first, ...rest] = sequence(runs, ctx, trail);
+  const [firstRun, secondRun] = runs;
+  const texts = sequence(runs, ctx, trail);
+  // A rule after the marker must not read as a rule of its own ("- ---").
+  if (firstRun !== undefined && !Array.isArray(firstRun) && firstRun.type === 'horizontalRule') texts[0] = marker.startsWith('-') ? '***' : '---';
+  const [first, ...rest] = texts;
   const pad = ' '.repeat(width);
   const [line, ...more] = (first ?? '').split('\n');
-  const after = [indent(more.join('\n'), pad), indent(rest.filter((t) => t !== '').join('\n\n'), pad)];
-  return [line === '' ? marker.trimEnd() : marker + line, ...after.filter((t) => t !== '')].join('\n');
+  const head1 = [line === '' ? marker.trimEnd() : marker + line, indent(more.join('\n'), pad)].filter((t) => t !== '').join('\n');
+  const body = indent(rest.filter((t) => t !== '').join('\n\n'), pad);
+  if (body === '') return head1;
+  // Only a list may follow the first block on the next line; anything else would join its paragraph.
+  return `${head1}${interruptsParagraph(secondRun) ? '\n' : '\n\n'}${body}`;
+}
+
+function interruptsParagraph(r: BlockJson | BlockJson[] | undefined): boolean {
+  if (r === undefined || Array.isArray(r)) return false;
+  if (r.type === 'bulletList' || r.type === 'taskList') return true;
+  return r.type === 'orderedList' && (attrNumber(r, 'start') ?? 1) === 1;
 }
 
 function quote(text: string): string {

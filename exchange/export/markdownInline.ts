@@ -27,7 +27,9 @@ export function escapeLineStart(line: string): string {
   return line
     .replace(/^([-+])(?=[ \t]|$|-)/, '\\$1')
     .replace(/^(\d{1,9})([.)])(?=[ \t]|$)/, '$1\\$2')
-    .replace(/^(=+[ \t]*)$/, '\\$1');
+    .replace(/^(=+[ \t]*)$/, '\\$1')
+    // A reader trims white space at a line's start: a no-break space there is written as a reference.
+    .replace(/^\s/u, (c) => `&#${c.codePointAt(0)};`);
 }
 
 // Lone surrogates (damaged text) would make encodeURI throw.
@@ -191,7 +193,7 @@ export function inlineMarkdown(nodes: readonly BlockJson[], ctx: RenderContext):
   for (let i = 0; i < nodes.length; ) {
     const key = linkKey(nodes[i]);
     let end = i + 1;
-    while (end < nodes.length && key !== null && linkKey(nodes[end]) === key) end++;
+    while (end < nodes.length && linkKey(nodes[end]) === key) end++;
     const group = nodes.slice(i, end);
     const before = key !== null ? '[' : out.slice(-1);
     const after = key !== null ? ']' : end < nodes.length ? firstChar(nodes[end], ctx) : '';
