@@ -69,18 +69,25 @@ function markOf(node: BlockJson, type: string) {
   return Array.isArray(node.marks) ? node.marks.find((m) => m?.type === type) : undefined;
 }
 
+// A link is a span like the others, named by its address and title; mentions write links of their own.
+const LINK = 'link:';
 const linkKey = (node: BlockJson): string | null => {
-  const mark = node.type === 'text' ? markOf(node, 'link') : undefined;
+  const mark = node.type === 'text' || node.type === 'hardBreak' ? markOf(node, 'link') : undefined;
   const href = mark?.attrs?.href;
   if (typeof href !== 'string') return null;
   const title = typeof mark?.attrs?.title === 'string' ? mark.attrs.title : '';
-  return JSON.stringify([href, title]);
+  return LINK + JSON.stringify([href, title]);
 };
 
-const formatsOf = (node: BlockJson): Format[] => (node.type === 'text' ? FORMAT_ORDER.filter((f) => markOf(node, f)) : []);
+// The spans a node sits in, outermost first when they open together.
+function spansOf(node: BlockJson): string[] {
+  const link = linkKey(node);
+  const formats = FORMAT_ORDER.filter((f) => markOf(node, f));
+  return link === null ? formats : [link, ...formats];
+}
 
-// A span of inline output: plain pieces and nested formatted spans.
-type Piece = string | { format: Format; children: Piece[] };
+// A span of inline output: plain pieces and nested spans (a format or a link).
+type Piece = string | { span: string; children: Piece[] };
 
 // A delimiter reads back only where the flanking rules let it open and close
 // (judged from the characters on both sides) and where it does not touch a
@@ -97,13 +104,20 @@ function renderPieces(pieces: readonly Piece[], before: string, after: string): 
       out += piece;
       return;
     }
+    if (piece.span.startsWith(LINK)) {
+      // "!" right before a link would make it an image.
+      if (out.endsWith('!')) out = `${out.slice(0, -1)}\\!`;
+      out += `[${renderPieces(piece.children, '[', ']')}${linkSuffix(piece.span.slice(LINK.length))}`;
+      return;
+    }
     const prev = (before + out).slice(-1);
     const following = pieces[i + 1];
     const next = following === undefined ? after : typeof following === 'string' ? following[0] ?? after : '<';
-    const delimiter = DELIMITER[piece.format];
+    const format = piece.span as Format;
+    const delimiter = DELIMITER[format];
     const inner = renderPieces(piece.children, delimiter?.[0] ?? '<', delimiter?.[0] ?? '<');
     const canDelimit = delimiter !== null && sideOk(inner[0] ?? '', prev) && sideOk(inner[inner.length - 1] ?? '', next) && prev !== delimiter[0] && next !== delimiter[0];
-    out += canDelimit ? `${delimiter}${inner}${delimiter}` : `<${TAG[piece.format]}>${inner}</${TAG[piece.format]}>`;
+    out += canDelimit ? `${delimiter}${inner}${delimiter}` : `<${TAG[format]}>${inner}</${TAG[format]}>`;
   });
   return out;
 }
@@ -147,38 +161,31 @@ function leafText(node: BlockJson, ctx: RenderContext): string {
   }
 }
 
-// Formatted spans over a run of nodes: a mark stays open while the next nodes
-// keep it, and the marks opened together are nested longest-lasting first.
-function formatted(nodes: readonly BlockJson[], ctx: RenderContext): Piece[] {
+// Spans over a run of nodes: a span stays open while the next nodes keep it,
+// and the spans opened together are nested longest-lasting first.
+function spans(nodes: readonly BlockJson[], ctx: RenderContext): Piece[] {
   const root: Piece[] = [];
-  const stack: { format: Format; children: Piece[] }[] = [];
-  const formats = nodes.map(formatsOf);
+  const stack: { span: string; children: Piece[] }[] = [];
+  const wantedBy = nodes.map(spansOf);
   nodes.forEach((node, i) => {
-    const wanted = formats[i];
+    const wanted = wantedBy[i];
     let keep = 0;
-    while (keep < stack.length && wanted.includes(stack[keep].format)) keep++;
+    while (keep < stack.length && wanted.includes(stack[keep].span)) keep++;
     stack.length = keep;
-    const lasting = (f: Format) => {
+    const lasting = (span: string) => {
       let n = i;
-      while (n < nodes.length && formats[n].includes(f)) n++;
+      while (n < nodes.length && wantedBy[n].includes(span)) n++;
       return n;
     };
-    const opening = wanted.filter((f) => !stack.some((s) => s.format === f)).sort((a, b) => lasting(b) - lasting(a));
-    for (const format of opening) {
-      const span = { format, children: [] as Piece[] };
-      (stack.length > 0 ? stack[stack.length - 1].children : root).push(span);
-      stack.push(span);
+    const opening = wanted.filter((w) => !stack.some((s) => s.span === w)).sort((a, b) => lasting(b) - lasting(a));
+    for (const span of opening) {
+      const open = { span, children: [] as Piece[] };
+      (stack.length > 0 ? stack[stack.length - 1].children : root).push(open);
+      stack.push(open);
     }
     (stack.length > 0 ? stack[stack.length - 1].children : root).push(leafText(node, ctx));
   });
   return root;
-}
-
-// The first character the node after a run will write: enough to judge a closing delimiter.
-function firstChar(node: BlockJson, ctx: RenderContext): string {
-  if (linkKey(node) !== null) return '[';
-  if (formatsOf(node).length > 0) return '<';
-  return leafText(node, ctx)[0] ?? '';
 }
 
 function linkSuffix(key: string): string {
@@ -189,24 +196,7 @@ function linkSuffix(key: string): string {
 
 /** Inline nodes as one line of Markdown (hard breaks make further lines). */
 export function inlineMarkdown(nodes: readonly BlockJson[], ctx: RenderContext): string {
-  let out = '';
-  for (let i = 0; i < nodes.length; ) {
-    const key = linkKey(nodes[i]);
-    let end = i + 1;
-    while (end < nodes.length && linkKey(nodes[end]) === key) end++;
-    const group = nodes.slice(i, end);
-    const before = key !== null ? '[' : out.slice(-1);
-    const after = key !== null ? ']' : end < nodes.length ? firstChar(nodes[end], ctx) : '';
-    let piece = renderPieces(formatted(group, ctx), before, after);
-    if (key !== null) {
-      piece = `[${piece}${linkSuffix(key)}`;
-      // "!" right before a link would make it an image.
-      if (out.endsWith('!')) out = `${out.slice(0, -1)}\\!`;
-    }
-    out += piece;
-    i = end;
-  }
-  return out;
+  return renderPieces(spans(nodes, ctx), '', '');
 }
 
 /** A paragraph's or heading's inline Markdown with every line start made safe. */
