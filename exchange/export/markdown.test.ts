@@ -25,7 +25,7 @@ const inlineCases: [string, BlockJson, string][] = [
     ['plain', p('a*b'), 'a\\*b'],
     ['code keeps its text inside a longer backtick fence', p(t('x*`y', 'code')), '``x*`y``'],
     ['bold', p(t('b', 'bold')), '**b**'],
-    ['marks in a fixed order whatever the stored one, tags where a delimiter would touch another', p(t('x', 'underline', 'strike', 'italic', 'bold')), '~~**<em><u>x</u></em>**~~'],
+    ['marks in a fixed order whatever the stored one, tags where a delimiter would touch another', p(t('x', 'underline', 'strike', 'italic', 'bold')), '~~*<strong><u>x</u></strong>*~~'],
     ['code inside bold', p(t('c', 'bold', 'code')), '**`c`**'],
     ['a link around the marks, href as stored', p(t('go', 'bold', link('https://e.com/a_b'))), '[**go**](https://e.com/a_b)'],
     ['colours are dropped', p(t('hue', colour('red'), highlight('blue'))), 'hue'],

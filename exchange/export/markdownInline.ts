@@ -29,7 +29,7 @@ export function escapeLineStart(line: string): string {
     .replace(/^(\d{1,9})([.)])(?=[ \t]|$)/, '$1\\$2')
     .replace(/^(=+[ \t]*)$/, '\\$1')
     // A reader trims white space at a line's start: a no-break space there is written as a reference.
-    .replace(/^\s/u, (c) => `&#${c.codePointAt(0)};`);
+    .replace(/^[^\S \t]/u, (c) => `&#${c.codePointAt(0)};`);
 }
 
 // Lone surrogates (damaged text) would make encodeURI throw.
@@ -59,7 +59,7 @@ export function codeSpan(raw: string): string {
 }
 
 // Outermost first; colours have no Markdown form and are dropped.
-const FORMAT_ORDER = ['strike', 'bold', 'italic', 'underline'] as const;
+const FORMAT_ORDER = ['strike', 'italic', 'bold', 'underline'] as const;
 type Format = (typeof FORMAT_ORDER)[number];
 
 const DELIMITER: Record<Format, string | null> = { strike: '~~', bold: '**', italic: '*', underline: null };
