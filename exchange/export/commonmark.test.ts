@@ -39,16 +39,23 @@ const EXPECTED_LOSSES: Record<string, readonly number[]> = {
   'inline code takes no other mark': [478, 479, 516, 530],
 };
 
-it('CommonMark examples survive import and export, but for the losses listed', () => {
-  expect(tests).toHaveLength(652);
-  const failed: number[] = [];
-  for (const example of tests) {
+// Run in parts, so a busy machine never meets the per-test time limit.
+const PARTS = 4;
+const failed: number[] = [];
+const parts = Array.from({ length: PARTS }, (_, i) => [i + 1, tests.filter((_, n) => n % PARTS === i)] as const);
+
+it.each(parts)('CommonMark examples, part %i, go through import and export', (_part, examples) => {
+  for (const example of examples) {
     // The examples write tabs as arrows.
     const markdown = example.markdown.replace(/→/g, '\t');
     if (reference(roundTrip(markdown)) !== reference(markdown)) failed.push(example.number);
   }
+});
+
+it('CommonMark examples survive import and export, but for the losses listed', () => {
+  expect(tests).toHaveLength(652);
   const expected = Object.values(EXPECTED_LOSSES).flat();
   expect(new Set(expected).size).toBe(expected.length);
-  expect(failed).toEqual([...expected].sort((a, b) => a - b));
+  expect([...failed].sort((a, b) => a - b)).toEqual([...expected].sort((a, b) => a - b));
   expect(652 - failed.length).toBeGreaterThanOrEqual(509);
 });
