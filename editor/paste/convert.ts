@@ -100,12 +100,25 @@ export function boundHtmlDepth(html: string): string {
   return mayNestDeeperThan(html) ? flattenDeepHtml(html) : html;
 }
 
+const ITEM_BLOCKS = new Set(['UL', 'OL', 'PRE', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TABLE', 'HR', 'DETAILS', 'FIGURE']);
+
+// An item's first block must be a paragraph: one that opens with a list, code or
+// quote gets an empty paragraph before it, so the block stays inside the item.
+function openItemsWithParagraph(body: HTMLElement): void {
+  for (const li of body.querySelectorAll('li')) {
+    const holder = li.getAttribute('data-type') === 'taskItem' ? (li.querySelector(':scope > div') ?? li) : li;
+    const first = [...holder.childNodes].find((n) => !(n.nodeType === 3 && (n.textContent ?? '').trim() === ''));
+    if (first && first.nodeType === 1 && ITEM_BLOCKS.has((first as Element).tagName)) holder.insertBefore(li.ownerDocument.createElement('p'), first);
+  }
+}
+
 /** Foreign HTML made safe and plain: comments gone, office-suite quirks undone. */
 export function cleanHtml(html: string): string {
   const withoutComments = html.replace(/<!--\[if[\s\S]*?<!\[endif\]-->/gi, '').replace(/<!--[\s\S]*?-->/g, '');
   const body = bodyOf(sanitizeHtml(boundHtmlDepth(withoutComments)));
   cleanGoogleDocs(body, html);
   cleanWord(body, html);
+  openItemsWithParagraph(body);
   return body.innerHTML;
 }
 
@@ -162,22 +175,9 @@ export function finishMarkdownHtml(rendered: string): string {
   return sanitizeHtml(body.innerHTML);
 }
 
-const ITEM_BLOCKS = new Set(['UL', 'OL', 'PRE', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TABLE', 'HR', 'DETAILS', 'FIGURE']);
-
-// An item's first block must be a paragraph: one that opens with a list, code or
-// quote gets an empty paragraph before it, so the block stays inside the item.
-function openItemsWithParagraph(body: HTMLElement): void {
-  for (const li of body.querySelectorAll('li')) {
-    const holder = li.getAttribute('data-type') === 'taskItem' ? (li.querySelector(':scope > div') ?? li) : li;
-    const first = [...holder.childNodes].find((n) => !(n.nodeType === 3 && (n.textContent ?? '').trim() === ''));
-    if (first && first.nodeType === 1 && ITEM_BLOCKS.has((first as Element).tagName)) holder.insertBefore(li.ownerDocument.createElement('p'), first);
-  }
-}
-
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */
 export function htmlToBlocks(html: string): BlockJson[] {
   const body = bodyOf(cleanHtml(html));
-  openItemsWithParagraph(body);
   const doc = PmDOMParser.fromSchema(schema).parse(body);
   const out: BlockJson[] = [];
   doc.forEach((node) => {
