@@ -141,7 +141,7 @@ test('a callout’s icon changes through its emoji picker and stays after a relo
   await expect(icon).toHaveText('💡');
   await icon.click();
   const picker = page.getByRole('dialog', { name: 'Choose icon' });
-  await picker.getByRole('textbox', { name: 'Filter emoji' }).fill('rocket');
+  await picker.getByRole('textbox', { name: 'Search emoji' }).fill('rocket');
   await picker.getByRole('button', { name: 'Rocket', exact: true }).click();
   await expect(picker).toBeHidden();
   await expect(icon).toHaveText('🚀');

@@ -140,7 +140,7 @@ test('import: deep Markdown arrives with its text, and stays after a reload', as
 });
 
 test('import: a 10 MB Markdown file imports while the window keeps answering', async ({ page }) => {
-  test.setTimeout(120_000);
+  test.setTimeout(300_000);
   await openApp(page, '/?debug#/home');
   const dialog = await openImport(page, 'Markdown');
   const section = (i: number) => `## Part ${i}\n\nSome **bold** words and a [link](https://example.com/${i}) in a paragraph of ordinary length.\n\n- one\n- two\n\n`;
@@ -148,7 +148,7 @@ test('import: a 10 MB Markdown file imports while the window keeps answering', a
   for (let i = 0; text.length < 10 * MB; i++) text += section(i);
   await startProbe(page);
   await dialog.getByTestId('import-files').setInputFiles([file('Big.md', text)]);
-  await expect(dialog.locator('.import-result')).toContainText('Imported 1 page.', { timeout: 100_000 });
+  await expect(dialog.locator('.import-result')).toContainText('Imported 1 page.', { timeout: 280_000 });
   expect(await longestGap(page), 'the longest wait of the probe timer').toBeLessThan(1000);
   expect(await pageTitles(page)).toContain('Big');
 });

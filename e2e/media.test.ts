@@ -206,8 +206,8 @@ test('an embed is resized by its bar, never below 120 pixels, and keeps a whole 
   await page.mouse.up();
   const stored = () =>
     page.evaluate(() => {
-      const el = document.querySelector('.block-editor div[data-type="embed"]') as HTMLElement;
-      return el.querySelector('iframe')!.style.height;
+      // Null until the page has drawn its embed again after a reload.
+      return document.querySelector<HTMLIFrameElement>('.block-editor div[data-type="embed"] iframe')?.style.height ?? null;
     });
   await expect.poll(stored).toMatch(/^(153|154)px$/);
   await reloadPage(page);

@@ -81,7 +81,7 @@ test('a new user builds a small tree of pages and finds it again after a reload'
   await title.hover();
   await page.getByRole('button', { name: 'Add icon' }).click();
   const picker = page.getByRole('dialog', { name: 'Emoji picker' });
-  await picker.getByRole('textbox', { name: 'Filter emoji' }).fill('rocket');
+  await picker.getByRole('textbox', { name: 'Search emoji' }).fill('rocket');
   await picker.getByRole('button', { name: 'Rocket', exact: true }).click();
   await expect(page.getByRole('button', { name: 'Change icon' })).toHaveText('🚀');
   await expect(page).toHaveTitle('🚀 Trip plans');
@@ -438,7 +438,7 @@ test('covers take colours, checked links and a saved position; emoji remember re
   await page.getByRole('textbox', { name: 'Page title' }).hover();
   await page.getByRole('button', { name: 'Add icon' }).click();
   const emoji = page.getByRole('dialog', { name: 'Emoji picker' });
-  await emoji.getByRole('textbox', { name: 'Filter emoji' }).fill('cactus');
+  await emoji.getByRole('textbox', { name: 'Search emoji' }).fill('cactus');
   await emoji.getByRole('button', { name: 'Cactus', exact: true }).click();
   await page.getByRole('button', { name: 'Change icon' }).click();
   await expect(emoji.getByText('Recent')).toBeVisible();

@@ -57,6 +57,8 @@ export interface BlockEditorOptions {
   nodeViews?: Record<string, NodeViewConstructor>;
 }
 
+// Drawn by views that the surface adds (databases, synced blocks, buttons need a host) or that are still to come
+// (media); an editor without them shows an honest stand-in.
 const PLACEHOLDER_TYPES = ['media', 'bookmark', 'embed', 'database', 'syncedBlock', 'buttonBlock'];
 const FLASH_MS = 1600;
 

@@ -3,16 +3,13 @@
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { cpus } from 'node:os';
+import { checkTotals, ctestTotals, playwrightTotals, totalsLine, vitestTotals, wallTime } from './testTotals.mjs';
 
 const started = Date.now();
 const results = [];
 mkdirSync('test-results', { recursive: true });
 
 const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
-function wall(ms) {
-  const s = Math.round(ms / 1000);
-  return `${Math.floor(s / 60)} m ${String(s % 60).padStart(2, '0')} s`;
-}
 
 /**
  * Runs a command. In the foreground its output goes straight through. In the
@@ -49,7 +46,7 @@ function flush(log) {
 
 /** Records a suite of one check; `since` is when it started. */
 function check(name, ok, since) {
-  results.push({ name, passed: ok ? 1 : 0, failed: ok ? 0 : 1, ms: Date.now() - since });
+  results.push({ name, ...checkTotals(ok), ms: Date.now() - since });
 }
 
 function readJson(path) {
@@ -76,8 +73,7 @@ async function vitestSuite(name, args) {
   const retried = readJson(retriedOut);
   if (!report || !Array.isArray(retried)) return check(name, false, t0);
   for (const title of retried) console.log(`[test-all] ${name}: passed only on retry, counted as failed: ${title}`);
-  const failed = report.numFailedTests + retried.length + (ok || report.numFailedTests > 0 ? 0 : 1);
-  results.push({ name, passed: report.numPassedTests - retried.length, failed, ms: Date.now() - t0 });
+  results.push({ name, ...vitestTotals(report, retried, ok), ms: Date.now() - t0 });
 }
 
 // Typecheck, lint and the front-end build read the same sources and need nothing from each other.
@@ -125,10 +121,7 @@ if (built) {
   const ok = await run('npx', ['playwright', 'test', '--reporter=list,json'], { env: { PLAYWRIGHT_JSON_OUTPUT_NAME: out, CI: '1' } });
   const report = readJson(out);
   if (report?.stats) {
-    const s = report.stats;
-    // A flaky test passed only on a retry: it is a failure, not a pass.
-    const failed = s.unexpected + s.flaky + (ok || s.unexpected + s.flaky > 0 ? 0 : 1);
-    results.push({ name: 'e2e', passed: s.expected, failed, ms: Date.now() - t0 });
+    results.push({ name: 'e2e', ...playwrightTotals(report.stats, ok), ms: Date.now() - t0 });
   } else if (existsSync('e2e')) {
     check('e2e', false, t0);
   }
@@ -137,29 +130,22 @@ if (built) {
 if (hosted) {
   const { compiled, tidied, ms } = await (hostBuilt ?? buildHost());
   flush(hostLog);
-  results.push({ name: 'host build', passed: compiled ? 1 : 0, failed: compiled ? 0 : 1, ms });
-  results.push({ name: 'host tidy', passed: tidied ? 1 : 0, failed: tidied ? 0 : 1, ms });
+  results.push({ name: 'host build', ...checkTotals(compiled), ms });
+  results.push({ name: 'host tidy', ...checkTotals(tidied), ms });
   if (compiled) {
     t0 = Date.now();
     const junit = 'test-results/ctest.xml';
     rmSync(junit, { force: true });
     const ok = await run('ctest', ['--test-dir', 'host/build', '--output-on-failure', '--output-junit', `${process.cwd()}/${junit}`]);
-    const xml = existsSync(junit) ? readFileSync(junit, 'utf8') : '';
-    const tag = /<testsuite\b[^>]*>/.exec(xml)?.[0] ?? '';
-    const attr = (k) => Number(new RegExp(`\\b${k}="(\\d+)"`).exec(tag)?.[1] ?? NaN);
-    const tests = attr('tests');
-    const failures = attr('failures') + (attr('errors') || 0);
-    if (Number.isFinite(tests) && Number.isFinite(failures)) {
-      results.push({ name: 'ctest', passed: tests - failures, failed: failures + (ok || failures > 0 ? 0 : 1), ms: Date.now() - t0 });
-    } else check('ctest', ok, t0);
+    const totals = ctestTotals(existsSync(junit) ? readFileSync(junit, 'utf8') : '', ok);
+    if (totals) results.push({ name: 'ctest', ...totals, ms: Date.now() - t0 });
+    else check('ctest', ok, t0);
     if (existsSync('vitest.host.config.ts')) await vitestSuite('host-e2e', ['-c', 'vitest.host.config.ts']);
   }
 }
 
 console.log('\n== totals');
 for (const r of results) console.log(`  ${r.name}: ${r.passed} passed, ${r.failed} failed   (${seconds(r.ms)})`);
-const passed = results.reduce((n, r) => n + r.passed, 0);
-const failed = results.reduce((n, r) => n + r.failed, 0);
-console.log(`wall time: ${wall(Date.now() - started)}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(`wall time: ${wallTime(Date.now() - started)}`);
+console.log(totalsLine(results));
+process.exit(results.every((r) => r.failed === 0) ? 0 : 1);

@@ -314,7 +314,7 @@ export class WorkspaceStore extends Listenable {
     const write = (fn: () => void) => {
       // A quiet write inside a caller's transaction (a bulk change over many rows) has its
       // record read once, when the observer runs or something reads it first, not per write.
-      if (!this.doc._transaction || options.touch !== false) return this.write([id], fn);
+      if (!this.inTransaction() || options.touch !== false) return this.write([id], fn);
       this.transact(fn);
       this.staleProps.add(id);
     };

@@ -84,18 +84,30 @@ function firstLine<T>(child: ChildProcess, what: string, pick: (line: string) =>
 }
 
 async function startDisplay(): Promise<{ display: string; server: ChildProcess }> {
-  // Its own display, so the window manager leaves the other journeys' windows alone.
-  for (let n = 150; n < 250; n++) {
-    if (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) continue;
-    const server = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    const deadline = Date.now() + 10_000;
-    while (!existsSync(`/tmp/.X11-unix/X${n}`) && server.exitCode === null && Date.now() < deadline) {
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    if (server.exitCode === null && existsSync(`/tmp/.X11-unix/X${n}`)) return { display: `:${n}`, server };
-    await stopChild(server); // taken meanwhile by another run; try the next number
+  // Its own display, so the window manager leaves the other journeys' windows alone. Xvfb
+  // picks a free number itself (-displayfd) and says which once it is ready: two desks
+  // started at once could otherwise both take the number that looked free to each.
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  try {
+    const number = await new Promise<string>((done, fail) => {
+      let text = '';
+      const timer = setTimeout(() => fail(new Error('Xvfb did not start within 10000 ms')), 10_000);
+      server.once('exit', (code) => fail(new Error(`Xvfb ended at start (code ${code})`)));
+      (server.stdio[3] as NodeJS.ReadableStream).on('data', (chunk: Buffer) => {
+        text += chunk.toString('utf8');
+        if (text.includes('\n')) {
+          clearTimeout(timer);
+          done(text.trim());
+        }
+      });
+    });
+    return { display: `:${number}`, server };
+  } catch (error) {
+    await stopChild(server);
+    throw error;
   }
-  throw new Error('no free X display between :150 and :249');
 }
 
 /** Starts everything; a missing piece throws, so the journey fails rather than skips. */
@@ -118,15 +130,27 @@ export async function startDesk(): Promise<Desk> {
     const busAddress = await firstLine(bus, 'dbus-daemon', (line) => (line.trim() ? line.trim() : undefined));
     const env = { ...process.env, DISPLAY: display, DBUS_SESSION_BUS_ADDRESS: busAddress };
 
-    const wm = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
-    children.push(wm);
-    const wmDeadline = Date.now() + 10_000;
     const x = (tool: string, args: string[]) => execFileSync(tool, args, { env, encoding: 'utf8', timeout: 10_000 });
-    // The manager is up once it names itself on the root window.
-    while (!/_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']))) {
-      if (wm.exitCode !== null) throw new Error(`openbox ended at start (code ${wm.exitCode})`);
-      if (Date.now() > wmDeadline) throw new Error('openbox did not start');
-      await new Promise((r) => setTimeout(r, 50));
+    // The manager is up once it names itself on the root window. Now and then openbox ends at
+    // once, silently, when several desks start side by side; a second start has always taken.
+    const managed = () => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']));
+    const wmDeadline = Date.now() + 10_000;
+    let ended = '';
+    for (let attempt = 1; !managed(); ) {
+      const wm = spawn('openbox', ['--sm-disable'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+      children.push(wm);
+      let said = '';
+      wm.stderr!.on('data', (chunk: Buffer) => {
+        said = (said + chunk.toString('utf8')).slice(-2000);
+      });
+      while (wm.exitCode === null && !managed()) {
+        if (Date.now() > wmDeadline) throw new Error('openbox did not start');
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      if (wm.exitCode === null) break;
+      await new Promise((r) => setTimeout(r, 300)); // what it said may arrive after its exit
+      ended += ` [attempt ${attempt}: code ${wm.exitCode} ${said.trim()}]`;
+      if (++attempt > 3) throw new Error(`openbox ended at start on ${display}:${ended}`);
     }
 
     const service = spawn(python, [serviceScript], { env, stdio: ['pipe', 'pipe', 'inherit'] });

@@ -106,7 +106,9 @@ describe('a second launch on the same data folder', () => {
       expect(hostProcesses(other.data)).toHaveLength(1);
       expect(hostProcesses(host.folders.data)).toHaveLength(1);
     } finally {
+      const ended = new Promise((r) => child.once('exit', r));
       child.kill('SIGTERM');
+      await Promise.race([ended, new Promise((r) => setTimeout(r, 5000))]);
     }
   });
 });

@@ -9,17 +9,53 @@ export function isEmptyColumn(column: PmNode): boolean {
   return column.childCount === 1 && column.firstChild!.type.name === 'paragraph' && column.firstChild!.content.size === 0;
 }
 
+/** What a block holds of columns: its outer column lists (offsets from the block's start) and its filled columns' ids. */
+interface ColumnFacts {
+  lists: readonly number[];
+  filled: readonly string[];
+}
+
+const NONE: ColumnFacts = { lists: [], filled: [] };
+
+// Blocks are immutable and shared between versions of a document, so their facts are computed once:
+// a change then costs a look at each top-level block, not a walk through the whole page.
+const factsCache = new WeakMap<PmNode, ColumnFacts>();
+
+function factsOf(node: PmNode): ColumnFacts {
+  if (!node.isBlock || node.isTextblock || node.isAtom) return NONE;
+  const hit = factsCache.get(node);
+  if (hit) return hit;
+  const lists: number[] = [];
+  const filled: string[] = [];
+  if (node.type.name === 'columnList') lists.push(0);
+  if (node.type.name === 'column' && typeof node.attrs.id === 'string' && !isEmptyColumn(node)) filled.push(node.attrs.id);
+  node.forEach((child, offset) => {
+    const inner = factsOf(child);
+    filled.push(...inner.filled);
+    // Lists inside a column list are not outer lists.
+    if (node.type.name !== 'columnList') for (const at of inner.lists) lists.push(1 + offset + at);
+  });
+  const facts = lists.length || filled.length ? { lists, filled } : NONE;
+  factsCache.set(node, facts);
+  return facts;
+}
+
 /** The ids of the columns that hold something. */
 export function filledColumnIds(doc: PmNode): Set<string> {
   const ids = new Set<string>();
-  doc.descendants((node) => {
-    if (node.type.name === 'column') {
-      if (typeof node.attrs.id === 'string' && !isEmptyColumn(node)) ids.add(node.attrs.id);
-      return true;
-    }
-    return node.isBlock && !node.isTextblock && !node.isAtom;
+  doc.forEach((child) => {
+    for (const id of factsOf(child).filled) ids.add(id);
   });
   return ids;
+}
+
+/** The outer column lists of a document, by position. */
+function outerLists(doc: PmNode): { pos: number; node: PmNode }[] {
+  const out: { pos: number; node: PmNode }[] = [];
+  doc.forEach((child, offset) => {
+    for (const at of factsOf(child).lists) out.push({ pos: offset + at, node: doc.nodeAt(offset + at)! });
+  });
+  return out;
 }
 
 /**
@@ -28,15 +64,9 @@ export function filledColumnIds(doc: PmNode): Set<string> {
  * positions stay valid. Returns whether anything changed.
  */
 export function tidyColumns(before: PmNode, tr: Transaction): boolean {
+  const lists = outerLists(tr.doc);
+  if (lists.length === 0) return false;
   const wasFilled = filledColumnIds(before);
-  const lists: { pos: number; node: PmNode }[] = [];
-  tr.doc.descendants((node, pos) => {
-    if (node.type.name === 'columnList') {
-      lists.push({ pos, node });
-      return false;
-    }
-    return node.isBlock && !node.isTextblock && !node.isAtom;
-  });
   const { schema } = tr.doc.type;
   let changed = false;
   for (const { pos, node } of lists.reverse()) {

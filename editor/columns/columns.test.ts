@@ -74,6 +74,30 @@ describe('column clean-up after a change', () => {
   });
 });
 
+describe('column clean-up reaches lists inside other blocks', () => {
+  const inToggle = (list: PmNode) =>
+    schema.node('details', { open: true, level: 0 }, [schema.node('detailsSummary', null, [schema.text('t')]), schema.node('detailsContent', null, [list])]);
+  it('a list inside a toggle dissolves, and a list inside a column is left to its outer list', () => {
+    const names = ['t1', 't2'];
+    const before = docOf(inToggle(build([['a'], ['b']], names)), build(''));
+    const after = docOf(inToggle(build([['a'], ['']], names)), build(''));
+    const tr = EditorState.create({ schema, doc: after }).tr;
+    expect(tidyColumns(before, tr)).toBe(true);
+    expect(tr.doc.child(0).lastChild!.childCount).toBe(1);
+    expect(tr.doc.child(0).lastChild!.firstChild!.textContent).toBe('a');
+
+    const inner = ['i1', 'i2'];
+    const outer = ['o1', 'o2'];
+    const nested = (second: string) =>
+      schema.node('columnList', null, [
+        schema.node('column', { id: outer[0] }, [build([['x'], [second]], inner)]),
+        schema.node('column', { id: outer[1] }, [build('y')]),
+      ]);
+    const tr2 = EditorState.create({ schema, doc: docOf(nested(''), build('')) }).tr;
+    expect(tidyColumns(docOf(nested('z'), build('')), tr2)).toBe(false);
+  });
+});
+
 describe('edge zones', () => {
   const box = { left: 100, right: 200, width: 100 };
   it.each([

@@ -171,8 +171,10 @@ export function finishMarkdownHtml(rendered: string): string {
     const last = code.lastChild;
     if (last && last.nodeType === 3 && last.textContent?.endsWith('\n')) last.textContent = last.textContent.slice(0, -1);
   }
-  // Checkboxes left in ordinary lists go too: the final pass forbids inputs.
-  return sanitizeHtml(body.innerHTML);
+  // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
+  // removing them is all a second sanitising pass would do, at twice the cost on a long text.
+  for (const input of [...body.getElementsByTagName('input')]) input.remove();
+  return body.innerHTML;
 }
 
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */

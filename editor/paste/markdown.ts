@@ -12,7 +12,7 @@ export function renderMarkdown(markdown: string): string {
 }
 
 /** About how much Markdown one rendered part holds; a longer text is rendered as several parts. */
-export const MARKDOWN_PART_CHARS = 64 * 1024;
+export const MARKDOWN_PART_CHARS = 32 * 1024;
 
 /**
  * The same HTML as `renderMarkdown`, cut between top-level blocks into parts

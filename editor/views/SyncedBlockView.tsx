@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import type { Node as PmNode } from 'prosemirror-model';
 import type { EditorView, NodeView, NodeViewConstructor } from 'prosemirror-view';
@@ -47,15 +47,19 @@ interface BodyProps extends RichViewOptions {
 function SyncedBody({ host, depth, kit, Surface, syncedId, editable, onUnsync }: BodyProps) {
   const [doc, setDoc] = useState<Y.Doc | null>(null);
 
+  // Read when the document arrives: only an editable editor names the original.
+  const editableNow = useRef(editable);
+  editableNow.current = editable;
+
   useEffect(() => {
     const lease = host.acquireSyncedDoc(syncedId);
     let live = true;
     lease.ready.then(
       (ready) => {
         if (!live) return;
-        // The first page to show a synced block is its original; copies name it.
+        // The first page to show a synced block (in an editable editor) is its original; copies name it.
         const meta = ready.getMap<string>(META);
-        if (!meta.has(ORIGIN)) ready.transact(() => meta.set(ORIGIN, host.pageId), SYNCED_META_ORIGIN);
+        if (editableNow.current && !meta.has(ORIGIN)) ready.transact(() => meta.set(ORIGIN, host.pageId), SYNCED_META_ORIGIN);
         setDoc(ready);
       },
       // A document that never loads leaves the placeholder.

@@ -158,8 +158,6 @@ export function mathView(inline: boolean): NodeViewConstructor {
 
 /** Names shown by the placeholder views of blocks that are drawn elsewhere. */
 const PLACEHOLDER_NAMES: Record<string, (node: PmNode) => string> = {
-  toc: () => 'Table of contents',
-  breadcrumb: () => 'Breadcrumb',
   media: (n) => {
     const kind = String(n.attrs.kind ?? 'image');
     const name = (n.attrs.name as string | null) || (n.attrs.src as string | null);

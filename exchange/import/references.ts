@@ -4,6 +4,7 @@ import { mediaTypeFor } from '../../core/files/mediaTypes';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { appendBlocks, contentFragment, pageText, scanContent } from '../../editor/content/blocks';
 import { boundHtmlDepth, htmlToBlocks } from '../../editor/paste/convert';
+import type { BlockJson } from '../../editor/content/types';
 import { pause, type ImportContext } from './context';
 import { extensionOf, hasScheme, lastSegment, resolveTarget, withoutExtension } from './names';
 
@@ -54,7 +55,7 @@ export function parseHtml(html: string): Document {
 }
 
 /** About how much HTML one part of a body holds; a longer body is cleaned, converted and appended a part at a time. */
-export const HTML_PART_CHARS = 64 * 1024;
+export const HTML_PART_CHARS = 32 * 1024;
 
 const isPlainWrapper = (el: Element) => ['DIV', 'SECTION', 'ARTICLE', 'MAIN'].includes(el.tagName) && el.attributes.length === 0;
 
@@ -86,11 +87,16 @@ export function htmlParts(html: string): string[] {
   return parts;
 }
 
+/** The most appends one body is written in. */
+const MAX_APPENDS = 200;
+
 /** Resolves the references of each part of a body in turn, letting the page have its turns between them. */
 export async function resolveParts(ctx: ImportContext, parts: readonly string[], folder: string, finish: (part: string) => string = (part) => part): Promise<string[]> {
   const out: string[] = [];
   for (const part of parts) {
-    out.push(await resolveReferences(ctx, finish(part), folder));
+    const finished = finish(part);
+    await pause(ctx);
+    out.push(await resolveReferences(ctx, finished, folder));
     await pause(ctx);
   }
   return out;
@@ -162,20 +168,30 @@ export async function resolveReferences(ctx: ImportContext, html: string, folder
  */
 export async function appendBody(ctx: ImportContext, pageId: string, html: string | readonly string[]): Promise<void> {
   const parts = typeof html === 'string' ? [html] : html;
+  // Each append is one stored update, and the update log compacts a page (all of it, at once)
+  // every few hundred: a long body is appended in at most MAX_APPENDS batches.
+  const perAppend = Math.ceil(parts.length / MAX_APPENDS);
   let appended = false;
-  for (const part of parts) {
-    const blocks = htmlToBlocks(part);
-    if (blocks.length > 0) {
-      await ctx.app.registry.with(`page:${pageId}`, (doc) => appendBlocks(contentFragment(doc), blocks));
-      appended = true;
-    }
+  let pending: BlockJson[] = [];
+  const flush = async () => {
+    if (pending.length === 0) return;
+    const blocks = pending;
+    pending = [];
+    await ctx.app.registry.with(`page:${pageId}`, (doc) => appendBlocks(contentFragment(doc), blocks));
+    appended = true;
     await pause(ctx);
+  };
+  for (let i = 0; i < parts.length; i++) {
+    pending.push(...htmlToBlocks(parts[i]));
+    await pause(ctx);
+    if ((i + 1) % perAppend === 0) await flush();
   }
+  await flush();
   if (!appended) return;
-  const { links, text } = await ctx.app.registry.with(`page:${pageId}`, (doc) => {
-    const fragment = contentFragment(doc);
-    return { links: scanContent(fragment).links, text: pageText(fragment) };
-  });
+  // Two walks of a long page, with a turn for the page between them.
+  const links = await ctx.app.registry.with(`page:${pageId}`, (doc) => scanContent(contentFragment(doc)).links);
+  await pause(ctx);
+  const text = await ctx.app.registry.with(`page:${pageId}`, (doc) => pageText(contentFragment(doc)));
   ctx.app.store.setLinks(pageId, links);
   ctx.app.index?.setText(pageId, text);
 }

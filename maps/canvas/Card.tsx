@@ -19,6 +19,8 @@ interface CardProps {
   y: number;
   central: boolean;
   selected: boolean;
+  /** Search and filter look: "match", "current", "dim" or plain. */
+  state?: '' | 'match' | 'current' | 'dim';
   rename: RenameState | null;
   /** Descendants of a collapsed idea; 0 otherwise. */
   hidden: number;
@@ -34,8 +36,8 @@ export function cardWidth(node: MapNode): number {
 }
 
 /** One idea on the canvas. Its place is a transform the canvas also writes directly while dragging. */
-export const Card = memo(function Card({ node, x, y, central, selected, rename, hidden, category, linkable, actions }: CardProps) {
-  const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '']
+export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, actions }: CardProps) {
+  const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '']
     .filter(Boolean)
     .join(' ');
   const tags = node.tags.slice(0, 3);

@@ -12,13 +12,14 @@ interface EdgeProps {
   tw: number;
   th: number;
   selected: boolean;
+  dim: boolean;
   register: (id: string, el: SVGGElement | null) => void;
 }
 
 /** One curve; redrawn by React only when its ends or look change, and directly while cards are dragged. */
-const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected, register }: EdgeProps) {
+const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected, dim, register }: EdgeProps) {
   const drawing = edgeDrawing(line, { x: ax, y: ay }, { x: bx, y: by }, style, { w: tw, h: th });
-  const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : ''].filter(Boolean).join(' ');
+  const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : '', dim ? 'is-dim' : ''].filter(Boolean).join(' ');
   return (
     <g ref={(el) => register(line.id, el)} className={classes} data-edge={line.id}>
       <path d={drawing.d} strokeWidth={strokeWidth(line)} fill="none" />
@@ -41,11 +42,13 @@ interface EdgeLayerProps {
   sizeOf: (id: string) => MapSize;
   selectedEdge: string | null;
   register: (id: string, el: SVGGElement | null) => void;
+  /** A curve is dimmed while search or filter dims one of its ends. */
+  dimmed?: (line: CurveLine) => boolean;
   children?: ReactNode;
 }
 
 /** Every curve, under the cards, in world units. */
-export function EdgeLayer({ lines, positions, style, sizeOf, selectedEdge, register, children }: EdgeLayerProps) {
+export function EdgeLayer({ lines, positions, style, sizeOf, selectedEdge, register, dimmed, children }: EdgeLayerProps) {
   return (
     <svg className="map-edges" width="1" height="1" aria-hidden="true">
       {lines.map((line) => {
@@ -53,7 +56,7 @@ export function EdgeLayer({ lines, positions, style, sizeOf, selectedEdge, regis
         const b = positions.get(line.b);
         if (!a || !b) return null;
         const size = sizeOf(line.b);
-        return <Edge key={line.id} line={line} ax={a.x} ay={a.y} bx={b.x} by={b.y} style={style} tw={size.w} th={size.h} selected={line.id === selectedEdge} register={register} />;
+        return <Edge key={line.id} line={line} ax={a.x} ay={a.y} bx={b.x} by={b.y} style={style} tw={size.w} th={size.h} selected={line.id === selectedEdge} dim={dimmed?.(line) ?? false} register={register} />;
       })}
       {children}
     </svg>

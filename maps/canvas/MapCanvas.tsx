@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { computeLayout, estimateSize, visibleIds, type Point, type Positions } from '../layouts';
+import { computeLayout, estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
-import type { CanvasElements, RenameState } from './canvasContext';
+import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
+
+export type { IdeaState } from './canvasContext';
 import { Card, type CardActions } from './Card';
 import { curveStyle, curveLines, reuseLines, type CurveLine } from './curves';
 import { EdgeLayer } from './EdgeLayer';
@@ -23,7 +25,15 @@ import './mapCanvas.css';
 export interface MapCanvasHandle {
   addIdea(): void;
   focus(): void;
+  /** Expands the idea's collapsed ancestors quietly and centres the view on it. */
+  reveal(id: string, options?: { zoom?: number }): void;
+  /** Runs a command on the selection, as its key would. */
+  run(command: 'addChild' | 'addSibling' | 'duplicate' | 'delete'): void;
 }
+
+
+/** Keys the canvas hands to its page: they open things the page draws. */
+export type PageCommand = 'search' | 'shortcuts' | 'escape';
 
 export interface DeleteRequest {
   readonly ids: readonly string[];
@@ -44,6 +54,26 @@ export interface MapCanvasProps {
   onRenamed?: (id: string, title: string) => void;
   /** Asks how to delete ideas that have ideas underneath; null cancels. */
   confirmDelete?: (request: DeleteRequest) => Promise<DeleteMode | null>;
+  /** The selection, when the page around the canvas holds it (its panels read it). */
+  selection?: ReadonlySet<string>;
+  onSelectionChange?: (selection: ReadonlySet<string>) => void;
+  selectedEdge?: string | null;
+  onSelectedEdgeChange?: (id: string | null) => void;
+  /** Search and filter looks per idea; ideas not listed are plain. */
+  states?: ReadonlyMap<string, IdeaState>;
+  /** Keys the page handles; returning true stops the canvas's own handling. */
+  onPageCommand?: (command: PageCommand) => boolean;
+}
+
+/** A value held by the caller when it passes one, else by the component. */
+function useHeld<T>(value: T | undefined, onChange: ((next: T) => void) | undefined, initial: T): [T, (next: T) => void] {
+  const [own, setOwn] = useState<T>(initial);
+  const held = value !== undefined && onChange !== undefined;
+  const change = useRef(onChange);
+  change.current = held ? onChange : undefined;
+  // One setter for the life of the canvas, so handlers built on it stay put.
+  const set = useCallback((next: T) => (change.current ? change.current(next) : setOwn(next)), []);
+  return [held ? value : own, set];
 }
 
 
@@ -62,12 +92,13 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * zoomed by writing one transform, dragged by writing card transforms directly,
  * so pointer motion never re-renders the cards.
  */
-export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete }: MapCanvasProps) {
+export function MapCanvas(props: MapCanvasProps) {
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
-  const [selection, setSelection] = useState<ReadonlySet<string>>(EMPTY);
+  const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
   const [rename, setRename] = useState<RenameState | null>(null);
-  const [selectedEdge, setSelectedEdge] = useState<string | null>(null);
+  const [selectedEdge, setSelectedEdge] = useHeld<string | null>(props.selectedEdge, props.onSelectedEdgeChange, null);
 
   const rootRef = useRef<HTMLDivElement>(null);
   const worldRef = useRef<HTMLDivElement>(null);
@@ -81,9 +112,15 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
 
   const visible = useMemo(() => visibleIds(snapshot), [snapshot]);
   const ordered = useMemo(() => store.ordered({ visibleOnly: true }), [store, snapshot]); // eslint-disable-line react-hooks/exhaustive-deps
-  const key = useMemo(() => layoutKey(snapshot, visible), [snapshot, visible]);
+  // Sizes of drawn cards; estimates stand in until a card has been measured.
+  const measured = useRef(new Map<string, MapSize>());
+  const [remeasure, setRemeasure] = useState(0);
+  const key = useMemo(() => layoutKey(snapshot, visible, remeasure), [snapshot, visible, remeasure]);
   const layoutCache = useRef<{ key: string; positions: Positions } | null>(null);
-  if (layoutCache.current?.key !== key) layoutCache.current = { key, positions: computeLayout(snapshot, layout) };
+  if (layoutCache.current?.key !== key) {
+    const sizeOf = (node: MapNode) => measured.current.get(node.id) ?? estimateSize(node);
+    layoutCache.current = { key, positions: computeLayout(snapshot, layout, { sizeOf }) };
+  }
   const positions = layoutCache.current.positions;
 
   const lineCache = useRef(new Map<string, CurveLine>());
@@ -112,19 +149,49 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
 
   useLayoutEffect(() => {
     scene.place(positions);
-    for (const node of ordered) scene.sizes.set(node.id, { w: node.width ?? estimateSize(node).w, h: estimateSize(node).h });
-  }, [scene, positions, ordered]);
+    for (const node of ordered) {
+      const el = cards.current.get(node.id);
+      // offsetWidth is the laid-out size, untouched by the world's zoom transform.
+      if (el && el.offsetWidth > 0 && el.offsetHeight > 0) measured.current.set(node.id, { w: el.offsetWidth, h: el.offsetHeight });
+      const estimate = estimateSize(node);
+      scene.sizes.set(node.id, measured.current.get(node.id) ?? { w: node.width ?? estimate.w, h: estimate.h });
+    }
+  }, [scene, positions, ordered, snapshot]);
+
+  // One frame after the layout or the number of visible ideas changes, lay out again with measured sizes.
+  useEffect(() => {
+    if (typeof requestAnimationFrame !== 'function') return;
+    const frame = requestAnimationFrame(() => setRemeasure((n) => n + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [layout, visible.size]);
+
+  // A card that changes size (a longer title, a font that loaded) is measured again for curves, fit and export.
+  useEffect(() => {
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) {
+        const el = entry.target as HTMLElement;
+        const id = el.dataset.idea;
+        if (!id || el.offsetWidth === 0) continue;
+        const size = { w: el.offsetWidth, h: el.offsetHeight };
+        measured.current.set(id, size);
+        if (scene.pos.has(id)) scene.sizes.set(id, size);
+      }
+    });
+    for (const el of cards.current.values()) observer.observe(el);
+    return () => observer.disconnect();
+  }, [ordered, scene]);
 
   // Selection of ideas that went away (deleted, collapsed) is dropped.
   useEffect(() => {
     if (selection.size > 0) setSelectedEdge(null);
-  }, [selection]);
+  }, [selection, setSelectedEdge]);
   useEffect(() => {
     if (selectedEdge && !lineCache.current.has(selectedEdge)) setSelectedEdge(null);
-  }, [lines, selectedEdge]);
+  }, [lines, selectedEdge, setSelectedEdge]);
   useEffect(() => {
     if ([...selection].some((id) => !visible.has(id))) setSelection(new Set([...selection].filter((id) => visible.has(id))));
-  }, [visible, selection]);
+  }, [visible, selection, setSelection]);
 
   const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, lineCache }), []);
   const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout });
@@ -140,7 +207,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       setSelection(id ? new Set([id]) : EMPTY);
       if (id && reveal) scene.ensureVisible(id);
     },
-    [scene],
+    [scene, setSelection],
   );
 
   const startRename = useCallback(
@@ -151,7 +218,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       setSelection(new Set([id]));
       setRename({ id, first });
     },
-    [readOnly, store],
+    [readOnly, store, setSelection],
   );
 
   const addChild = useCallback(
@@ -229,7 +296,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         action: { label: 'Undo', run: () => store.undo.undo() },
       });
     },
-    [store, readOnly, confirmDelete, focus],
+    [store, readOnly, confirmDelete, focus, setSelection],
   );
 
   const connect = useCallback(
@@ -244,7 +311,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       }
       store.addEdge(a, b, { strength: 2 });
     },
-    [readOnly, store],
+    [readOnly, store, setSelectedEdge, setSelection],
   );
 
   const sprout = useCallback(
@@ -313,7 +380,11 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       case 'fitSelection':
         if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4 });
         return true;
+      case 'search':
+      case 'shortcuts':
+        return onPageCommand?.(cmd.kind) ?? false;
       case 'escape':
+        if (onPageCommand?.('escape')) return true;
         setSelection(EMPTY);
         setSelectedEdge(null);
         return true;
@@ -356,9 +427,6 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
         if (next) selectOnly(next, true);
         return true;
       }
-      default:
-        // The search bar and the shortcut sheet are not part of this view yet.
-        return false;
     }
   };
 
@@ -372,6 +440,17 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       }
     },
     focus,
+    run: (kind) => {
+      run({ kind });
+    },
+    reveal: (id, options = {}) => {
+      if (!store.node(id)) return;
+      const hiddenBy = store.path(id).slice(0, -1).filter((n) => n.collapsed);
+      // A read-only map is never written, not even to open a branch.
+      if (!readOnly && hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
+      // The card is placed on the render the expansion causes.
+      requestAnimationFrame(() => scene.focusOn(id, options.zoom));
+    },
   }));
 
   const { onPointerDown, onPointerMove, onPointerUp, onPointerCancel, onDoubleClick } = usePointerInput({
@@ -445,7 +524,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
             ))}
           </svg>
         )}
-        <EdgeLayer lines={lines} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve}>
+        <EdgeLayer lines={lines} positions={positions} style={style} sizeOf={(id) => scene.sizeOf(id)} selectedEdge={selectedEdge} register={registerCurve} dimmed={states && ((l) => states.get(l.a) === 'dim' || states.get(l.b) === 'dim')}>
           <path ref={linkRef} className="map-link-drag" fill="none" style={{ display: 'none' }} />
         </EdgeLayer>
         {ordered.map((node) => {
@@ -460,6 +539,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
               y={p.y}
               central={node.id === central}
               selected={selection.has(node.id)}
+              state={states?.get(node.id) ?? ''}
               rename={rename?.id === node.id ? rename : null}
               hidden={node.collapsed ? store.descendants(node.id).length : 0}
               category={categoryShown(node, parentId ? snapshot.nodes.get(parentId) : undefined)}
@@ -471,7 +551,7 @@ export function MapCanvas({ ref, store, scene, readOnly, label, onOpenNotes, onR
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
       {!readOnly && ordered.length <= 1 && (
-        <p className="map-hint">Select the idea and press Tab to grow a branch · double-click empty space for a new idea · drag the gold dot to link</p>
+        <p className="map-hint">Select the idea and press Tab to grow a branch · F2 or a click on its title renames it · double-click empty space for a new idea · drag the gold dot to link</p>
       )}
     </div>
   );

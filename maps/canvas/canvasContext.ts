@@ -31,3 +31,6 @@ export interface RenameState {
   /** Typed to start renaming: the field starts with it, caret at the end. */
   readonly first?: string;
 }
+
+/** How search and filter show an idea: lit as a match, the current match, dimmed, or plain. */
+export type IdeaState = '' | 'match' | 'current' | 'dim';

@@ -33,10 +33,13 @@ it('keys automatic layouts by structure only, and "free" by version', () => {
   store.updateNode(ids.A, { size: 3 });
   expect(key()).not.toBe(before);
   const sized = key();
+  // The re-measure counter is part of an automatic layout's key.
+  expect(layoutKey(store.snapshot(), visibleIds(store.snapshot()), 1)).not.toBe(sized);
   store.reparent(ids.B, ids.A);
   expect(key()).not.toBe(sized);
   store.setLayout('free');
   const free = key();
+  expect(layoutKey(store.snapshot(), visibleIds(store.snapshot()), 5)).toBe(free);
   store.updateNode(ids.A, { title: 'again' });
   expect(key()).not.toBe(free);
 });

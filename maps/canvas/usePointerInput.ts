@@ -1,4 +1,4 @@
-import { useEffect, useRef, type Dispatch, type RefObject, type SetStateAction } from 'react';
+import { useEffect, useRef, type RefObject } from 'react';
 import { toast } from '../../core/shared/toast';
 import { LAYOUT_LABELS, type Point } from '../layouts';
 import type { MapStore } from '../store';
@@ -21,8 +21,8 @@ interface PointerOptions {
   store: MapStore;
   readOnly: boolean;
   selection: ReadonlySet<string>;
-  setSelection: Dispatch<SetStateAction<ReadonlySet<string>>>;
-  setSelectedEdge: Dispatch<SetStateAction<string | null>>;
+  setSelection: (next: ReadonlySet<string>) => void;
+  setSelectedEdge: (next: string | null) => void;
   live: RefObject<CanvasLive>;
   elements: CanvasElements;
   /** Held Space: presses pan. */

@@ -1,7 +1,8 @@
 import { saveFile } from '../../core/dom/saveFile';
+import { buildSvg, pngScale, type SvgScene } from './svgExport';
 import { exportJSON, exportMarkdown, importJSON, NOT_A_MAP, parseMapJSON, type MapStore, type ParsedMap } from '../store';
 
-// The map's files: JSON (re-importable) and the Markdown outline, and reading a JSON file back.
+// The map's files: JSON (re-importable), the Markdown outline, SVG and PNG pictures, and reading a JSON file back.
 
 /** The page title made safe as a file name, or "Neural map". */
 export function fileBaseName(title: string): string {
@@ -42,4 +43,37 @@ export function importMapFile(store: MapStore, text: string): { count: number; t
   const parsed = readMapFile(text);
   importJSON(store, parsed);
   return { count: parsed.nodes.length, title: parsed.title };
+}
+
+/** Saves the map's picture as "{name}.svg". */
+export function saveMapSvg(scene: SvgScene, scope: 'all' | 'view', title: string): void {
+  const { svg } = buildSvg(scene, scope);
+  saveFile(new Blob([svg], { type: 'image/svg+xml' }), `${fileBaseName(title)}.svg`, 'image/svg+xml');
+}
+
+/** Draws the SVG onto a bitmap at up to twice its size (never past 8192 pixels a side) and saves "{name}.png". */
+export async function saveMapPng(scene: SvgScene, scope: 'all' | 'view', title: string): Promise<void> {
+  const { svg, width, height } = buildSvg(scene, scope);
+  const scale = pngScale(width, height);
+  const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+  try {
+    const image = new Image();
+    image.decoding = 'async';
+    await new Promise<void>((resolve, reject) => {
+      image.onload = () => resolve();
+      image.onerror = () => reject(new Error('Couldn’t draw the image'));
+      image.src = url;
+    });
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(width * scale));
+    canvas.height = Math.max(1, Math.round(height * scale));
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('Couldn’t draw the image');
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
+    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    if (!blob) throw new Error('Couldn’t make the PNG');
+    saveFile(blob, `${fileBaseName(title)}.png`, 'image/png');
+  } finally {
+    URL.revokeObjectURL(url);
+  }
 }

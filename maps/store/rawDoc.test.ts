@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
 import { exportJSON } from './formats';
 import { MapStore } from './mapStore';
-import { copyMap, hasMap, mapOutline, mapOutlineBlocks, mapSignature, referencesTo } from './rawDoc';
+import { copyMap, hasMap, ideaOfNotesPage, mapOutline, mapOutlineBlocks, mapSignature, referencesTo } from './rawDoc';
 import { makeStore, titles, tree } from './testing';
 
 /** A document whose raw nodes and edges are the given objects, each a nested Y.Map. */
@@ -65,6 +65,14 @@ describe('referencesTo', () => {
       { nodeId: ids.B, path: ['B'] },
     ]);
     expect(referencesTo(doc, 'none')).toEqual([]);
+  });
+
+  it('finds the idea that owns a notes page, with its path', () => {
+    const { store, doc } = makeStore();
+    const ids = tree(store, 'C>A', 'A>A1');
+    store.updateNode(ids.A1, { pageId: 'notes' });
+    expect(ideaOfNotesPage(doc, 'notes')).toEqual({ nodeId: ids.A1, path: ['C', 'A', 'A1'] });
+    expect(ideaOfNotesPage(doc, 'other')).toBeNull();
   });
 });
 

@@ -3,6 +3,7 @@ import type { BlockJson } from '../../editor/content/types';
 import { exportJSON, importJSON, parseMapJSON } from './formats';
 import { MapStore } from './mapStore';
 import { buildSnapshot, mapFields, preOrder, readText } from './normalise';
+import type { MapNode } from '../types';
 
 // Functions over a whole map document, used without a view: whether a document
 // holds a map, copying one, the ideas that refer to a page, and the outline and
@@ -35,10 +36,19 @@ export interface MapReference {
 
 /** The ideas, in outline order, that link to the page. */
 export function referencesTo(doc: Y.Doc, pageId: string): MapReference[] {
+  return ideasWhere(doc, (node) => node.linkedPageIds.includes(pageId));
+}
+
+/** The idea whose notes page this is, with its path; null when no idea owns the page. */
+export function ideaOfNotesPage(doc: Y.Doc, pageId: string): MapReference | null {
+  return ideasWhere(doc, (node) => node.pageId === pageId)[0] ?? null;
+}
+
+function ideasWhere(doc: Y.Doc, test: (node: MapNode) => boolean): MapReference[] {
   const snap = buildSnapshot(mapFields(doc), 0);
   const out: MapReference[] = [];
   for (const node of preOrder(snap)) {
-    if (!node.linkedPageIds.includes(pageId)) continue;
+    if (!test(node)) continue;
     const path: string[] = [];
     let current: string | null = node.id;
     while (current !== null) {

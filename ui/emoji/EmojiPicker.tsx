@@ -93,7 +93,7 @@ export function EmojiPicker({ anchor, label = 'Emoji picker', hasValue, onPick, 
         <input
           className="field"
           placeholder="Filter…"
-          aria-label="Filter emoji"
+          aria-label="Search emoji"
           autoFocus
           value={filter}
           onChange={(e) => {

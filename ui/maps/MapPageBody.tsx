@@ -1,21 +1,26 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import type { OpenMap } from '../../app/openPage';
 import type { Page } from '../../core/workspace/page';
 import type { DeleteRequest } from '../../maps/canvas/MapCanvas';
 import { MapView } from '../../maps/page/MapView';
 import type { DeleteMode } from '../../maps/store';
+import type { MapPageLinks, PageInfo } from '../../maps/page/mapPanelDeps';
+import { navigate, pageAddress } from '../../core/prefs/routes';
+import { EmojiPicker } from '../emoji/EmojiPicker';
 import { useApp } from '../app/context';
 import { DeleteIdeasDialog } from './DeleteIdeasDialog';
 
 interface MapPageBodyProps {
   page: Page;
   readOnly: boolean;
+  /** An idea id, or a notes page id, to focus when the map opens. */
+  target?: string;
 }
 
 const OPEN_FAILED = 'This map couldn’t be opened';
 
 /** A map page's body: draws the map the application opened for the page. */
-export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
+export function MapPageBody({ page, readOnly, target }: MapPageBodyProps) {
   const app = useApp();
   const [open, setOpen] = useState<OpenMap | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -44,6 +49,21 @@ export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
     };
   }, [app, page.id, readOnly]);
 
+  const pages = useMemo<MapPageLinks>(() => {
+    const info = (p: Page): PageInfo => ({ id: p.id, title: p.title, icon: p.icon, kind: p.kind });
+    return {
+      page: (id) => {
+        const p = app.store.getPage(id);
+        return p && p.deletedAt === null ? info(p) : null;
+      },
+      search: (query, limit) => app.search(query, limit).map(info),
+      open: (id) => navigate(pageAddress(id)),
+      textOf: (id) => app.index.textOf(id),
+      setIcon: (id, icon) => app.store.updatePage(id, { icon }),
+      IconPicker: EmojiPicker,
+    };
+  }, [app]);
+
   const confirmDelete = useCallback((request: DeleteRequest) => new Promise<DeleteMode | null>((resolve) => setAsking({ request, resolve })), []);
 
   if (failure) return <p className="muted">{failure}</p>;
@@ -59,6 +79,10 @@ export function MapPageBody({ page, readOnly }: MapPageBodyProps) {
         onOpenNotes={open.openNotes}
         confirmDelete={confirmDelete}
         onImportedTitle={open.importedTitle}
+        pageId={page.id}
+        pages={pages}
+        target={target}
+        onTitleChange={(title) => app.store.updatePage(page.id, { title })}
       />
       {asking && (
         <DeleteIdeasDialog

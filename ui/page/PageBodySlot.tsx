@@ -81,7 +81,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
 
   useEffect(() => () => waiting.current?.stop(), []);
 
-  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} />;
+  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} target={blockId} />;
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>

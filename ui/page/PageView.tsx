@@ -11,6 +11,7 @@ import { PageBodySlot, type BodyHandle } from './PageBodySlot';
 import { PageCover } from './PageCover';
 import { PageHead } from './PageHead';
 import { TrashBanner } from './TrashBanner';
+import { NotesBanner } from '../maps/NotesBanner';
 
 /** One page on screen: banners, cover, icon and title, body and backlinks. */
 export function PageView({ pageId, blockId }: { pageId: string; blockId?: string }) {
@@ -29,6 +30,7 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
   return (
     <article className={classes} aria-label={page.title || 'Untitled'}>
       {page.deletedAt !== null && <TrashBanner page={page} />}
+      {page.parentId && page.kind !== 'neuralMap' && <NotesBanner page={page} />}
       <PageCover page={page} readOnly={readOnly} />
       <div className="page-width">
         <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
