@@ -122,21 +122,17 @@ function renderPieces(pieces: readonly Piece[], before: string, after: string): 
   return out;
 }
 
-function pageLinkText(ctx: RenderContext, pageId: string | null): string | null {
-  const target = pageId ? ctx.pageLink(pageId) : undefined;
-  return target ? `[${escapeMarkdown(target.title)}](${linkDestination(uriEncode(target.href))})` : null;
-}
-
 /** A page mention or page block as a link to the page's file, or null when the page is gone. */
 export function pageLinkMarkdown(ctx: RenderContext, pageId: string | null): string | null {
-  return pageLinkText(ctx, pageId);
+  const target = pageId ? ctx.pageLink(pageId) : undefined;
+  return target ? `[${escapeMarkdown(target.title)}](${linkDestination(uriEncode(target.href))})` : null;
 }
 
 function mention(node: BlockJson, ctx: RenderContext): string {
   const label = attrText(node, 'label') ?? '';
   switch (attrText(node, 'kind')) {
     case 'page':
-      return pageLinkText(ctx, attrText(node, 'id')) ?? escapeMarkdown(label);
+      return pageLinkMarkdown(ctx, attrText(node, 'id')) ?? escapeMarkdown(label);
     case 'date':
       return escapeMarkdown(absoluteDateLabel(label, attrText(node, 'id')));
     default:
