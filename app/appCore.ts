@@ -28,6 +28,7 @@ import { watchVersions } from '../core/history/watch';
 import { VersionStore, type PageVersion, type VersionReason } from '../core/history/versionStore';
 import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } from './duplicate';
 import { editorHostFor } from './editorHostFor';
+import { CommentDesk } from '../editor/comments/commentDesk';
 import { openPage, type OpenPageOptions, type PageEvents, type PageSession } from './openPage';
 import { storeEffects } from './effects';
 import { startPageWatcher, type StopWatching } from './pageWatcher';
@@ -100,6 +101,8 @@ export class AppCore {
   readonly watched = new Map<string, () => void>();
   /** Which reminders of a shared workspace fired on this device, and their items. */
   readonly deviceInbox = new DeviceInbox();
+  /** Whether the comments panel is open, and the comment the user asked to start. */
+  readonly commentDesk = new CommentDesk();
   /** The view of an inline database block in editors; the shell sets it, since it draws. */
   databaseBlock: ComponentType<DatabaseBlockProps> | null = null;
   /** Where open pages hear that the window is going away. */
@@ -358,6 +361,7 @@ export class AppCore {
           return this.dbs.create({ ...options, view });
         },
         databaseBlock: this.databaseBlock,
+        commentDesk: this.commentDesk,
       },
       pageId,
     );

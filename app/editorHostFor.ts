@@ -1,7 +1,7 @@
 import type { BlockJson } from '../editor/content/types';
 import { appendBlocks, contentFragment, scanContent } from '../editor/content/blocks';
 import type { ComponentType } from 'react';
-import type { DatabaseBlockProps, EditorHost, LinkPreview, PageBrief } from '../editor/host';
+import type { DatabaseBlockProps, EditorComments, EditorHost, LinkPreview, PageBrief } from '../editor/host';
 import { uploadFile, resolveFile } from '../core/files/files';
 import { navigate, pageAddress, pageLink } from '../core/prefs/routes';
 import { toast } from '../core/shared/toast';
@@ -9,6 +9,7 @@ import type { DocRegistry } from '../core/storage/registry';
 import type { Page } from '../core/workspace/page';
 import type { WorkspaceStore } from '../core/workspace/store';
 import { ownName } from './effects';
+import type { CommentDesk } from '../editor/comments/commentDesk';
 
 /** What building an editor host needs of the application. */
 export interface HostServices {
@@ -20,6 +21,8 @@ export interface HostServices {
   createDatabase?(options: { inline: boolean; hostPageId?: string; parentId?: string | null; view?: string }): { id: string; hostPageId: string };
   /** The view of an inline database block, set by the shell (it draws). */
   databaseBlock: ComponentType<DatabaseBlockProps> | null;
+  /** The window's comment state; without it the editor offers no comments. */
+  commentDesk?: CommentDesk;
 }
 
 // One brief per record: editors read briefs in snapshots, which must stay identical while nothing changed.
@@ -51,6 +54,15 @@ export async function moveBlocksToPage(services: Pick<HostServices, 'store' | 'r
   store.touch(pageId);
 }
 
+/** Starting comments on one page: each request opens the panel with a draft (on this device the author is "me"). */
+function commentsFor(desk: CommentDesk, pageId: string): EditorComments {
+  return {
+    author: () => ({ id: 'me', name: ownName() }),
+    onSelection: (from, to, quote) => desk.startDraft({ pageId, kind: 'text', from, to, quote }),
+    onBlock: (blockId) => desk.startDraft({ pageId, kind: 'block', blockId }),
+  };
+}
+
 /** The services one page's editor may use. */
 export function editorHostFor(services: HostServices, pageId: string): EditorHost {
   const { store, registry } = services;
@@ -77,6 +89,7 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
     notify: (message) => {
       toast(message);
     },
+    comments: services.commentDesk ? commentsFor(services.commentDesk, pageId) : undefined,
     databases:
       services.databaseBlock && services.createDatabase
         ? {

@@ -1,5 +1,11 @@
 import { test, expect, openApp } from './fixtures';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
+
+/** Chooses `label` in one of the app's drop-downs: open it, then pick the entry in its menu. */
+async function pick(page: Page, control: Locator, label: string): Promise<void> {
+  await control.click();
+  await page.getByRole('menu').getByRole('menuitem', { name: label, exact: true }).click();
+}
 
 // Journeys through the database view shell: tabs, toolbar, panels and the property menu.
 
@@ -45,7 +51,7 @@ test('filters, sorts, a renamed view and a new property made through the panels 
   await expect(filters.getByText('No filters yet.')).toBeVisible();
   await filters.getByRole('button', { name: 'Add a rule' }).click();
   await expect(filters.getByText('Where')).toBeVisible();
-  await filters.getByRole('combobox', { name: 'Condition' }).selectOption({ label: 'Contains' });
+  await pick(page, filters.getByRole('combobox', { name: 'Condition' }), 'Contains');
   await filters.getByRole('textbox', { name: 'Value' }).fill('alpha');
   await page.keyboard.press('Escape');
   await expect(filters).toBeHidden();
@@ -58,9 +64,9 @@ test('filters, sorts, a renamed view and a new property made through the panels 
   await page.getByRole('button', { name: 'Sort', exact: true }).click();
   const sorts = page.getByRole('dialog', { name: 'Sorts' });
   await expect(sorts.getByText('Rows are in manual order. Drag them to rearrange.')).toBeVisible();
-  await sorts.getByRole('combobox', { name: 'Add a sort' }).selectOption({ label: 'Tags' });
-  await expect(sorts.getByRole('combobox', { name: 'Direction' })).toHaveValue('asc');
-  await sorts.getByRole('combobox', { name: 'Direction' }).selectOption({ label: 'Descending' });
+  await pick(page, sorts.getByRole('combobox', { name: 'Add a sort' }), 'Tags');
+  await expect(sorts.getByRole('combobox', { name: 'Direction' })).toHaveText('Ascending');
+  await pick(page, sorts.getByRole('combobox', { name: 'Direction' }), 'Descending');
   await page.keyboard.press('Escape');
   await expect(page.getByRole('button', { name: 'Tags ↓' })).toBeVisible();
 

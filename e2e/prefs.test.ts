@@ -1,5 +1,10 @@
 import { test, expect, openApp } from './fixtures';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
+/** Chooses `label` in one of the app's drop-downs: open it, then pick the entry in its menu. */
+async function pick(page: Page, control: Locator, label: string): Promise<void> {
+  await control.click();
+  await page.getByRole('menu').getByRole('menuitem', { name: label, exact: true }).click();
+}
 
 /**
  * Opens the app on home and waits until the shell is up. A route keeps the launch
@@ -207,10 +212,10 @@ test('settings for new pages and start-up take effect', async ({ page }) => {
   const sections = dialog.getByRole('navigation', { name: 'Settings sections' });
 
   await sections.getByRole('button', { name: 'Appearance' }).click();
-  await dialog.getByRole('combobox', { name: 'Font for new pages' }).selectOption({ label: 'Serif' });
+  await pick(page, dialog.getByRole('combobox', { name: 'Font for new pages' }), 'Serif');
 
   await sections.getByRole('button', { name: 'Start-up' }).click();
-  await dialog.getByRole('combobox', { name: 'When the app opens, show' }).selectOption({ label: 'Home' });
+  await pick(page, dialog.getByRole('combobox', { name: 'When the app opens, show' }), 'Home');
   const intro = dialog.getByRole('switch', { name: 'Play intro on launch' });
   await intro.click();
   await expect(intro).toHaveAttribute('aria-checked', 'false');

@@ -1,5 +1,10 @@
 import { test, expect, openApp } from './fixtures';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
+/** Chooses `label` in one of the app's drop-downs: open it, then pick the entry in its menu. */
+async function pick(page: Page, control: Locator, label: string): Promise<void> {
+  await control.click();
+  await page.getByRole('menu').getByRole('menuitem', { name: label, exact: true }).click();
+}
 
 interface DebugApp {
   createPage(parentId: string | null, title: string): Promise<string>;
@@ -159,7 +164,7 @@ test('filters narrow the results and Escape closes the dialog', async ({ page })
   await expect(results).toHaveCount(3);
 
   // the page being viewed and its ancestors are offered first
-  await dialog.getByLabel('In page').selectOption({ label: 'In Garden' });
+  await pick(page, dialog.getByRole('combobox', { name: 'In page' }), 'In Garden');
   await expect(results).toHaveCount(2);
   await expect(results.first()).toContainText('Garden shed');
   await expect(results.first()).toContainText('Garden');
@@ -169,7 +174,7 @@ test('filters narrow the results and Escape closes the dialog', async ({ page })
 
   await dialog.getByRole('checkbox', { name: 'Titles only' }).check();
   await expect(field).toHaveAttribute('placeholder', /^Find a page in /);
-  await dialog.getByLabel('Sort').selectOption({ label: 'Created: newest' });
+  await pick(page, dialog.getByRole('combobox', { name: 'Sort' }), 'Created: newest');
   await expect(results.first()).toContainText('Garden shed');
 
   await field.press('Escape');

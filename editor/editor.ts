@@ -26,6 +26,7 @@ import { mathClicks } from './plugins/mathClicks';
 import { longPagePlugin, revealPosition } from './plugins/longPage';
 import { placeholderPlugin } from './plugins/placeholder';
 import { trailingParagraphKey, trailingParagraphPlugin } from './plugins/trailingParagraph';
+import { clickBelowPlugin, focusEndLine } from './plugins/clickBelow';
 import { schema } from './schema/schema';
 import { repairNode } from './schema/repair';
 import { slashPlugin } from './slash/trigger';
@@ -39,6 +40,8 @@ import { breadcrumbView, tocView } from './views/outlineViews';
 import { codeHighlightPlugin } from './code/highlightPlugin';
 import { columnsPlugin } from './columns/columnsPlugin';
 import { flashPlugin } from './plugins/flash';
+import { commentHighlightsPlugin } from './comments/highlights';
+import { hostWithoutComments } from './comments/nested';
 
 export interface BlockEditorOptions {
   host: EditorHost | null;
@@ -81,8 +84,8 @@ export class BlockEditor extends Listenable implements EditorContext {
 
   constructor(mount: HTMLElement, options: BlockEditorOptions) {
     super();
-    this.host = options.host;
     this.depth = options.depth ?? 0;
+    this.host = this.depth > 0 ? hostWithoutComments(options.host) : options.host;
     this.editableNow = options.editable;
     this.bound = !!options.doc;
     const plugins: Plugin[] = [];
@@ -115,10 +118,12 @@ export class BlockEditor extends Listenable implements EditorContext {
       inputRuleUndoPlugin(),
       blockIdsPlugin(),
       trailingParagraphPlugin(),
+      ...(this.depth === 0 ? [clickBelowPlugin()] : []),
       behaviourPlugin(),
       placeholderPlugin(options.placeholder),
       linkClicks(() => this),
       flashPlugin(),
+      commentHighlightsPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
@@ -228,6 +233,11 @@ export class BlockEditor extends Listenable implements EditorContext {
     const sel = TextSelection.atStart(this.view.state.doc);
     this.view.dispatch(this.view.state.tr.setSelection(sel));
     this.view.focus();
+  }
+
+  /** Puts the cursor on an empty last line (made after a last atom block) and focuses. */
+  focusEnd(): void {
+    focusEndLine(this.view);
   }
 
   /** Types text at the cursor as the user would (keys collected before the editor was ready). */

@@ -32,6 +32,8 @@ export interface SyncedDocLease {
 }
 
 export interface EditorComments {
+  /** Who writes the comments made here. */
+  author(): Person;
   onSelection(from: number, to: number, quote: string): void;
   onBlock(blockId: string): void;
 }

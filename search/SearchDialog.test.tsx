@@ -10,6 +10,7 @@ import { SearchDialog } from './SearchDialog';
 import { SearchIndex } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 import type { SearchMode } from './searchDialogModel';
+import type { ChoiceMenuProps } from '../core/react/choiceMenu';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -22,6 +23,41 @@ type Services = SearchDialogServices & {
   createPage: ReturnType<typeof vi.fn<(parentId: string | null, title: string) => Page>>;
 };
 let services: Services;
+
+/** A stand-in for the shell's menu: its entries as buttons. */
+function FakeMenu({ label, entries, onClose }: ChoiceMenuProps) {
+  return (
+    <div role="menu" aria-label={label}>
+      {entries.map((e) =>
+        e.kind === undefined || e.kind === 'item' ? (
+          <button
+            key={e.id}
+            type="button"
+            role="menuitem"
+            onClick={() => {
+              onClose();
+              e.run();
+            }}
+          >
+            {e.label}
+          </button>
+        ) : null,
+      )}
+    </div>
+  );
+}
+
+/** Opens the drop-down named `label` and returns its menu's entry texts. */
+function openChoices(label: string): string[] {
+  act(() => document.querySelector<HTMLButtonElement>(`[role="combobox"][aria-label="${label}"]`)!.click());
+  return [...document.querySelectorAll(`[role="menu"][aria-label="${label}"] [role="menuitem"]`)].map((b) => b.textContent ?? '');
+}
+
+/** Chooses the entry `text` of the open menu named `label`. */
+function choose(label: string, text: string): void {
+  const item = [...document.querySelectorAll<HTMLButtonElement>(`[role="menu"][aria-label="${label}"] [role="menuitem"]`)].find((b) => b.textContent === text)!;
+  act(() => item.click());
+}
 let onClose: ReturnType<typeof vi.fn<() => void>>;
 
 beforeEach(async () => {
@@ -35,6 +71,7 @@ beforeEach(async () => {
     createPage: vi.fn((parentId: string | null, title: string) => store.createPage({ parentId, title })),
     openPage: vi.fn<(pageId: string) => void>(),
     currentPageId: null,
+    Menu: FakeMenu,
   };
   onClose = vi.fn<() => void>();
   host = document.createElement('div');
@@ -151,6 +188,18 @@ describe('Search', () => {
     expect(rows()[0].querySelector('.search-snippet')?.textContent).toContain('<img src=x');
   });
 
+  it('offers "Created by" only once pages come from more than one person', () => {
+    page('Mine', 'word');
+    render();
+    expect(document.querySelector('[aria-label="Created by"]')).toBeNull();
+    act(() => root?.unmount());
+    root = null;
+    const other = new WorkspaceStore(store.doc, { actor: 'ann' });
+    other.createPage({ title: 'Hers' });
+    render();
+    expect(openChoices('Created by')).toEqual(['Created by anyone', 'Created by me']);
+  });
+
   it('offers the ancestors, the current page and the top-level pages once each, and clears filters', () => {
     const top = page('Top', 'word');
     const mid = page('', 'word', { parentId: top.id });
@@ -158,19 +207,20 @@ describe('Search', () => {
     page('Other', 'word');
     services = { ...services, currentPageId: leaf.id };
     render();
-    const inPage = document.querySelector<HTMLSelectElement>('select[aria-label="In page"]')!;
-    expect([...inPage.options].map((o) => o.textContent)).toEqual(['In any page', 'In Top', 'In Untitled', 'In Leaf', 'In Other']);
+    const inPage = document.querySelector<HTMLButtonElement>('[role="combobox"][aria-label="In page"]')!;
+    expect(openChoices('In page')).toEqual(['In any page', 'In Top', 'In Untitled', 'In Leaf', 'In Other']);
+    choose('In page', 'In any page');
     type('word');
     expect(document.querySelector('.search-clear')).toBeNull();
-    act(() => {
-      inPage.value = top.id;
-      inPage.dispatchEvent(new Event('change', { bubbles: true }));
-    });
+    openChoices('In page');
+    choose('In page', 'In Top');
+    expect(inPage.dataset.value).toBe(top.id);
     expect(rowTitles().slice(0, -1).sort()).toEqual(['Leaf', 'Untitled']);
     expect(rows()[0].querySelector('.search-path')?.textContent).not.toBe('');
     act(() => document.querySelector<HTMLButtonElement>('.search-clear')!.click());
     expect(rowTitles()).toHaveLength(5);
-    expect(inPage.value).toBe('');
+    expect(inPage.dataset.value).toBe('');
+    expect(inPage.textContent).toBe('In any page');
   });
 
   it('says how many pages are still being indexed and catches up every 500 ms', () => {

@@ -6,7 +6,8 @@ import { relativeTime } from '../core/shared/relativeTime';
 import { toast } from '../core/shared/toast';
 import { wrapTab } from '../core/dom/wrapTab';
 import type { Page } from '../core/workspace/page';
-import { hasNarrowingFilters, type SearchFilters, type SearchSort } from './filters';
+import { ChoiceMenuButton } from '../core/react/ChoiceMenuButton';
+import { hasNarrowingFilters, hasSeveralCreators, type SearchFilters, type SearchSort } from './filters';
 import type { SearchHit } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 import {
@@ -98,6 +99,8 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
   const current = Math.min(active, rowCount - 1);
   const workspaceName = useStore(store, (s) => s.name());
   const inPages = useStore(store, (s) => inPageChoices(s, services.currentPageId), [services.currentPageId]);
+  const severalCreators = useStore(store, (s) => hasSeveralCreators(s.everyPage(), s.actor));
+  const { Menu } = services;
 
   useEffect(() => {
     const row = listRef.current?.querySelector<HTMLElement>(`[data-row="${current}"]`);
@@ -197,44 +200,39 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
             <input type="checkbox" checked={titleOnly} onChange={(e) => changeFilters({ titleOnly: e.target.checked })} />
             Titles only
           </label>
-          <select
-            aria-label="Last edited"
-            value={filters.editedWithin ?? ''}
-            onChange={(e) => changeFilters({ editedWithin: e.target.value === '' ? null : Number(e.target.value) })}
-          >
-            {EDITED_CHOICES.map((c) => (
-              <option key={c.label} value={c.days ?? ''}>
-                {c.label}
-              </option>
-            ))}
-          </select>
-          <select
-            aria-label="Created by"
-            value={filters.createdBy == null ? '' : 'me'}
-            onChange={(e) => changeFilters({ createdBy: e.target.value === '' ? null : store.actor })}
-          >
-            <option value="">Created by anyone</option>
-            <option value="me">Created by me</option>
-          </select>
-          <select
-            aria-label="In page"
+          <ChoiceMenuButton
+            Menu={Menu}
+            label="Last edited"
+            value={String(filters.editedWithin ?? '')}
+            choices={EDITED_CHOICES.map((c) => [String(c.days ?? ''), c.label] as const)}
+            onChange={(v) => changeFilters({ editedWithin: v === '' ? null : Number(v) })}
+          />
+          {(severalCreators || filters.createdBy != null) && (
+            <ChoiceMenuButton
+              Menu={Menu}
+              label="Created by"
+              value={filters.createdBy == null ? '' : 'me'}
+              choices={[
+                ['', 'Created by anyone'],
+                ['me', 'Created by me'],
+              ]}
+              onChange={(v) => changeFilters({ createdBy: v === '' ? null : store.actor })}
+            />
+          )}
+          <ChoiceMenuButton
+            Menu={Menu}
+            label="In page"
             value={filters.inPage ?? ''}
-            onChange={(e) => changeFilters({ inPage: e.target.value === '' ? null : e.target.value })}
-          >
-            <option value="">In any page</option>
-            {inPages.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.label}
-              </option>
-            ))}
-          </select>
-          <select aria-label="Sort" value={filters.sort ?? 'relevance'} onChange={(e) => changeFilters({ sort: e.target.value as SearchSort })}>
-            {SORT_CHOICES.map((c) => (
-              <option key={c.sort} value={c.sort}>
-                {c.label}
-              </option>
-            ))}
-          </select>
+            choices={[['', 'In any page'] as const, ...inPages.map((c) => [c.id, c.label] as const)]}
+            onChange={(v) => changeFilters({ inPage: v === '' ? null : v })}
+          />
+          <ChoiceMenuButton
+            Menu={Menu}
+            label="Sort"
+            value={filters.sort ?? 'relevance'}
+            choices={SORT_CHOICES.map((c) => [c.sort, c.label] as const)}
+            onChange={(v) => changeFilters({ sort: v as SearchSort })}
+          />
           {hasNarrowingFilters(filters) && (
             <button type="button" className="search-clear" onClick={() => changeFilters(clearedFilters(filters))}>
               Clear filters

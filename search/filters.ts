@@ -55,3 +55,12 @@ export function sortEntries<T extends { page: Page }>(entries: readonly T[], sor
 export function hasNarrowingFilters(filters: SearchFilters): boolean {
   return filters.createdBy != null || filters.editedWithin != null || filters.inPage != null;
 }
+
+/**
+ * Whether "Created by" can narrow anything: only when pages were made by more than one
+ * person (a workspace of one has nobody else to tell apart).
+ */
+export function hasSeveralCreators(pages: readonly Pick<Page, 'createdBy'>[], actor: string): boolean {
+  for (const p of pages) if (p.createdBy !== null && p.createdBy !== actor) return true;
+  return false;
+}

@@ -1,3 +1,5 @@
+import type { ComponentType } from 'react';
+import type { ChoiceMenuProps } from '../core/react/choiceMenu';
 import type { Page } from '../core/workspace/page';
 import type { WorkspaceStore } from '../core/workspace/store';
 import type { SearchIndex } from './searchIndex';
@@ -10,7 +12,9 @@ export interface SearchDialogServices {
   /** The full-text index. */
   readonly index: Pick<SearchIndex, 'search' | 'pending'>;
   /** The workspace store: its version drives refreshes; its tree gives paths and "In page" choices. */
-  readonly store: Pick<WorkspaceStore, 'subscribe' | 'getVersion' | 'getPage' | 'ancestors' | 'children' | 'name' | 'actor'>;
+  readonly store: Pick<WorkspaceStore, 'subscribe' | 'getVersion' | 'getPage' | 'ancestors' | 'children' | 'name' | 'actor' | 'everyPage'>;
+  /** The shell's menu, which the filters' drop-downs open. */
+  readonly Menu: ComponentType<ChoiceMenuProps>;
   /** The fuzzy title search of pickers; Quick find falls back to it when the index finds nothing. */
   search?(query: string, limit?: number): readonly Page[];
   /** Creates a page; the dialog uses it for "New page “…”" at the top level. */

@@ -28,9 +28,9 @@ export function avatarLetter(name: string): string {
   return first ? first.toUpperCase() : '?';
 }
 
-/** The pop-over's width: at least 220 px and at least the cell's width. */
-export function editorWidth(cellWidth: number): number {
-  return Math.max(220, Number.isFinite(cellWidth) ? cellWidth : 0);
+/** The pop-over's width: at least the cell's width and 220 px (280 px for the date picker, whose month title and selects need it). */
+export function editorWidth(cellWidth: number, kind?: string | null): number {
+  return Math.max(kind === 'date' ? 280 : 220, Number.isFinite(cellWidth) ? cellWidth : 0);
 }
 
 /** Whether an editor that writes on close has something to write. */

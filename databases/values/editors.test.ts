@@ -181,6 +181,7 @@ describe('cells', () => {
     expect([toggledCheckbox(true), toggledCheckbox(undefined)]).toEqual([null, true]);
     expect([avatarLetter('  ann'), avatarLetter(''), avatarLetter('émile')]).toEqual(['A', '?', 'É']);
     expect([editorWidth(100), editorWidth(300)]).toEqual([220, 300]);
+    expect([editorWidth(100, 'date'), editorWidth(320, 'date'), editorWidth(100, 'text')]).toEqual([280, 320, 220]);
   });
 
   it.each([

@@ -1,4 +1,5 @@
 import type { DatabaseStore } from '../model/store';
+import { MenuSelect } from './controls';
 import type { Database, FilterGroup, FilterItem, FilterRule, FilterValue, Property, View } from '../model/types';
 import { operatorsFor } from '../query/operators';
 import { RELATIVE_DATES, WITHIN_RANGES } from '../query/relativeDates';
@@ -61,15 +62,16 @@ function GroupLines({ store, database, root, group, editable, write, top = false
             {i === 0 ? (
               'Where'
             ) : i === 1 ? (
-              <select
-                aria-label="And or Or"
+              <MenuSelect
+                label="And or Or"
                 value={group.op}
                 disabled={!editable}
-                onChange={(e) => write(setGroupOp(root, group.id, e.target.value === 'or' ? 'or' : 'and'))}
-              >
-                <option value="and">And</option>
-                <option value="or">Or</option>
-              </select>
+                choices={[
+                  ['and', 'And'],
+                  ['or', 'Or'],
+                ]}
+                onChange={(v) => write(setGroupOp(root, group.id, v))}
+              />
             ) : group.op === 'or' ? (
               'Or'
             ) : (
@@ -108,20 +110,20 @@ function RuleLine({ store, database, root, rule, editable, write, top }: Omit<Li
   const { property } = shape;
   return (
     <div className="db-filter-rule">
-      <select aria-label="Property" value={property.id} disabled={!editable} onChange={(e) => write(changeRuleProperty(root, database, rule.id, e.target.value))}>
-        {filterableProperties(database).map((p) => (
-          <option key={p.id} value={p.id}>
-            {p.name}
-          </option>
-        ))}
-      </select>
-      <select aria-label="Condition" value={rule.operator} disabled={!editable} onChange={(e) => write(changeRuleOperator(root, rule.id, e.target.value))}>
-        {operatorsFor(database, property).map((o) => (
-          <option key={o.id} value={o.id}>
-            {o.label}
-          </option>
-        ))}
-      </select>
+      <MenuSelect
+        label="Property"
+        value={property.id}
+        disabled={!editable}
+        choices={filterableProperties(database).map((p) => [p.id, p.name] as const)}
+        onChange={(v) => write(changeRuleProperty(root, database, rule.id, v))}
+      />
+      <MenuSelect
+        label="Condition"
+        value={rule.operator}
+        disabled={!editable}
+        choices={operatorsFor(database, property).map((o) => [o.id, o.label] as const)}
+        onChange={(v) => write(changeRuleOperator(root, rule.id, v))}
+      />
       <ValueEditor key={`${rule.propertyId}:${rule.operator}`} store={store} database={database} rule={rule} editable={editable} set={(value) => write(setRuleValue(root, rule.id, value))} />
       {top && (
         <button type="button" className="btn btn-small" disabled={!editable} onClick={() => write(turnIntoGroup(root, rule.id))}>
@@ -182,14 +184,13 @@ function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps)
       );
     case 'status_group':
       return (
-        <select aria-label="Value" disabled={!editable} value={typeof value === 'string' ? value : ''} onChange={(e) => set(e.target.value || null)}>
-          <option value="">Choose a group…</option>
-          {(property.statusGroups ?? []).map((g) => (
-            <option key={g.id} value={g.id}>
-              {g.name}
-            </option>
-          ))}
-        </select>
+        <MenuSelect
+          label="Value"
+          disabled={!editable}
+          value={typeof value === 'string' ? value : ''}
+          choices={[['', 'Choose a group…'] as const, ...(property.statusGroups ?? []).map((g) => [g.id, g.name] as const)]}
+          onChange={(v) => set(v || null)}
+        />
       );
     case 'options':
       return <OptionChecks property={property} value={value} editable={editable} set={set} />;
@@ -198,40 +199,36 @@ function ValueEditor({ store, database, rule, editable, set }: ValueEditorProps)
       const choices = pickChoices(property, (id) => store.rows(id));
       const current = Array.isArray(value) && typeof value[0] === 'string' ? value[0] : '';
       return (
-        <select aria-label="Value" disabled={!editable} value={current} onChange={(e) => set(e.target.value ? [e.target.value] : null)}>
-          <option value="">Choose…</option>
-          {choices.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.label}
-            </option>
-          ))}
-        </select>
+        <MenuSelect
+          label="Value"
+          disabled={!editable}
+          value={current}
+          choices={[['', 'Choose…'] as const, ...choices.map((c) => [c.id, c.label] as const)]}
+          onChange={(v) => set(v ? [v] : null)}
+        />
       );
     }
     case 'within':
       return (
-        <select aria-label="Value" disabled={!editable} value={typeof value === 'string' ? value : ''} onChange={(e) => set(e.target.value || null)}>
-          <option value="">Choose a range…</option>
-          {WITHIN_RANGES.map((r) => (
-            <option key={r.id} value={r.id}>
-              {r.label}
-            </option>
-          ))}
-        </select>
+        <MenuSelect
+          label="Value"
+          disabled={!editable}
+          value={typeof value === 'string' ? value : ''}
+          choices={[['', 'Choose a range…'] as const, ...WITHIN_RANGES.map((r) => [r.id, r.label] as const)]}
+          onChange={(v) => set(v || null)}
+        />
       );
     case 'date': {
       const choice = dateChoiceOf(value);
       return (
         <>
-          <select aria-label="Value" disabled={!editable} value={choice} onChange={(e) => set(dateValueFor(e.target.value, store.now()))}>
-            <option value="">Choose…</option>
-            {RELATIVE_DATES.map((r) => (
-              <option key={r.id} value={r.id}>
-                {r.label}
-              </option>
-            ))}
-            <option value="exact">Exact date</option>
-          </select>
+          <MenuSelect
+            label="Value"
+            disabled={!editable}
+            value={choice}
+            choices={[['', 'Choose…'] as const, ...RELATIVE_DATES.map((r) => [r.id, r.label] as const), ['exact', 'Exact date'] as const]}
+            onChange={(v) => set(dateValueFor(v, store.now()))}
+          />
           {choice === 'exact' && (
             <input
               type="date"

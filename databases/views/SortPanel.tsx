@@ -1,5 +1,6 @@
 import type { DatabaseStore } from '../model/store';
 import type { Database, SortRule, View } from '../model/types';
+import { MenuSelect } from './controls';
 import { addSort, moveSort, remainingSortProperties, removeSort, setSortDirection, setSortProperty, sortLineChoices } from './sortEdit';
 
 interface SortPanelProps {
@@ -23,22 +24,23 @@ export function SortPanel({ store, database, view, editable }: SortPanelProps) {
         <ul className="db-sort-lines">
           {sorts.map((sort, i) => (
             <li key={sort.propertyId} className="db-sort-line">
-              <select aria-label="Sort property" disabled={!editable} value={sort.propertyId} onChange={(e) => write(setSortProperty(sorts, i, e.target.value))}>
-                {sortLineChoices(database, sorts, i).map((p) => (
-                  <option key={p.id} value={p.id}>
-                    {p.name}
-                  </option>
-                ))}
-              </select>
-              <select
-                aria-label="Direction"
+              <MenuSelect
+                label="Sort property"
+                disabled={!editable}
+                value={sort.propertyId}
+                choices={sortLineChoices(database, sorts, i).map((p) => [p.id, p.name] as const)}
+                onChange={(v) => write(setSortProperty(sorts, i, v))}
+              />
+              <MenuSelect
+                label="Direction"
                 disabled={!editable}
                 value={sort.direction}
-                onChange={(e) => write(setSortDirection(sorts, i, e.target.value === 'desc' ? 'desc' : 'asc'))}
-              >
-                <option value="asc">Ascending</option>
-                <option value="desc">Descending</option>
-              </select>
+                choices={[
+                  ['asc', 'Ascending'],
+                  ['desc', 'Descending'],
+                ]}
+                onChange={(v) => write(setSortDirection(sorts, i, v))}
+              />
               <button type="button" className="btn btn-small" disabled={!editable || i === 0} onClick={() => write(moveSort(sorts, i, -1))}>
                 Move up
               </button>
@@ -55,19 +57,14 @@ export function SortPanel({ store, database, view, editable }: SortPanelProps) {
       <div className="db-panel-actions">
         <label className="db-field">
           <span>Add a sort</span>
-          <select
-            aria-label="Add a sort"
+          <MenuSelect
+            label="Add a sort"
             disabled={!editable || remaining.length === 0}
             value=""
-            onChange={(e) => e.target.value && write(addSort(sorts, e.target.value))}
-          >
-            <option value="">Choose a property…</option>
-            {remaining.map((p) => (
-              <option key={p.id} value={p.id}>
-                {p.name}
-              </option>
-            ))}
-          </select>
+            placeholder="Choose a property…"
+            choices={remaining.map((p) => [p.id, p.name] as const)}
+            onChange={(v) => write(addSort(sorts, v))}
+          />
         </label>
         {sorts.length > 0 && (
           <button type="button" className="btn btn-small btn-danger" disabled={!editable} onClick={() => write([])}>

@@ -1,5 +1,20 @@
 // Small form controls shared by the view's panels and the property menu.
 import type { ReactNode } from 'react';
+import { ChoiceMenuButton } from '../../core/react/ChoiceMenuButton';
+import { useViewKit } from './kit';
+
+/** A drop-down drawn with the shell's menu, named by `label`. */
+export function MenuSelect<T extends string>(props: {
+  label: string;
+  value: T;
+  choices: readonly (readonly [T, string])[];
+  onChange(v: T): void;
+  disabled?: boolean;
+  placeholder?: string;
+}) {
+  const { Menu } = useViewKit();
+  return <ChoiceMenuButton Menu={Menu} {...props} />;
+}
 
 /** A labelled selector over [value, label] pairs. */
 export function Choice({ label, value, choices, onChange, disabled }: { label: string; value: string; choices: readonly (readonly [string, string])[]; onChange(v: string): void; disabled?: boolean }) {

@@ -13,6 +13,8 @@ export interface KitMenuProps {
   onClose: () => void;
   align?: 'start' | 'end';
   className?: string;
+  /** Start on the ticked entry rather than the first. */
+  focusSelected?: boolean;
 }
 
 export interface KitPopoverProps {
@@ -22,6 +24,8 @@ export interface KitPopoverProps {
   children: ReactNode;
   className?: string;
   align?: 'start' | 'end' | 'center';
+  /** The side of the anchor tried first (below unless said). */
+  prefer?: 'below' | 'above';
 }
 
 export interface KitDialogProps {

@@ -15,19 +15,25 @@ interface MenuProps {
   onClose: () => void;
   align?: 'start' | 'end';
   className?: string;
+  /** Start on the ticked entry (a drop-down of choices) rather than the first. */
+  focusSelected?: boolean;
 }
 
 /** A popup menu under its anchor: arrow keys move, Enter runs, Escape and a click outside close. */
-export function Menu({ label, entries, anchor, onClose, align = 'start', className }: MenuProps) {
+export function Menu({ label, entries, anchor, onClose, align = 'start', className, focusSelected = false }: MenuProps) {
   const { ref, closeRef } = useAnchoredPanel(anchor, onClose, align);
 
   useEffect(() => {
-    ref.current?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])')?.focus();
+    const box = ref.current;
+    const ticked = focusSelected ? box?.querySelector<HTMLElement>('[data-selected]') : null;
+    (ticked ?? box?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])'))?.focus();
+    // Only on opening: a re-render while open must not move the focus back.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [anchor, ref]);
 
   const close = () => {
     closeRef.current();
-    anchor?.focus();
+    anchor?.focus({ preventScroll: true });
   };
 
   const onKeyDown = (e: React.KeyboardEvent) => {
@@ -75,6 +81,8 @@ export function Menu({ label, entries, anchor, onClose, align = 'start', classNa
             role={toggle ? 'menuitemcheckbox' : 'menuitem'}
             aria-checked={toggle ? entry.checked : undefined}
             aria-disabled={entry.disabled || undefined}
+            data-selected={entry.selected || undefined}
+            data-entry={entry.id}
             tabIndex={-1}
             className={`menu-item${entry.danger ? ' danger' : ''}${entry.disabled ? ' disabled' : ''}`}
             title={entry.note}

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { useAnchoredPanel, type PanelAlign } from './useAnchoredPanel';
+import { useAnchoredPanel, type PanelAlign, type PanelSide } from './useAnchoredPanel';
 
 interface PopoverProps {
   label: string;
@@ -9,11 +9,13 @@ interface PopoverProps {
   children: ReactNode;
   className?: string;
   align?: PanelAlign;
+  /** The side of the anchor tried first. */
+  prefer?: PanelSide;
 }
 
-/** A non-modal panel under its anchor (pickers); Escape and a click outside close it. */
-export function Popover({ label, anchor, onClose, children, className, align = 'start' }: PopoverProps) {
-  const { ref, closeRef } = useAnchoredPanel(anchor, onClose, align, 6);
+/** A non-modal panel beside its anchor (pickers); Escape and a click outside close it. */
+export function Popover({ label, anchor, onClose, children, className, align = 'start', prefer = 'below' }: PopoverProps) {
+  const { ref, closeRef } = useAnchoredPanel(anchor, onClose, align, 6, prefer);
 
   return createPortal(
     <div
@@ -26,7 +28,7 @@ export function Popover({ label, anchor, onClose, children, className, align = '
         if (e.key !== 'Escape') return;
         e.stopPropagation();
         closeRef.current();
-        anchor?.focus();
+        anchor?.focus({ preventScroll: true });
       }}
     >
       {children}

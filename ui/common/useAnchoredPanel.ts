@@ -1,6 +1,26 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { placePanel, type PanelAlign, type PanelSide } from './panelPlacement';
 
-export type PanelAlign = 'start' | 'end' | 'center';
+export type { PanelAlign, PanelSide } from './panelPlacement';
+
+/** Measures the panel at its natural size and writes where it fits in the window. */
+function place(box: HTMLElement, anchor: HTMLElement | null, align: PanelAlign, gap: number, prefer: PanelSide): void {
+  box.style.maxHeight = '';
+  box.style.maxWidth = '';
+  box.style.overflowY = '';
+  // Measured at the left edge, so a panel near the right is not squeezed by its old place.
+  box.style.left = '0px';
+  const a = anchor?.getBoundingClientRect() ?? { left: 0, right: 0, bottom: 0, top: 0 };
+  const p = placePanel(a, { width: box.offsetWidth, height: box.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }, align, gap, prefer);
+  if (p.maxHeight !== null) {
+    box.style.maxHeight = `${p.maxHeight}px`;
+    box.style.overflowY = 'auto';
+  }
+  if (p.maxWidth !== null) box.style.maxWidth = `${p.maxWidth}px`;
+  box.style.top = `${p.top}px`;
+  box.style.left = `${p.left}px`;
+  box.style.visibility = 'visible';
+}
 
 /**
  * Lets the field focused inside a panel save before the panel goes: fields that store
@@ -12,8 +32,9 @@ export function commitFocusedIn(box: HTMLElement | null): void {
 }
 
 /**
- * Places a floating panel under its anchor (above it when there is no room below),
- * kept inside the window, and closes it on a mouse press outside panel, anchor and
+ * Places a floating panel on the preferred side of its anchor (the other side when there is
+ * no room), kept inside the window and placed again whenever its content or the window
+ * changes size, and closes it on a mouse press outside panel, anchor and
  * the panels opened after it.
  * Placement is written straight on the element so it is visible, and focusable,
  * before any effect runs. Every close through `closeRef` (and the click outside)
@@ -24,6 +45,7 @@ export function useAnchoredPanel(
   onClose: () => void,
   align: PanelAlign = 'start',
   gap = 4,
+  prefer: PanelSide = 'below',
 ): { ref: RefObject<HTMLDivElement | null>; closeRef: RefObject<() => void> } {
   const ref = useRef<HTMLDivElement>(null);
   const onCloseRef = useRef(onClose);
@@ -37,17 +59,17 @@ export function useAnchoredPanel(
     const box = ref.current;
     if (!box) return;
     box.dataset.anchoredPanel = '';
-    const a = anchor?.getBoundingClientRect() ?? { left: 0, right: 0, bottom: 0, top: 0, width: 0 };
-    const w = box.offsetWidth;
-    const h = box.offsetHeight;
-    let left = align === 'end' ? a.right - w : align === 'center' ? a.left + a.width / 2 - w / 2 : a.left;
-    let top = a.bottom + gap;
-    if (top + h > window.innerHeight - 8) top = Math.max(8, Math.min(a.top - h - gap, window.innerHeight - h - 8));
-    left = Math.min(Math.max(8, left), window.innerWidth - w - 8);
-    box.style.top = `${top}px`;
-    box.style.left = `${left}px`;
-    box.style.visibility = 'visible';
-  }, [anchor, align, gap]);
+    const again = () => place(box, anchor, align, gap, prefer);
+    again();
+    // Content that grows (a date picker's end date, a longer list) must stay inside the window too.
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(again) : null;
+    observer?.observe(box);
+    window.addEventListener('resize', again);
+    return () => {
+      observer?.disconnect();
+      window.removeEventListener('resize', again);
+    };
+  }, [anchor, align, gap, prefer]);
 
   useEffect(() => {
     const onDown = (e: MouseEvent) => {

@@ -11,6 +11,8 @@ import { databaseKit } from './databaseKit';
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
   focusStart(): void;
+  /** Puts the cursor on an empty last line of a document page (a press below its last block). */
+  focusEnd(): void;
 }
 
 interface PageBodySlotProps {
@@ -18,6 +20,8 @@ interface PageBodySlotProps {
   page: Page;
   blockId?: string;
   readOnly: boolean;
+  /** Receives the page's editor once it is there, and null when it goes. */
+  onEditor?: (editor: BlockEditor | null) => void;
 }
 
 /** Whether a key press types a character (no command modifier). */
@@ -30,7 +34,7 @@ function printable(e: KeyboardEvent): boolean {
  * typed after leaving the title and before the editor is ready are kept and typed
  * into it once it is.
  */
-export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps) {
+export function PageBodySlot({ ref, page, blockId, readOnly, onEditor }: PageBodySlotProps) {
   const app = useApp();
   const editor = useRef<BlockEditor | null>(null);
   const waiting = useRef<{ text: string; stop: () => void } | null>(null);
@@ -54,6 +58,9 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
   useImperativeHandle(
     ref,
     () => ({
+      focusEnd: () => {
+        if (!isDatabase.current && !isMap.current) editor.current?.focusEnd();
+      },
       focusStart: () => {
         if (isDatabase.current) return;
         if (isMap.current) return void document.querySelector<HTMLElement>('.map-canvas')?.focus();
@@ -99,6 +106,7 @@ export function PageBodySlot({ ref, page, blockId, readOnly }: PageBodySlotProps
         onEditor={(ed) => {
           editor.current = ed;
           if (ed) flush(ed);
+          onEditor?.(ed);
         }}
       />
     </div>

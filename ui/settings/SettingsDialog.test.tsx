@@ -71,6 +71,14 @@ function typeInto(input: HTMLInputElement, value: string) {
   });
 }
 
+/** Opens an app-drawn drop-down and chooses the entry of `value`. */
+function chooseIn(button: HTMLButtonElement, value: string): void {
+  act(() => button.click());
+  const item = document.querySelector<HTMLButtonElement>(`[role="menu"] [data-entry="choice-${value}"]`);
+  if (!item) throw new Error(`no choice ${value}`);
+  act(() => item.click());
+}
+
 describe('settings dialog', () => {
   it('opens on the requested section, else on account', () => {
     const prefs = new PrefsStore(null);
@@ -165,43 +173,36 @@ describe('settings dialog', () => {
   it('choosing a specific start-up page takes the first top-level page', () => {
     const prefs = new PrefsStore(null);
     render(<SettingsDialog store={fakeWorkspace([{ id: 'p1', title: 'First' }, { id: 'p2', title: '' }])} section="startup" onClose={() => {}} prefs={prefs} apple={false} />);
-    const select = document.querySelector<HTMLSelectElement>('select')!;
-    act(() => {
-      select.value = 'page';
-      select.dispatchEvent(new Event('change', { bubbles: true }));
-    });
+    const select = document.querySelector<HTMLButtonElement>('[role="combobox"]')!;
+    chooseIn(select, 'page');
     expect(prefs.get()).toMatchObject({ startup: 'page', startupPage: 'p1' });
-    const pageSelect = document.querySelectorAll<HTMLSelectElement>('select')[1];
-    expect([...pageSelect.options].map((o) => o.textContent)).toEqual(['First', 'Untitled']);
+    const pageSelect = document.querySelectorAll<HTMLButtonElement>('[role="combobox"]')[1]!;
+    act(() => pageSelect.click());
+    expect([...document.querySelectorAll('[role="menu"] [role="menuitem"]')].map((o) => o.textContent)).toEqual(['First', 'Untitled']);
   });
 });
 
 describe('appearance and region', () => {
-  function choose(select: HTMLSelectElement, value: string) {
-    act(() => {
-      select.value = value;
-      select.dispatchEvent(new Event('change', { bubbles: true }));
-    });
-  }
+  const choose = chooseIn;
 
   it('the theme row names the toggle shortcut in effect and writes the theme', () => {
     const prefs = new PrefsStore(null);
     prefs.set({ keymap: { toggleTheme: 'Mod+Alt+D' } });
     render(<SettingsDialog store={fakeWorkspace()} section="appearance" onClose={() => {}} prefs={prefs} apple={true} />);
     expect(document.body.textContent).toContain('Shortcut: ⌘ ⌥ D');
-    const [theme, font] = document.querySelectorAll<HTMLSelectElement>('select');
-    choose(theme, 'dark');
-    choose(font, 'serif');
+    const [theme, font] = document.querySelectorAll<HTMLButtonElement>('[role="combobox"]');
+    choose(theme!, 'dark');
+    choose(font!, 'serif');
     expect(prefs.get()).toMatchObject({ theme: 'dark', defaultFont: 'serif' });
   });
 
   it('the format example follows the chosen locale', () => {
     const prefs = new PrefsStore(null);
     render(<SettingsDialog store={fakeWorkspace()} section="region" onClose={() => {}} prefs={prefs} apple={false} />);
-    const [locale, week] = document.querySelectorAll<HTMLSelectElement>('select');
-    choose(locale, 'de-DE');
+    const [locale, week] = document.querySelectorAll<HTMLButtonElement>('[role="combobox"]');
+    choose(locale!, 'de-DE');
     expect(document.body.textContent).toContain('Example: Sa., 14. März 2026 · 1.234,5');
-    choose(week, 'monday');
+    choose(week!, 'monday');
     expect(prefs.get()).toMatchObject({ locale: 'de-DE', weekStart: 'monday' });
   });
 });

@@ -1,7 +1,16 @@
 import { useId, type ReactNode } from 'react';
+import { ChoiceMenuButton } from '../../core/react/ChoiceMenuButton';
+import { Menu } from '../common/Menu';
+
+/** How a control is named by its setting row: the ids of its name and description, and the name itself. */
+export interface SettingIds {
+  readonly label: string;
+  readonly description?: string;
+  readonly name?: string;
+}
 
 /** One setting: its name, an optional description, and its control beside them. */
-export function SettingRow({ name, description, children }: { name: string; description?: ReactNode; children: (ids: { label: string; description?: string }) => ReactNode }) {
+export function SettingRow({ name, description, children }: { name: string; description?: ReactNode; children: (ids: SettingIds) => ReactNode }) {
   const id = useId();
   const labelId = `${id}-name`;
   const descriptionId = description ? `${id}-desc` : undefined;
@@ -17,7 +26,7 @@ export function SettingRow({ name, description, children }: { name: string; desc
           </div>
         )}
       </div>
-      <div className="setting-control">{children({ label: labelId, description: descriptionId })}</div>
+      <div className="setting-control">{children({ label: labelId, description: descriptionId, name })}</div>
     </div>
   );
 }
@@ -27,37 +36,34 @@ interface Choice<T extends string> {
   readonly label: string;
 }
 
-/** A drop-down of choices, named by its setting row. */
+/** A drop-down of choices drawn with the app's menu, named by its setting row. */
 export function ChoiceSelect<T extends string>({
   ids,
   value,
   choices,
   onChange,
 }: {
-  ids: { label: string; description?: string };
+  ids: SettingIds;
   value: T;
   choices: readonly Choice<T>[];
   onChange: (value: T) => void;
 }) {
   return (
-    <select
-      className="field setting-select"
-      aria-labelledby={ids.label}
-      aria-describedby={ids.description}
+    <ChoiceMenuButton
+      Menu={Menu}
+      className="setting-select"
+      labelledBy={ids.label}
+      describedBy={ids.description}
+      menuLabel={ids.name}
       value={value}
-      onChange={(e) => onChange(e.target.value as T)}
-    >
-      {choices.map((c) => (
-        <option key={c.value} value={c.value}>
-          {c.label}
-        </option>
-      ))}
-    </select>
+      choices={choices.map((c) => [c.value, c.label] as const)}
+      onChange={onChange}
+    />
   );
 }
 
 /** An on/off switch, named by its setting row. */
-export function Switch({ ids, checked, onChange }: { ids: { label: string; description?: string }; checked: boolean; onChange: (checked: boolean) => void }) {
+export function Switch({ ids, checked, onChange }: { ids: SettingIds; checked: boolean; onChange: (checked: boolean) => void }) {
   return (
     <button
       type="button"

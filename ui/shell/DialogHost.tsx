@@ -2,6 +2,7 @@ import { lazy, Suspense, useMemo } from 'react';
 import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { dialogs, type DialogRequest } from '../../core/shared/dialog';
 import type { AppCore } from '../../app/appCore';
+import { Menu } from '../common/Menu';
 import type { SearchDialogServices } from '../../search/searchDialogServices';
 import { prefs } from '../../core/prefs/prefs';
 import { useApp } from '../app/context';
@@ -37,6 +38,7 @@ export function searchServices(app: AppCore, currentPageId: string | null): Sear
     },
     openPage: (id) => navigate(pageAddress(id)),
     currentPageId,
+    Menu,
   };
 }
 

@@ -1,4 +1,4 @@
-import { Lock, MoreHorizontal, PanelLeft, Star } from 'lucide-react';
+import { Lock, MessageSquare, MoreHorizontal, PanelLeft, Star } from 'lucide-react';
 import { Fragment } from 'react';
 import { shortcutInEffect } from '../../core/prefs/commands';
 import { displayShortcut } from '../../core/prefs/keys';
@@ -14,6 +14,7 @@ import { useNow } from '../common/useNow';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { PageOptionsMenu } from './PageOptionsMenu';
+import { takesComments } from '../page/PageComments';
 
 /** The full local date and time, in the chosen locale; the browser's when that one is unusable. */
 function fullTime(time: number): string {
@@ -41,6 +42,7 @@ function PageBar({ pageId }: { pageId: string }) {
   const now = useNow(30_000);
   const menu = useMenuAnchor();
   const hidden = useMenuAnchor();
+  const commentsOpen = useStore(app.commentDesk, (d) => d.open);
   if (!page) return <div className="breadcrumb" />;
   const { shown, folded } = foldCrumbs([...chain, page]);
   return (
@@ -86,6 +88,18 @@ function PageBar({ pageId }: { pageId: string }) {
         />
       )}
       <div className="top-bar-right">
+        {takesComments(page) && (
+          <button
+            type="button"
+            className={`icon-btn${commentsOpen ? ' on' : ''}`}
+            aria-label={commentsOpen ? 'Hide comments' : 'Show comments'}
+            aria-pressed={commentsOpen}
+            title={commentsOpen ? 'Hide comments' : 'Show comments'}
+            onClick={() => app.commentDesk.setOpen(!commentsOpen)}
+          >
+            <MessageSquare size={16} />
+          </button>
+        )}
         {page.locked && (
           <button type="button" className="badge" title="Unlock to edit" onClick={() => toggleLock(app.store, page.id)}>
             <Lock size={12} /> Locked

@@ -87,7 +87,7 @@ export function BoardView({ ctx }: LayoutProps) {
           const key = `${cellKey}\u0000${row.id}`;
           const place = { rowId: row.id, groupKey: column.key, subKey };
           return (
-            <div role="listitem" key={key}>
+            <div role="listitem" key={key} className={`db-card-slot${drag.mark?.key === key ? ` db-slot-${drag.mark.side}` : ''}`}>
               <Card
                 store={store}
                 database={database}

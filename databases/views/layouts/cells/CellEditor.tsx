@@ -31,7 +31,9 @@ export interface CellEditorProps {
   readonly openRow?: (rowId: string) => void;
 }
 
-/** The editor of one cell in a pop-over over the cell; "write on close" editors write however it closes. */
+/**
+ * The editor of one cell in a pop-over beside the cell, above it when there is room so the
+ * row below stays in sight; "write on close" editors write however it closes. */
 export function CellEditor({ store, database, propertyId, rowId, anchor, onClose, openRow }: CellEditorProps) {
   const { Popover } = useViewKit();
   const writer = useRef<(() => void) | null>(null);
@@ -56,8 +58,8 @@ export function CellEditor({ store, database, propertyId, rowId, anchor, onClose
   const Editor = kind ? EDITORS[kind] : undefined;
   if (!property || !row || !Editor) return null;
   return (
-    <Popover label={editorLabel(property.name)} anchor={anchor} onClose={close} className="db-editor">
-      <div className="db-editor-body" style={{ width: editorWidth(anchor.offsetWidth) }}>
+    <Popover label={editorLabel(property.name)} anchor={anchor} onClose={close} className="db-editor" prefer="above">
+      <div className="db-editor-body" style={{ width: editorWidth(anchor.offsetWidth, kind) }}>
         <Editor store={store} database={database} property={property} row={row} close={close} onClosing={onClosing} openRow={openRow} />
       </div>
     </Popover>
