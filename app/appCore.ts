@@ -107,11 +107,13 @@ export class AppCore {
   databaseBlock: ComponentType<DatabaseBlockProps> | null = null;
   /** Where open pages hear that the window is going away. */
   readonly pageEvents: PageEvents | null | undefined;
+  /** Settles when the full-text index has been built after opening. */
+  indexed: Promise<void> = Promise.resolve();
   private readonly titles: TitleSearch;
   private readonly newPageFont: () => PageFont;
   private readonly stopComputer: () => void;
 
-  /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and loads search. */
+  /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and starts building search. */
   static async open(provider?: StorageProvider, options: AppCoreOptions = {}): Promise<AppCore> {
     const registry = new DocRegistry(provider ?? defaultProvider(options.cloud ?? null), options.graceMs ?? GRACE_MS);
     // Held for the life of the window: never released.
@@ -120,7 +122,8 @@ export class AppCore {
     const app = new AppCore(registry, doc, options);
     setUploadWorkspace(null);
     await app.seed();
-    await app.index.load();
+    // The shell paints without waiting for the full-text index: searches answer from titles until it is built.
+    app.indexed = app.index.load().catch((error: unknown) => console.warn('[search] building the index failed:', error));
     const expired = app.store.expiredTrash();
     if (expired.length > 0) app.purge(expired).catch((error: unknown) => console.warn('[workspace] purging old Trash failed:', error));
     return app;

@@ -5,7 +5,8 @@ import { AppCore } from '../app/appCore';
 import { DocRegistry } from '../core/storage/registry';
 import { createUpdateLog } from '../core/storage/updateLog';
 import { WorkspaceStore } from '../core/workspace/store';
-import { generateWorkspace, seededRandom } from './gen/workspace';
+import { TextStore } from '../search/textStore';
+import { generateWorkspace, seededRandom, TITLE_WORDS } from './gen/workspace';
 
 // Workspace spine figures, each beside a floor on the same input: opening a
 // 10,000-page workspace from its log beside applying the same records to a
@@ -55,18 +56,56 @@ it('opens a 10,000-page workspace from its update log', async () => {
   await registry.flushAll();
   await registry.destroyAll();
 
+  // Page texts of ~300 words each, stored as by an earlier run, so the index is built as at a real start.
+  const storedTexts = `bench-open-texts-${Date.now()}`;
+  const texts = new TextStore(storedTexts);
+  const words = seededRandom(5);
+  const at = Date.now() + 86_400_000;
+  await Promise.all(
+    ids.map((id) => texts.put({ id, text: Array.from({ length: 300 }, () => TITLE_WORDS[Math.floor(words() * TITLE_WORDS.length)]).join(' '), at })),
+  );
+  await texts.close();
+
+  // To the painted shell: open returns once the workspace documents are open, the index builds afterwards.
+  // Each arm also reports how long the index took to be ready, with stored texts and with none (titles only).
   let searchDb = 0;
-  const open = await median(5, async () => {
-    const app = await AppCore.open(createUpdateLog(name), { searchDbName: `bench-open-search-${++searchDb}` });
-    if (app.store.allPages().length !== 10_000) throw new Error('open lost pages');
-    await app.index.dispose();
-    await app.registry.destroyAll();
-  });
+  const arm = (stored: boolean) => {
+    const ready: number[] = [];
+    const run = async () => {
+      const t0 = performance.now();
+      const app = await AppCore.open(createUpdateLog(name), { searchDbName: stored ? storedTexts : `bench-open-search-${++searchDb}` });
+      if (app.store.allPages().length !== 10_000) throw new Error('open lost pages');
+      const shell = performance.now() - t0;
+      await app.indexed;
+      if (!app.index.isReady) throw new Error('index not built');
+      ready.push(performance.now() - t0);
+      await app.index.dispose();
+      await app.registry.destroyAll();
+      return shell;
+    };
+    return { run, ready };
+  };
+  const stored = arm(true);
+  const fresh = arm(false);
+  const shellTimes = { stored: [] as number[], fresh: [] as number[] };
+  for (let i = 0; i < 3; i++) {
+    shellTimes.stored.push(await stored.run());
+    shellTimes.fresh.push(await fresh.run());
+  }
+  const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
   const floor = await median(5, async () => {
     const bare = await floorLoad(name, 'workspace');
     if (bare.getMap('pages').size !== 10_000) throw new Error('floor lost pages');
   });
-  console.info(`[workspace] AppCore.open, 10,000 pages + 250 edits: ${ms(open)}; floor (read + apply to a bare Y.Doc): ${ms(floor)}; ratio ${ratio(open, floor)}`);
+  for (const [label, times, ready] of [
+    ['stored texts (10,000 × 300 words)', shellTimes.stored, stored.ready],
+    ['no stored texts', shellTimes.fresh, fresh.ready],
+  ] as const) {
+    console.info(
+      `[workspace] AppCore.open, 10,000 pages + 250 edits, ${label}: to the shell ${ms(mid(times))} (${ratio(mid(times), floor)} Yjs alone), ` +
+        `index ready ${ms(mid(ready))} (${ratio(mid(ready), floor)}); Yjs alone (read + apply to a bare Y.Doc): ${ms(floor)}`,
+    );
+  }
 });
 
 for (const size of [1_000, 10_000]) {

@@ -8,5 +8,22 @@ export async function openApp(page: Page, path = '/?debug'): Promise<void> {
   });
 }
 
-export const test = base;
+/**
+ * Journeys start with the launch intro off (it takes any key to skip and opens a map),
+ * unless a journey stored its own choice; e2e/intro.test.ts drives the intro itself.
+ */
+export const test = base.extend({
+  page: async ({ page }, provide) => {
+    await page.addInitScript(() => {
+      const key = 'workspace-prefs';
+      try {
+        const stored = JSON.parse(localStorage.getItem(key) ?? '{}') as Record<string, unknown>;
+        if (stored && typeof stored === 'object' && !('intro' in stored)) localStorage.setItem(key, JSON.stringify({ ...stored, intro: false }));
+      } catch {
+        // Damaged prefs are the app's to handle.
+      }
+    });
+    await provide(page);
+  },
+});
 export { expect };

@@ -1,5 +1,5 @@
 import { test, expect, openApp } from './fixtures';
-import type { Locator, Page } from '@playwright/test';
+import { test as defaultsTest, type Locator, type Page } from '@playwright/test';
 /** Chooses `label` in one of the app's drop-downs: open it, then pick the entry in its menu. */
 async function pick(page: Page, control: Locator, label: string): Promise<void> {
   await control.click();
@@ -205,7 +205,8 @@ test('a stored file keeps its bytes across a reload, and too large a file is ref
   expect(read.tooLarge).toBe('Files must be 200 MB or smaller');
 });
 
-test('settings for new pages and start-up take effect', async ({ page }) => {
+// With the app's own defaults: this journey turns the launch intro off itself.
+defaultsTest('settings for new pages and start-up take effect', async ({ page }) => {
   await openShell(page);
   await page.getByRole('button', { name: 'Settings', exact: true }).first().click();
   const dialog = page.getByRole('dialog', { name: 'Settings' });

@@ -16,6 +16,7 @@ import type { ChoiceMenuProps } from '../core/react/choiceMenu';
 
 let store: WorkspaceStore;
 let index: SearchIndex;
+let indexDb: string;
 let root: Root | null = null;
 let host: HTMLElement;
 type Services = SearchDialogServices & {
@@ -63,7 +64,8 @@ let onClose: ReturnType<typeof vi.fn<() => void>>;
 beforeEach(async () => {
   store = new WorkspaceStore(new Y.Doc());
   const registry = new DocRegistry(() => ({ whenSynced: Promise.resolve(), destroy: async () => {} }), 10);
-  index = new SearchIndex(store, registry, { dbName: `dialog-${Math.random()}` });
+  indexDb = `dialog-${Math.random()}`;
+  index = new SearchIndex(store, registry, { dbName: indexDb });
   await index.load();
   services = {
     index,
@@ -291,5 +293,62 @@ describe('Quick find', () => {
     render('quick');
     type('qrtly rvw');
     expect(rowTitles()).toEqual(['Quarterly review', 'New page “qrtly rvw”']);
+  });
+});
+
+describe('while the index is being built', () => {
+  it('answers from titles with a quiet progress line, then completes the answer', async () => {
+    page('Stove manual', 'how to light it');
+    page('Trip', 'We pack the tent and the stove');
+    for (let i = 0; i < 300; i++) page(`Filler ${i}`, 'words');
+    await index.dispose();
+    // the build stops at its first yield until the test lets it go on
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    index = new SearchIndex(store, new DocRegistry(() => ({ whenSynced: Promise.resolve(), destroy: async () => {} }), 10), {
+      dbName: indexDb,
+      sliceMs: 0,
+      yieldSlice: () => gate,
+    });
+    services = { ...services, index };
+    const loading = index.load();
+    render();
+    type('stove');
+    expect(rowTitles()).toEqual(['Stove manual', 'New page “stove”']);
+    await act(async () => {
+      while (index.progress()?.total === 0) await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(document.querySelector('.search-indexing')?.textContent).toMatch(/^Indexing… \d+ of 302$/);
+    await act(async () => {
+      release();
+      await loading;
+    });
+    expect(rowTitles()).toEqual(['Stove manual', 'Trip', 'New page “stove”']);
+    expect(document.querySelector('.search-indexing')).toBeNull();
+  });
+});
+
+describe('keys typed in a row', () => {
+  it('drop a one-letter query that a newer key superseded before it ran', async () => {
+    page('Heart clinic', 'visits');
+    page('Harvest', 'tomatoes');
+    const searched = vi.spyOn(index, 'search');
+    render();
+    type('h');
+    type('he');
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    const queries = searched.mock.calls.map(([q]) => q);
+    expect(queries).toContain('he');
+    expect(queries).not.toContain('h');
+    expect(rowTitles()).toEqual(['Heart clinic', 'New page “he”']);
+    // a one-letter query left alone is answered once the wait is over
+    type('t');
+    expect(rowTitles()).toEqual(['Heart clinic', 'New page “he”']);
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    });
+    expect(rowTitles()).toEqual(['Harvest', 'New page “t”']);
   });
 });

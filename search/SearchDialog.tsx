@@ -20,6 +20,7 @@ import {
   dialogResults,
   endsInOneLetter,
   headerText,
+  indexingText,
   inPageChoices,
   initialFilters,
   markTerms,
@@ -92,7 +93,10 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     return () => clearTimeout(timer);
   }, [query, wait]);
   const shown = useDeferredValue(settled);
-  const hits = useStore(store, () => dialogResults(services, shown, filters, Date.now()), [services, shown, filters, tick]);
+  // Before the full-text index is built, answers come from titles; they are completed when it is ready.
+  const progress = useStore(index, (i) => i.progress());
+  const indexReady = progress === null;
+  const hits = useStore(store, () => dialogResults(services, shown, filters, Date.now()), [services, shown, filters, tick, indexReady]);
   const pending = index.pending();
   const trimmed = shown.trim();
   const rowCount = hits.length + (trimmed === '' ? 0 : 1);
@@ -242,6 +246,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
         <div className="search-header" aria-live="polite">
           {headerText(shown, hits.length, pending, titleOnly)}
         </div>
+        {progress !== null && progress.total > 0 && <div className="search-indexing">{indexingText(progress)}</div>}
         {hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
         <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
           {hits.map((hit, row) => (

@@ -1,6 +1,6 @@
 import type { Page } from '../core/workspace/page';
 import { applyFilters, sortEntries, type SearchFilters, type SearchSort } from './filters';
-import type { SearchHit } from './searchIndex';
+import type { IndexingProgress, SearchHit } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 
 /** The dialog's two modes: full text, or titles only. */
@@ -60,6 +60,11 @@ export function headerText(query: string, count: number, pending: number, titleO
   else text = plural(count, 'result', 'results');
   if (pending > 0 && !titleOnly) text += ` · Indexing ${plural(pending, 'page', 'pages')}…`;
   return text;
+}
+
+/** The quiet line shown while the full-text index is being built. */
+export function indexingText(progress: IndexingProgress): string {
+  return `Indexing… ${progress.done} of ${progress.total}`;
 }
 
 /** "In page" choices: the ancestors of the page being viewed, that page, then the top-level pages, each once. */

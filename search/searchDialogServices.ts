@@ -9,8 +9,8 @@ import type { SearchIndex } from './searchIndex';
  * Structural, so a test can hand in small fakes.
  */
 export interface SearchDialogServices {
-  /** The full-text index. */
-  readonly index: Pick<SearchIndex, 'search' | 'pending'>;
+  /** The full-text index; its listeners hear the start-up build move on. */
+  readonly index: Pick<SearchIndex, 'search' | 'pending' | 'progress' | 'subscribe' | 'getVersion'>;
   /** The workspace store: its version drives refreshes; its tree gives paths and "In page" choices. */
   readonly store: Pick<WorkspaceStore, 'subscribe' | 'getVersion' | 'getPage' | 'ancestors' | 'children' | 'name' | 'actor' | 'everyPage'>;
   /** The shell's menu, which the filters' drop-downs open. */

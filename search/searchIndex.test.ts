@@ -3,7 +3,9 @@ import * as Y from 'yjs';
 import { DocRegistry, type StorageProvider } from '../core/storage/registry';
 import type { Page } from '../core/workspace/page';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
-import { SearchIndex, type SearchStoreView } from './searchIndex';
+import { SearchIndex, type IndexingProgress, type SearchStoreView } from './searchIndex';
+import { EXPANSION_LIMIT } from './vocabulary';
+import { seededRandom } from '../core/shared/seededRandom';
 import { TEXTS_DB } from './textStore';
 
 const DAY = 86_400_000;
@@ -422,5 +424,113 @@ describe('texts of other workspaces', () => {
     const db = await openDB(TEXTS_DB, 1);
     expect((await db.get('texts', 'theirs'))?.text).toBe('other workspace words');
     db.close();
+  });
+});
+
+describe('before the index is built', () => {
+  const WORDS = ['heart', 'failure', 'harvest', 'hello', 'budget', 'review', 'basil', 'bake', 'river', 'rain', 'ticket', 'tomato'];
+
+  /** A seeded table of pages whose texts were stored by an earlier run. */
+  async function storedPages(seed: number, count: number) {
+    const next = seededRandom(seed);
+    const pick = () => WORDS[Math.floor(next() * WORDS.length)];
+    for (let i = 0; i < count; i++) tree.add(`p${i}`, { title: `${pick()} ${pick()}` });
+    await index.load();
+    for (let i = 0; i < count; i++) index.setText(`p${i}`, Array.from({ length: 20 }, pick).join(' '));
+    await index.dispose();
+  }
+
+  const result = (hits: ReturnType<SearchIndex['search']>) => hits.map((h) => [h.page.id, h.score.toFixed(6), [...h.terms].sort().join(','), h.snippet]);
+
+  it('builds in slices the same index as at once', async () => {
+    await storedPages(3, 150);
+    const sliced = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 0 });
+    const whole = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 1e9 });
+    opened.push(sliced, whole);
+    const steps: (IndexingProgress | null)[] = [];
+    sliced.subscribe(() => steps.push(sliced.progress()));
+    await Promise.all([sliced.load(), whole.load()]);
+    // the sliced build told its listeners how far it had come, then that it was done
+    expect(steps.length).toBeGreaterThan(2);
+    expect(steps.at(-1)).toBeNull();
+    expect(steps.slice(0, -1).every((s) => s !== null && s.total === 150 && s.done <= 150)).toBe(true);
+    for (const q of ['h', 'he', 'heart', 'heart f', 'b r', 'tomato rain', 'ticket', 'x']) {
+      expect(result(sliced.search(q, {}, 200)), q).toEqual(result(whole.search(q, {}, 200)));
+      expect(result(sliced.search(q, { titleOnly: true }, 200)), q).toEqual(result(whole.search(q, { titleOnly: true }, 200)));
+    }
+  });
+
+  it('answers from titles, then completes the answer when the build ends', async () => {
+    await seed([
+      ['title', 'Heart clinic', ''],
+      ['body', 'Visit notes', 'The patient shows heart failure'],
+      ['gone', 'Heart of old', '', { deletedAt: NOW }],
+    ]);
+    await index.dispose();
+    const later = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 0 });
+    opened.push(later);
+    const loading = later.load();
+    expect(later.progress()).not.toBeNull();
+    const early = later.search('hea');
+    expect(ids(early)).toEqual(['title']);
+    expect(early[0].terms).toEqual(['heart']);
+    expect(ids(later.search('clinic heart'))).toEqual(['title']);
+    await loading;
+    expect(later.progress()).toBeNull();
+    expect(ids(later.search('hea'))).toEqual(['title', 'body']);
+    expect(later.search('failure')[0].snippet).toBe('The patient shows heart failure');
+  });
+});
+
+describe('a backfill asked for while the index is built', () => {
+  it('waits for the stored texts and reads only pages edited since', async () => {
+    tree.add('fresh', { title: 'Fresh', updatedAt: NOW - 10 * DAY });
+    tree.add('stale', { title: 'Stale', updatedAt: NOW + DAY });
+    reg.writeBody('fresh', 'should not be read');
+    reg.writeBody('stale', 'new words');
+    await index.load();
+    index.setText('fresh', 'stored words');
+    index.setText('stale', 'old words');
+    await index.dispose();
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const later = new SearchIndex(tree, reg.registry, { now: () => NOW, idle: () => Promise.resolve(), sliceMs: 0, yieldSlice: () => gate });
+    opened.push(later);
+    const loading = later.load();
+    const filling = later.backfill();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(later.pending()).toBe(0);
+    release();
+    await Promise.all([loading, filling]);
+    expect(later.textOf('fresh')).toBe('stored words');
+    expect(later.textOf('stale')).toBe('new words');
+  });
+});
+
+describe('the limit', () => {
+  it('counts only results that pass the filters, in best-match order', async () => {
+    const rows: [string, string, string, Partial<Page>][] = [['parent', 'Parent', '', {}]];
+    for (let i = 0; i < 40; i++) rows.push([`r${i}`, `Lantern ${'x '.repeat(i)}`, '', { parentId: i % 4 === 0 ? 'parent' : null }]);
+    await seed(rows);
+    const all = index.search('lantern', {}, 100);
+    const below = all.filter((h) => h.page.parentId === 'parent').map((h) => h.page.id);
+    expect(below).toHaveLength(10);
+    expect(ids(index.search('lantern', { inPage: 'parent' }, 5))).toEqual(below.slice(0, 5));
+    expect(ids(index.search('lantern', {}, 5))).toEqual(ids(all).slice(0, 5));
+  });
+});
+
+describe('short words', () => {
+  it('expand to a bounded number of the most frequent continuations and still find the page', async () => {
+    const rows: [string, string, string][] = [];
+    for (let i = 0; i < 60; i++) rows.push([`w${i}`, 'x', `hword${i} ${'hcommon '.repeat(i % 3)}`]);
+    rows.push(['target', 'Heart failure', 'notes']);
+    await seed(rows);
+    const hits = index.search('h', {}, 500);
+    const matched = new Set(hits.flatMap((h) => h.terms));
+    expect(matched.size).toBeLessThanOrEqual(EXPANSION_LIMIT + 1);
+    expect(matched.has('hcommon')).toBe(true);
+    expect(ids(index.search('heart f'))).toEqual(['target']);
+    expect(ids(index.search('fa'))).toEqual(['target']);
   });
 });

@@ -1,8 +1,12 @@
-import MiniSearch, { type SearchOptions } from 'minisearch';
+import MiniSearch, { type Query, type SearchOptions } from 'minisearch';
+import { Listenable } from '../core/shared/listenable';
 import type { Page } from '../core/workspace/page';
 import { contentFragment, pageText } from '../editor/content/blocks';
 import { applyFilters, sortEntries, type SearchFilters } from './filters';
-import { INDEX_OPTIONS, type IndexedDoc } from './options';
+import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './options';
+import { matchTitles, termsOf } from './titleMatch';
+import { processTerm } from './tokenize';
+import { boundedQuery, Vocabulary } from './vocabulary';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
 
@@ -49,6 +53,14 @@ export interface SearchIndexOptions {
   dbName?: string;
   /** How long the start-up build runs before it yields; 50 ms. */
   sliceMs?: number;
+  /** How the start-up build yields between slices; a zero timer, so the window can draw. */
+  yieldSlice?: () => Promise<void>;
+}
+
+/** How far the start-up build has come: pages indexed of pages to index. */
+export interface IndexingProgress {
+  done: number;
+  total: number;
 }
 
 /** A page is searchable while it is live: not in the trash and not a template. */
@@ -69,8 +81,21 @@ function waitForIdle(): Promise<void> {
  * builds the index without opening page documents; pages edited since their text was stored are re-read by
  * the backfill in idle slices.
  */
-export class SearchIndex {
-  private readonly mini = new MiniSearch<IndexedDoc>(INDEX_OPTIONS);
+export class SearchIndex extends Listenable {
+  private readonly vocabulary = new Vocabulary();
+  // Terms are counted as they are indexed; queries are processed without counting.
+  private readonly mini = new MiniSearch<IndexedDoc>({
+    ...INDEX_OPTIONS,
+    processTerm: (term) => {
+      const processed = processTerm(term);
+      this.vocabulary.add(processed);
+      return processed;
+    },
+    searchOptions: { ...DEFAULT_SEARCH_OPTIONS, processTerm },
+  });
+  private progressNow: IndexingProgress = { done: 0, total: 0 };
+  /** Title terms per page for answers before the index is built, cached by title. */
+  private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
   private readonly texts = new Map<string, TextRecord>();
   /** The title last indexed per page; also tells which pages are in the index. */
   private readonly titles = new Map<string, string>();
@@ -78,7 +103,9 @@ export class SearchIndex {
   private readonly now: () => number;
   private readonly idle: () => Promise<void>;
   private readonly sliceMs: number;
+  private readonly yieldSlice: () => Promise<void>;
   private ready = false;
+  private loading: Promise<void> | null = null;
   private queue: string[] = [];
   private draining: Promise<void> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
@@ -93,10 +120,12 @@ export class SearchIndex {
     private readonly registry: SearchDocs,
     options: SearchIndexOptions = {},
   ) {
+    super('search');
     this.now = options.now ?? Date.now;
     this.idle = options.idle ?? waitForIdle;
     this.db = new TextStore(options.dbName);
     this.sliceMs = options.sliceMs ?? LOAD_SLICE_MS;
+    this.yieldSlice = options.yieldSlice ?? (() => new Promise((resolve) => setTimeout(resolve, 0)));
   }
 
   /** Whether `load` has finished. */
@@ -104,8 +133,18 @@ export class SearchIndex {
     return this.ready;
   }
 
+  /** How far the start-up build has come; null once the index is ready. Listeners hear each step. */
+  progress(): IndexingProgress | null {
+    return this.ready ? null : this.progressNow;
+  }
+
   /** Reads the stored texts, indexes every live page and starts following title changes. */
-  async load(): Promise<void> {
+  load(): Promise<void> {
+    this.loading ??= this.build();
+    return this.loading;
+  }
+
+  private async build(): Promise<void> {
     const records = await this.db.readAll();
     if (this.disposed) return;
     for (const record of records) {
@@ -121,10 +160,14 @@ export class SearchIndex {
       this.titles.set(page.id, page.title);
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
+    this.progressNow = { done: 0, total: docs.length };
+    this.emit();
     let sliceStart = performance.now();
     for (let i = 0; i < docs.length; i++) {
       if (i % 32 === 0 && performance.now() - sliceStart >= this.sliceMs) {
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        this.progressNow = { done: i, total: docs.length };
+        this.emit();
+        await this.yieldSlice();
         if (this.disposed) return;
         sliceStart = performance.now();
       }
@@ -132,6 +175,7 @@ export class SearchIndex {
       if (this.titles.has(docs[i].id)) this.mini.add(docs[i]);
     }
     this.ready = true;
+    this.titleTerms.clear();
     // texts handed over while the index was being built
     for (const id of this.textsWhileLoading) {
       const page = this.store.getPage(id);
@@ -139,6 +183,7 @@ export class SearchIndex {
     }
     this.textsWhileLoading.clear();
     this.unsubscribe ??= this.store.subscribe(() => this.scheduleTitles());
+    this.emit();
   }
 
   /** Records and indexes a page's plain text. */
@@ -173,6 +218,9 @@ export class SearchIndex {
 
   /** Queues the pages whose stored text is older than their last edit and starts draining the queue. */
   backfill(): Promise<void> {
+    if (this.disposed) return Promise.resolve();
+    // the stored texts tell which pages are stale: wait until the start-up build has read them
+    if (this.loading !== null && !this.ready) return this.loading.then(() => this.backfill());
     const queued = new Set(this.queue);
     for (const page of this.store.allPages()) {
       if (!isLive(page) || page.databaseId != null || page.kind === 'neuralMap' || queued.has(page.id)) continue;
@@ -191,16 +239,19 @@ export class SearchIndex {
   search(query: string, filters: SearchFilters = {}, limit = 50): SearchHit[] {
     this.updateTitles();
     const q = query.trim();
+    const ctx = { now: this.now(), isDescendant: (a: string, b: string) => this.store.isDescendant(a, b) };
     let hits: SearchHit[];
     if (q !== '') {
-      const options: SearchOptions = filters.titleOnly ? { fields: ['title'] } : {};
-      let found = this.mini.search(q, options);
-      if (found.length === 0) found = this.mini.search(q, { ...options, combineWith: 'OR' });
       hits = [];
-      for (const result of found) {
+      // In best-match order the first `limit` that pass the filters are the answer: a short word can match
+      // most of the workspace, and the rest need not be looked at.
+      const relevance = (filters.sort ?? 'relevance') === 'relevance';
+      for (const result of this.ready ? this.searchIndex(q, filters.titleOnly === true) : this.searchTitles(q)) {
         const page = this.store.getPage(String(result.id));
         if (page === undefined || page.deletedAt != null) continue;
-        hits.push({ page, score: result.score, terms: result.terms, snippet: null });
+        const hit = { page, score: result.score, terms: result.terms, snippet: null };
+        if (!relevance) hits.push(hit);
+        else if (applyFilters([hit], filters, ctx).length > 0 && hits.push(hit) >= limit) break;
       }
     } else {
       hits = this.store
@@ -208,10 +259,35 @@ export class SearchIndex {
         .filter(isLive)
         .map((page) => ({ page, score: 0, terms: [], snippet: null }));
     }
-    const filtered = applyFilters(hits, filters, { now: this.now(), isDescendant: (a, b) => this.store.isDescendant(a, b) });
+    const filtered = applyFilters(hits, filters, ctx);
     const kept = sortEntries(filtered, filters.sort).slice(0, Math.max(0, limit));
     if (q === '' || filters.titleOnly) return kept;
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
+  }
+
+  /** Index matches, all terms required, then any term when none has them all. */
+  private searchIndex(q: string, titleOnly: boolean): { id: unknown; score: number; terms: string[] }[] {
+    const terms = termsOf(q);
+    const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
+    const run = (combineWith: 'AND' | 'OR') => this.mini.search(boundedQuery(terms, this.vocabulary, combineWith, weight) as Query, options);
+    const found = run('AND');
+    return found.length > 0 ? found : run('OR');
+  }
+
+  /** Title matches for searches typed while the index is still being built. */
+  private searchTitles(q: string): { id: string; score: number; terms: string[] }[] {
+    const entries: { id: string; terms: string[] }[] = [];
+    for (const page of this.store.allPages()) {
+      if (!isLive(page)) continue;
+      let cached = this.titleTerms.get(page.id);
+      if (cached?.title !== page.title) {
+        cached = { title: page.title, terms: termsOf(page.title) };
+        this.titleTerms.set(page.id, cached);
+      }
+      entries.push({ id: page.id, terms: cached.terms });
+    }
+    return matchTitles(entries, q);
   }
 
   /** The snippet for a page around the first of `terms` in its stored text. */
@@ -221,7 +297,8 @@ export class SearchIndex {
   }
 
   /** Stops following the store and closes the database; used when the application goes. */
-  dispose(): Promise<void> {
+  override dispose(): Promise<void> {
+    super.dispose();
     this.disposed = true;
     this.unsubscribe?.();
     this.unsubscribe = null;

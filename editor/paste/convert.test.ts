@@ -47,6 +47,14 @@ describe('cleaning pasted HTML', () => {
     expect(cleanHtml('<img src="https://example.com/a.png" onerror="alert(1)"><iframe src="https://x"></iframe>')).toBe('<img src="https://example.com/a.png">');
     expect(shape(htmlToBlocks('<p></p><p>a</p>'))).toEqual([['paragraph', ['a', []]]]);
   });
+
+  it.each([
+    ['a list', '<ul><li><ul><li>x</li></ul></li></ul>', '<ul><li><p></p><ul><li>x</li></ul></li></ul>'],
+    ['code', '<ol><li>\n<pre><code>x</code></pre></li></ol>', '<ol><li>\n<p></p><pre><code>x</code></pre></li></ol>'],
+    ['text', '<ul><li>t<ul><li>x</li></ul></li></ul>', '<ul><li>t<ul><li>x</li></ul></li></ul>'],
+  ])('gives an item that opens with %s a paragraph first, so the paste keeps it in the item', (_name, html, cleaned) => {
+    expect(cleanHtml(html)).toBe(cleaned);
+  });
 });
 
 describe('recognising Markdown', () => {

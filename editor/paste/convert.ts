@@ -100,12 +100,25 @@ export function boundHtmlDepth(html: string): string {
   return mayNestDeeperThan(html) ? flattenDeepHtml(html) : html;
 }
 
+const ITEM_BLOCKS = new Set(['UL', 'OL', 'PRE', 'BLOCKQUOTE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TABLE', 'HR', 'DETAILS', 'FIGURE']);
+
+// An item's first block must be a paragraph: one that opens with a list, code or
+// quote gets an empty paragraph before it, so the block stays inside the item.
+function openItemsWithParagraph(body: HTMLElement): void {
+  for (const li of body.querySelectorAll('li')) {
+    const holder = li.getAttribute('data-type') === 'taskItem' ? (li.querySelector(':scope > div') ?? li) : li;
+    const first = [...holder.childNodes].find((n) => !(n.nodeType === 3 && (n.textContent ?? '').trim() === ''));
+    if (first && first.nodeType === 1 && ITEM_BLOCKS.has((first as Element).tagName)) holder.insertBefore(li.ownerDocument.createElement('p'), first);
+  }
+}
+
 /** Foreign HTML made safe and plain: comments gone, office-suite quirks undone. */
 export function cleanHtml(html: string): string {
   const withoutComments = html.replace(/<!--\[if[\s\S]*?<!\[endif\]-->/gi, '').replace(/<!--[\s\S]*?-->/g, '');
   const body = bodyOf(sanitizeHtml(boundHtmlDepth(withoutComments)));
   cleanGoogleDocs(body, html);
   cleanWord(body, html);
+  openItemsWithParagraph(body);
   return body.innerHTML;
 }
 
@@ -152,6 +165,11 @@ export function finishMarkdownHtml(rendered: string): string {
       li.setAttribute('data-checked', box.hasAttribute('checked') ? 'true' : 'false');
       box.remove();
     }
+  }
+  // A fence's code ends with the line feed before the closing fence, which is not part of the code.
+  for (const code of body.querySelectorAll('pre > code')) {
+    const last = code.lastChild;
+    if (last && last.nodeType === 3 && last.textContent?.endsWith('\n')) last.textContent = last.textContent.slice(0, -1);
   }
   // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
   // removing them is all a second sanitising pass would do, at twice the cost on a long text.

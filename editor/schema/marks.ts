@@ -74,7 +74,8 @@ export const marks: Record<string, MarkSpec> = {
     toDOM: () => ['s', 0],
   },
   code: {
-    excludes: '_',
+    // Code takes no other formatting, but may sit inside a link.
+    excludes: 'bold italic underline strike code textColor bgColor',
     code: true,
     parseDOM: [{ tag: 'code' }],
     toDOM: () => ['code', 0],

@@ -17,15 +17,15 @@ const md = (...blocks: Parameters<typeof markdownBlocks>[0]) => markdownBlocks(b
 
 describe('text escaping', () => {
   it('puts a backslash before each special character', () => {
-    expect(escapeMarkdown('\\ ` * _ [ ] # < > | plain ~ - +')).toBe('\\\\ \\` \\* \\_ \\[ \\] \\# \\< \\> \\| plain ~ - +');
+    expect(escapeMarkdown('\\ ` * _ [ ] # < > | plain ~ - +')).toBe('\\\\ \\` \\* \\_ \\[ \\] \\# \\< \\> \\| plain \\~ - +');
   });
 });
 
 const inlineCases: [string, BlockJson, string][] = [
     ['plain', p('a*b'), 'a\\*b'],
-    ['code keeps its text and escapes backticks', p(t('x*`y', 'code')), '`x*\\`y`'],
+    ['code keeps its text inside a longer backtick fence', p(t('x*`y', 'code')), '``x*`y``'],
     ['bold', p(t('b', 'bold')), '**b**'],
-    ['marks in a fixed order whatever the stored one', p(t('x', 'underline', 'strike', 'italic', 'bold')), '<u>~~_**x**_~~</u>'],
+    ['marks in a fixed order whatever the stored one, tags where a delimiter would touch another', p(t('x', 'underline', 'strike', 'italic', 'bold')), '~~*<strong><u>x</u></strong>*~~'],
     ['code inside bold', p(t('c', 'bold', 'code')), '**`c`**'],
     ['a link around the marks, href as stored', p(t('go', 'bold', link('https://e.com/a_b'))), '[**go**](https://e.com/a_b)'],
     ['colours are dropped', p(t('hue', colour('red'), highlight('blue'))), 'hue'],
@@ -63,10 +63,10 @@ describe('inline content', () => {
 const blockCases: [string, BlockJson[], string][] = [
     ['paragraphs are joined with a blank line', [p('one'), p('two')], 'one\n\ntwo'],
     ['heading levels, 1 when absent', [h(2, 'Two'), node('heading', undefined, 'One')], '## Two\n\n# One'],
-    ['bullet list', [ul(li(p('a')), li(p('b'), p('more'), ul(li(p('deep')))))], '- a\n- b\n  more\n\n  - deep'],
-    ['ordered list from its start', [ol(9, li(p('nine')), li(p('ten'), p('x')))], '9. nine\n10. ten\n    x'],
+    ['bullet list: a further paragraph after a blank line, so it stays its own', [ul(li(p('a')), li(p('b'), p('more'), ul(li(p('deep')))))], '- a\n- b\n\n  more\n\n  - deep'],
+    ['ordered list from its start', [ol(9, li(p('nine')), li(p('ten'), p('x')))], '9. nine\n10. ten\n\n    x'],
     ['ordered list starts at 1 when absent', [ol(undefined, li(p('a')))], '1. a'],
-    ['task list', [tasks(task(true, p('done')), task(false, p('open'), p('note')))], '- [x] done\n- [ ] open\n  note'],
+    ['task list', [tasks(task(true, p('done')), task(false, p('open'), p('note')))], '- [x] done\n- [ ] open\n\n  note'],
     ['block quote with an empty line', [node('blockquote', undefined, p('a'), p('b'))], '> a\n>\n> b'],
     ['callout with its icon', [node('callout', { icon: '🔥' }, p('hot'))], '> 🔥 hot'],
     ['callout without an icon', [node('callout', undefined, p('idea'))], '> 💡 idea'],
@@ -82,13 +82,13 @@ const blockCases: [string, BlockJson[], string][] = [
     ['video labelled by its kind', [media({ kind: 'video', src: 'https://e.com/v.mp4' })], '[video](https://e.com/v.mp4)'],
     ['media without a source', [media({ kind: 'image', src: null })], ''],
     ['bookmark with a title', [node('bookmark', { url: 'https://e.com', title: 'E_com' })], '[E\\_com](https://e.com)'],
-    ['embed shows its url', [node('embed', { url: 'https://v.com/x' })], '[https://v.com/x](https://v.com/x)'],
+    ['embed shows its url', [node('embed', { url: 'https://v.com/x' })], '[https\\://v.com/x](https://v.com/x)'],
     ['bookmark without a url', [node('bookmark', { url: null, title: 'x' })], ''],
     ['columns in turn', [node('columnList', undefined, node('column', undefined, p('left')), node('column', undefined, p('right')))], 'left\n\nright'],
     [
-      'table: header, separator, padded rows, pipes escaped twice',
+      'table: header, separator, padded rows, pipes escaped once',
       [table(tr(th(p('A')), th(p('B'))), tr(cell(p('a|b')), cell(p('x'), p('y'))), tr(cell(p('only'))))],
-      '| A | B |\n| --- | --- |\n| a\\\\|b | x y |\n| only |  |',
+      '| A | B |\n| --- | --- |\n| a\\|b | x y |\n| only |  |',
     ],
     [
       'table cells flatten their blocks to one line',
@@ -101,7 +101,7 @@ const blockCases: [string, BlockJson[], string][] = [
     [
       'database with its table',
       [node('database', { databaseId: 'db1', viewSet: 'main' })],
-      '**[Tasks](Tasks.csv)**\n\n| Name | Notes |\n| --- | --- |\n| Write | a\\\\|b |\n| Ship |  |',
+      '**[Tasks](Tasks.csv)**\n\n| Name | Notes |\n| --- | --- |\n| Write | a\\|b |\n| Ship |  |',
     ],
     ['missing database', [node('database', { databaseId: 'nope' })], ''],
     ['synced block', [node('syncedBlock', { syncedId: 's1' })], 'from the synced block'],
@@ -136,7 +136,7 @@ describe('blocks', () => {
       { type: 'media', attrs: { src: 42 } },
       7,
     ] as unknown as Parameters<typeof markdownBlocks>[0];
-    expect(markdownBlocks(damaged, EMPTY_CONTEXT)).toBe('[ok]()\n\n# \n\n1. ');
+    expect(markdownBlocks(damaged, EMPTY_CONTEXT)).toBe('ok\n\n# \n\n1.');
   });
 });
 

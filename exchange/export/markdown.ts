@@ -1,5 +1,4 @@
 import type { BlockJson } from '../../editor/content/types';
-import { absoluteDateLabel } from '../../editor/mentions/dateMention';
 import {
   attrNumber,
   attrText,
@@ -11,73 +10,9 @@ import {
   type RenderContext,
   type SyncedTrail,
 } from './context';
+import { escapeMarkdown, inlineMarkdown, linkDestination, pageLinkMarkdown, textBlockMarkdown, uriEncode } from './markdownInline';
 
-const SPECIAL = /[\\`*_[\]#<>|]/g;
-
-/** Text with a backslash before each character Markdown would read as syntax. */
-export function escapeMarkdown(text: string): string {
-  return text.replace(SPECIAL, (c) => `\\${c}`);
-}
-
-// Lone surrogates (damaged text) would make encodeURI throw.
-const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
-
-/** An address in URI encoding; escapes already in it are kept, so encoding twice changes nothing. */
-export function uriEncode(address: string): string {
-  return address
-    .replace(LONE_SURROGATE, '\ufffd')
-    .split(/(%[0-9A-Fa-f]{2})/)
-    .map((part, i) => (i % 2 === 1 ? part : encodeURI(part)))
-    .join('');
-}
-
-const hasMark = (node: BlockJson, type: string) => Array.isArray(node.marks) && node.marks.some((m) => m?.type === type);
-
-function markAttr(node: BlockJson, type: string, key: string): string | null {
-  const mark = Array.isArray(node.marks) ? node.marks.find((m) => m?.type === type) : undefined;
-  const value = mark?.attrs?.[key];
-  return typeof value === 'string' ? value : null;
-}
-
-function textNode(node: BlockJson): string {
-  const raw = typeof node.text === 'string' ? node.text : '';
-  let out = hasMark(node, 'code') ? `\`${raw.replace(/`/g, '\\`')}\`` : escapeMarkdown(raw);
-  if (hasMark(node, 'bold')) out = `**${out}**`;
-  if (hasMark(node, 'italic')) out = `_${out}_`;
-  if (hasMark(node, 'strike')) out = `~~${out}~~`;
-  if (hasMark(node, 'underline')) out = `<u>${out}</u>`;
-  if (hasMark(node, 'link')) out = `[${out}](${markAttr(node, 'link', 'href') ?? ''})`;
-  return out;
-}
-
-function pageLinkText(ctx: RenderContext, pageId: string | null): string | null {
-  const target = pageId ? ctx.pageLink(pageId) : undefined;
-  return target ? `[${escapeMarkdown(target.title)}](${uriEncode(target.href)})` : null;
-}
-
-function mention(node: BlockJson, ctx: RenderContext): string {
-  const label = attrText(node, 'label') ?? '';
-  switch (attrText(node, 'kind')) {
-    case 'page':
-      return pageLinkText(ctx, attrText(node, 'id')) ?? escapeMarkdown(label);
-    case 'date':
-      return escapeMarkdown(absoluteDateLabel(label, attrText(node, 'id')));
-    default:
-      return escapeMarkdown(`@${label}`);
-  }
-}
-
-function inline(nodes: readonly BlockJson[], ctx: RenderContext): string {
-  let out = '';
-  for (const node of nodes) {
-    if (node.type === 'text') out += textNode(node);
-    else if (node.type === 'hardBreak') out += '  \n';
-    else if (node.type === 'mention') out += mention(node, ctx);
-    else if (node.type === 'inlineMath') out += `$${attrText(node, 'latex') ?? ''}$`;
-    else out += inline(childrenOf(node), ctx);
-  }
-  return out;
-}
+export { escapeMarkdown, uriEncode } from './markdownInline';
 
 /** Prefixes every non-empty line. */
 function indent(text: string, prefix: string): string {
@@ -88,13 +23,32 @@ function indent(text: string, prefix: string): string {
 }
 
 // A list item: the marker before its first block, the rest (and the first
-// block's own further lines) indented so they stay inside the item.
+// block's own further lines) indented so they stay inside the item. An item
+// that opens with a block (its paragraph empty) writes that block after the marker.
 function item(marker: string, width: number, node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string {
-  const [first, ...rest] = runsOf(childrenOf(node));
+  let runs = runsOf(childrenOf(node));
+  const [head, next] = runs;
+  if (head !== undefined && !Array.isArray(head) && head.type === 'paragraph' && childrenOf(head).length === 0 && next !== undefined && !Array.isArray(next) && next.type !== 'paragraph') {
+    runs = runs.slice(1);
+  }
+  const [firstRun, secondRun] = runs;
+  const texts = sequence(runs, ctx, trail);
+  // A rule after the marker must not read as a rule of its own ("- ---").
+  if (firstRun !== undefined && !Array.isArray(firstRun) && firstRun.type === 'horizontalRule') texts[0] = marker.startsWith('-') ? '***' : '---';
+  const [first, ...rest] = texts;
   const pad = ' '.repeat(width);
-  const [line, ...more] = (first === undefined ? '' : run(first, ctx, trail)).split('\n');
-  const after = [indent(more.join('\n'), pad), indent(rest.map((r) => run(r, ctx, trail)).filter((t) => t !== '').join('\n\n'), pad)];
-  return [marker + line, ...after.filter((t) => t !== '')].join('\n');
+  const [line, ...more] = (first ?? '').split('\n');
+  const head1 = [line === '' ? marker.trimEnd() : marker + line, indent(more.join('\n'), pad)].filter((t) => t !== '').join('\n');
+  const body = indent(rest.filter((t) => t !== '').join('\n\n'), pad);
+  if (body === '') return head1;
+  // Only a list may follow the first block on the next line; anything else would join its paragraph.
+  return `${head1}${interruptsParagraph(secondRun) ? '\n' : '\n\n'}${body}`;
+}
+
+function interruptsParagraph(r: BlockJson | BlockJson[] | undefined): boolean {
+  if (r === undefined || Array.isArray(r)) return false;
+  if (r.type === 'bulletList' || r.type === 'taskList') return true;
+  return r.type === 'orderedList' && (attrNumber(r, 'start') ?? 1) === 1;
 }
 
 function quote(text: string): string {
@@ -110,9 +64,70 @@ function fence(code: string): string {
   return '`'.repeat(Math.max(3, longest + 1));
 }
 
-/** Cells as one pipe table row; "|" is escaped again and line feeds become spaces. */
+function codeBlock(node: BlockJson): string {
+  const code = plainText(childrenOf(node));
+  const language = attrText(node, 'language');
+  const marks = fence(code);
+  const info = language && language !== 'plaintext' ? language : '';
+  return code === '' ? `${marks}${info}\n${marks}` : `${marks}${info}\n${code}\n${marks}`;
+}
+
+// Two lists in a row read as one unless their markers differ: each list of a
+// family written right after another of that family takes the other marker.
+type ListFamily = 'bullet' | 'ordered' | null;
+
+function familyOf(r: BlockJson | BlockJson[]): ListFamily {
+  if (Array.isArray(r)) return null;
+  if (r.type === 'bulletList' || r.type === 'taskList') return 'bullet';
+  if (r.type === 'details' && !isToggleHeading(r)) return 'bullet';
+  return r.type === 'orderedList' ? 'ordered' : null;
+}
+
+function isToggleHeading(node: BlockJson): boolean {
+  const level = attrNumber(node, 'level') ?? 0;
+  return Number.isInteger(level) && level >= 1 && level <= 3;
+}
+
+function list(node: BlockJson, alternate: boolean, ctx: RenderContext, trail: SyncedTrail): string {
+  const content = childrenOf(node);
+  const bullet = alternate ? '*' : '-';
+  if (node.type === 'orderedList') {
+    const start = attrNumber(node, 'start');
+    const first = start !== null && Number.isInteger(start) ? start : 1;
+    return content
+      .map((li, i) => {
+        const marker = `${first + i}${alternate ? ')' : '.'}`;
+        return item(`${marker} `, marker.length + 1, li, ctx, trail);
+      })
+      .join('\n');
+  }
+  if (node.type === 'taskList') return content.map((li) => item(li.attrs?.checked === true ? `${bullet} [x] ` : `${bullet} [ ] `, 2, li, ctx, trail)).join('\n');
+  if (node.type === 'details') return details(node, bullet, ctx, trail);
+  return content.map((li) => item(`${bullet} `, 2, li, ctx, trail)).join('\n');
+}
+
+/** Each run as Markdown, lists alternating their markers where they follow one another. */
+function sequence(runs: readonly (BlockJson | BlockJson[])[], ctx: RenderContext, trail: SyncedTrail): string[] {
+  let previous: ListFamily = null;
+  let alternate = false;
+  return runs.map((r) => {
+    const family = familyOf(r);
+    if (family === null) {
+      previous = null;
+      return run(r, ctx, trail);
+    }
+    alternate = family === previous ? !alternate : false;
+    previous = family;
+    return list(r as BlockJson, alternate, ctx, trail);
+  });
+}
+
+// Every "|" not already escaped (in code, say) gets a backslash, so it never splits the cell.
+const escapeCellPipes = (cell: string) => cell.replace(/(\\*)\|/g, (m, slashes: string) => (slashes.length % 2 === 1 ? m : `${slashes}\\|`));
+
+/** Cells as one pipe table row; unescaped "|" are escaped and line feeds become spaces. */
 function pipeRow(cells: readonly string[]): string {
-  return `| ${cells.map((c) => c.replace(/\|/g, '\\|').replace(/\r?\n/g, ' ')).join(' | ')} |`;
+  return `| ${cells.map((c) => escapeCellPipes(c).replace(/\r?\n/g, ' ')).join(' | ')} |`;
 }
 
 function pipeTable(rows: readonly (readonly string[])[]): string {
@@ -126,7 +141,7 @@ function pipeTable(rows: readonly (readonly string[])[]): string {
 // A table cell is one line: the inline Markdown of its blocks, nested blocks flattened.
 function cellText(list: readonly BlockJson[], ctx: RenderContext): string {
   return runsOf(list)
-    .map((r) => (Array.isArray(r) ? inline(r, ctx) : cellText(childrenOf(r), ctx)))
+    .map((r) => (Array.isArray(r) ? inlineMarkdown(r, ctx) : cellText(childrenOf(r), ctx)))
     .filter((t) => t !== '')
     .join(' ');
 }
@@ -141,19 +156,19 @@ function media(node: BlockJson, ctx: RenderContext): string {
   const kind = attrText(node, 'kind');
   const label = escapeMarkdown(attrText(node, 'caption') || attrText(node, 'name') || kind || 'file');
   const address = uriEncode(ctx.fileUrl(src));
-  return (kind ?? 'image') === 'image' ? `![${label}](${address})` : `[${label}](${address})`;
+  return (kind ?? 'image') === 'image' ? `![${label}](${linkDestination(address)})` : `[${label}](${linkDestination(address)})`;
 }
 
-function details(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string {
+function details(node: BlockJson, bullet: string, ctx: RenderContext, trail: SyncedTrail): string {
   const parts = childrenOf(node);
-  const summary = inline(childrenOf(parts.find((p) => p.type === 'detailsSummary') ?? { type: 'none' }), ctx);
+  const summary = inlineMarkdown(childrenOf(parts.find((p) => p.type === 'detailsSummary') ?? { type: 'none' }), ctx);
   const content = blocks(childrenOf(parts.find((p) => p.type === 'detailsContent') ?? { type: 'none' }), ctx, trail);
   const level = attrNumber(node, 'level') ?? 0;
   if (Number.isInteger(level) && level >= 1 && level <= 3) {
     const head = `${'#'.repeat(level)} ${summary}`;
     return content === '' ? head : `${head}\n${content}`;
   }
-  const head = `- ${summary}`;
+  const head = `${bullet} ${summary}`;
   return content === '' ? head : `${head}\n${indent(content, '  ')}`;
 }
 
@@ -162,7 +177,7 @@ function database(node: BlockJson, ctx: RenderContext): string {
   const found = id ? ctx.database(id, attrText(node, 'viewSet') || 'main') : undefined;
   if (!found) return '';
   const name = escapeMarkdown(found.name || 'Untitled');
-  const head = found.href ? `**[${name}](${uriEncode(found.href)})**` : `**${name}**`;
+  const head = found.href ? `**[${name}](${linkDestination(uriEncode(found.href))})**` : `**${name}**`;
   const rows = found.rows.map((r) => r.map((c) => escapeMarkdown(c)));
   const body = pipeTable(rows);
   return body === '' ? head : `${head}\n\n${body}`;
@@ -175,49 +190,35 @@ function synced(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string
 }
 
 function run(r: BlockJson | BlockJson[], ctx: RenderContext, trail: SyncedTrail): string {
-  return Array.isArray(r) ? inline(r, ctx) : block(r, ctx, trail);
+  return Array.isArray(r) ? textBlockMarkdown(r, ctx) : block(r, ctx, trail);
 }
 
 function block(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string {
   const content = childrenOf(node);
   switch (node.type) {
     case 'paragraph':
-      return inline(content, ctx);
+      return textBlockMarkdown(content, ctx);
     case 'heading': {
       const level = attrNumber(node, 'level');
       const hashes = level !== null && Number.isInteger(level) && level >= 1 && level <= 6 ? level : 1;
-      return `${'#'.repeat(hashes)} ${inline(content, ctx)}`;
+      return `${'#'.repeat(hashes)} ${textBlockMarkdown(content, ctx)}`;
     }
     case 'bulletList':
-      return content.map((li) => item('- ', 2, li, ctx, trail)).join('\n');
-    case 'orderedList': {
-      const start = attrNumber(node, 'start');
-      const first = start !== null && Number.isInteger(start) ? start : 1;
-      return content
-        .map((li, i) => {
-          const marker = `${first + i}.`;
-          return item(`${marker} `, marker.length + 1, li, ctx, trail);
-        })
-        .join('\n');
-    }
+    case 'orderedList':
     case 'taskList':
-      return content.map((li) => item(li.attrs?.checked === true ? '- [x] ' : '- [ ] ', 2, li, ctx, trail)).join('\n');
+      return list(node, false, ctx, trail);
     case 'blockquote':
       return quote(blocks(content, ctx, trail));
     case 'callout': {
       const body = blocks(content, ctx, trail);
       return quote(`${attrText(node, 'icon') || '💡'} ${body}`);
     }
-    case 'codeBlock': {
-      const code = plainText(content);
-      const language = attrText(node, 'language');
-      const marks = fence(code);
-      return `${marks}${language && language !== 'plaintext' ? language : ''}\n${code}\n${marks}`;
-    }
+    case 'codeBlock':
+      return codeBlock(node);
     case 'horizontalRule':
       return '---';
     case 'details':
-      return details(node, ctx, trail);
+      return details(node, '-', ctx, trail);
     case 'media':
       return media(node, ctx);
     case 'bookmark':
@@ -233,7 +234,7 @@ function block(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string 
     case 'blockMath':
       return `$$\n${attrText(node, 'latex') ?? ''}\n$$`;
     case 'pageBlock':
-      return pageLinkText(ctx, attrText(node, 'pageId')) ?? '';
+      return pageLinkMarkdown(ctx, attrText(node, 'pageId')) ?? '';
     case 'database':
       return database(node, ctx);
     case 'syncedBlock':
@@ -246,15 +247,14 @@ function block(node: BlockJson, ctx: RenderContext, trail: SyncedTrail): string 
     case 'hardBreak':
     case 'mention':
     case 'inlineMath':
-      return inline([node], ctx);
+      return inlineMarkdown([node], ctx);
     default:
       return blocks(content, ctx, trail);
   }
 }
 
 function blocks(list: readonly BlockJson[], ctx: RenderContext, trail: SyncedTrail): string {
-  return runsOf(list)
-    .map((r) => run(r, ctx, trail))
+  return sequence(runsOf(list), ctx, trail)
     .filter((t) => t !== '')
     .join('\n\n');
 }

@@ -31,7 +31,8 @@ const lines = (text: string) => text.replace(/^\uFEFF/, '').split(/\r\n|\r|\n/);
 export function markdownTitle(text: string): string {
   const first = lines(text).find((l) => l.trim() !== '');
   const match = first ? /^#\s+(.+?)(?:\s+#+)?\s*$/.exec(first) : null;
-  return match ? match[1].trim() : '';
+  // The title is Markdown too: its backslash escapes stand for the characters themselves.
+  return match ? match[1].trim().replace(/\\([!-/:-@[-`{-~])/g, '$1') : '';
 }
 
 const PROPERTY_LINE = /^[^:\n]{1,60}:\s/;

@@ -7,6 +7,14 @@ import { truthyWords } from '../../databases/values/stored';
 /** Rows of cells; the first row is the header. */
 export type Table = string[][];
 
+// Written by the CSV exporter before a cell a spreadsheet would run as a formula.
+const GUARDED = /^'+[=+\-@\t\r]/;
+
+/** A cell as it was before the exporter's formula guard: one leading "'" goes when more guard marks or a formula sign follow. */
+export function unguardCell(cell: string): string {
+  return GUARDED.test(cell) ? cell.slice(1) : cell;
+}
+
 /** Reads CSV text: quoted cells with doubled quotes, "," between cells, LF, CR or CR LF between rows. */
 export function parseCsv(text: string): Table {
   const rows: Table = [];
@@ -15,7 +23,7 @@ export function parseCsv(text: string): Table {
   let quoted = false;
   let atCellStart = true;
   const endCell = () => {
-    row.push(cell);
+    row.push(unguardCell(cell));
     cell = '';
     atCellStart = true;
   };
@@ -72,6 +80,18 @@ function numberFormat(cells: readonly string[]): NumberFormat {
   return 'number';
 }
 
+// A number column must not change what its cells say: "08123" or "1.50" would
+// come back as "8123" and "1.5", so such a column stays text. Currency columns
+// may show two decimals, as they are written back.
+const CURRENCY_FORMATS = new Set<NumberFormat>(['dollar', 'euro', 'pound']);
+
+function readsBackAsWritten(cell: string, format: NumberFormat): boolean {
+  let plain = cell.replace(/[$€£¥₹₩,%\s]/g, '').replace(/^\+/, '');
+  if (CURRENCY_FORMATS.has(format)) plain = plain.replace(/\.(\d)0$/, '.$1').replace(/\.0$/, '');
+  const n = Number(plain);
+  return Number.isFinite(n) && String(n) === plain;
+}
+
 const splitParts = (cell: string) => cell.split(/\s*,\s*/).filter((p) => p !== '');
 
 function distinct(values: readonly string[]): string[] {
@@ -83,7 +103,11 @@ export function guessColumn(cells: readonly (string | undefined)[]): ColumnGuess
   const all = cells.map((c) => (c ?? '').trim());
   const filled = all.filter((c) => c !== '');
   if (filled.length === 0) return { type: 'text' };
-  if (filled.every((c) => NUMBER_RE.test(c))) return { type: 'number', format: numberFormat(filled) };
+  if (filled.every((c) => NUMBER_RE.test(c))) {
+    const format = numberFormat(filled);
+    if (filled.every((c) => readsBackAsWritten(c, format))) return { type: 'number', format };
+    return { type: 'text' };
+  }
   const lower = all.map((c) => c.toLowerCase());
   if (
     lower.every((c) => TRUE_WORDS.has(c) || FALSE_WORDS.has(c)) &&
@@ -95,7 +119,8 @@ export function guessColumn(cells: readonly (string | undefined)[]): ColumnGuess
   if (filled.every((c) => /\d/.test(c) && c.length >= 6 && readDateOrRange(c) !== null)) return { type: 'date' };
   if (filled.every((c) => /^https?:\/\//i.test(c) && normaliseLink(c) !== null)) return { type: 'url' };
   if (filled.every(isEmail)) return { type: 'email' };
-  if (filled.some((c) => c.includes(','))) {
+  // Each cell must be its parts as they are written back (", " between them), or the column stays text.
+  if (filled.some((c) => c.includes(',')) && filled.every((c) => distinct(splitParts(c)).join(', ') === c)) {
     const parts = filled.flatMap(splitParts);
     const options = distinct(parts);
     if (options.length <= Math.max(8, parts.length / 2) && options.every((o) => o.length <= 40)) return { type: 'multi_select', options };

@@ -1,5 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
+import { EMPTY_CONTEXT } from '../export/context';
+import { markdownPage } from '../export/markdown';
 import { runImport } from './importers';
 import { files, importTestApp, nodesOf, outline, zipFile } from './testApp';
 
@@ -87,5 +89,15 @@ describe('Markdown import', () => {
     const json = JSON.stringify(await app.blocksOf(stats.rootIds[0]));
     expect(json).not.toMatch(/alert|script|onerror|javascript/i);
     expect(json).toContain('"href":"https://e.com"');
+  });
+
+  it('reads an exported page back with its title and blocks as they were', async () => {
+    const app = await importTestApp();
+    const first = await runImport(app, files({ 'a.md': '# Notes\n\n- - nested\n\n```\ncode\n```\n\nfoo*bar* [a `b` c](/u) 1\\. x\n\n- a\n\n* b\n' }), 'markdown', null, app.saveFile);
+    const blocks = await app.blocksOf(first.rootIds[0]);
+    const title = 'a_b *c* [d] #1 <x> & \\';
+    const again = await runImport(app, files({ 'b.md': markdownPage({ title, blocks }, EMPTY_CONTEXT) }), 'markdown', null, app.saveFile);
+    expect(app.store.getPage(again.rootIds[0])?.title).toBe(title);
+    expect(await app.blocksOf(again.rootIds[0])).toEqual(blocks);
   });
 });

@@ -2,7 +2,12 @@ import { createRoot } from 'react-dom/client';
 import { AppCore } from '../../app/appCore';
 import { startTheme } from '../../core/prefs/theme';
 import { flushOnHide } from '../../core/storage/flushOnHide';
+import { prefs } from '../../core/prefs/prefs';
+import { hasRoute } from '../../core/prefs/routes';
+import { createMapPage } from '../../maps/store';
+import { launchMap } from '../shell/launchMap';
 import { BusyFrame } from './BusyFrame';
+import { Intro } from './Intro';
 import { FailurePage } from './FailurePage';
 import { Shell } from '../shell/Shell';
 import { ErrorBoundary } from '../common/ErrorBoundary';
@@ -15,9 +20,12 @@ import { databaseKit } from '../page/databaseKit';
  * failure page. Opening is tried once; nothing retries.
  */
 export async function boot(container: HTMLElement): Promise<void> {
+  // Decided once: the intro plays, and the window opens on a map, only for a start without a route.
+  const launch = prefs.get().intro && !hasRoute(location.hash);
   startTheme();
   const root = createRoot(container);
   root.render(<BusyFrame />);
+  if (launch) showIntro(container);
   let app: AppCore;
   try {
     app = await AppCore.open();
@@ -31,9 +39,24 @@ export async function boot(container: HTMLElement): Promise<void> {
   // The window lives as long as the workspace, so this listener is never removed.
   flushOnHide(app.registry);
   if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);
+  const map = launch ? await launchMap(prefs.get().lastMap, app.store, (title) => createMapPage(app, { title })) : null;
   root.render(
     <ErrorBoundary>
-      <Shell app={app} />
+      <Shell app={app} launchMap={map} />
     </ErrorBoundary>,
   );
+}
+
+/** Covers the window with the intro, keeping the rest of it out of reach until the intro ends. */
+function showIntro(container: HTMLElement): void {
+  const host = document.createElement('div');
+  document.body.append(host);
+  container.inert = true;
+  const root = createRoot(host);
+  const done = () => {
+    root.unmount();
+    host.remove();
+    container.inert = false;
+  };
+  root.render(<Intro sound={prefs.get().introSound} onDone={done} />);
 }

@@ -1,15 +1,34 @@
 import { useState } from 'react';
 import { Dialog } from '../common/Dialog';
 
+/** The dialog's own words, for callers that rename something more specific than a page. */
+export interface RenameTexts {
+  title: string;
+  field: string;
+  placeholder: string;
+}
+
+const PAGE_TEXTS: RenameTexts = { title: 'Rename', field: 'Name', placeholder: 'Untitled' };
+
 /** "Rename": one field; Enter saves, Escape cancels. */
-export function RenameDialog({ initial, onSave, onClose }: { initial: string; onSave: (value: string) => void; onClose: () => void }) {
+export function RenameDialog({
+  initial,
+  onSave,
+  onClose,
+  texts = PAGE_TEXTS,
+}: {
+  initial: string;
+  onSave: (value: string) => void;
+  onClose: () => void;
+  texts?: RenameTexts;
+}) {
   const [value, setValue] = useState(initial);
   const save = () => {
     onSave(value);
     onClose();
   };
   return (
-    <Dialog label="Rename" title="Rename" onClose={onClose} className="dialog-small" initialFocus="input">
+    <Dialog label={texts.title} title={texts.title} onClose={onClose} className="dialog-small" initialFocus="input">
       <form
         onSubmit={(e) => {
           e.preventDefault();
@@ -18,8 +37,8 @@ export function RenameDialog({ initial, onSave, onClose }: { initial: string; on
       >
         <input
           className="field"
-          aria-label="Name"
-          placeholder="Untitled"
+          aria-label={texts.field}
+          placeholder={texts.placeholder}
           value={value}
           onChange={(e) => setValue(e.target.value)}
           onFocus={(e) => e.currentTarget.select()}

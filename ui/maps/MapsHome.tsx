@@ -1,4 +1,4 @@
-import { BookOpen, Plus } from 'lucide-react';
+import { BookOpen, Copy, ExternalLink, MoreHorizontal, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
@@ -8,19 +8,73 @@ import { mapCardLine, mapPages } from '../../maps/home/mapsList';
 import { Neuron } from '../../maps/home/Neuron';
 import { createMapPage } from '../../maps/store';
 import { useApp } from '../app/context';
+import { Menu, useMenuAnchor, type MenuEntry } from '../common/Menu';
+import { RenameDialog } from '../dialogs/RenameDialog';
 import { useNow } from '../common/useNow';
 import { useStore } from '../../core/react/useStore';
 import '../../maps/home/mapsHome.css';
 
+const RENAME_MAP = { title: 'Rename map', field: 'Map name', placeholder: 'Untitled map' };
+
+const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
+
 function MapCard({ page, index, line, now }: { page: Page; index: number; line: string; now: number }) {
+  const app = useApp();
+  const menu = useMenuAnchor();
+  const [renaming, setRenaming] = useState(false);
   const title = page.title || 'Untitled map';
+
+  const entries: MenuEntry[] = [
+    { id: 'open', label: 'Open', icon: <ExternalLink size={15} />, run: () => navigate(pageAddress(page.id)) },
+    { id: 'rename', label: 'Rename', icon: <Pencil size={15} />, run: () => setRenaming(true) },
+    {
+      id: 'duplicate',
+      label: 'Duplicate',
+      icon: <Copy size={15} />,
+      run: () =>
+        void app.duplicatePage(page.id).then(
+          () => toast('Map duplicated'),
+          (error: unknown) => toast(messageOf(error, 'Couldn’t duplicate the map')),
+        ),
+    },
+    {
+      id: 'trash',
+      label: 'Move to Trash',
+      icon: <Trash2 size={15} />,
+      danger: true,
+      run: () => {
+        const ids = app.trashPages([page.id]);
+        toast('Map moved to Trash', { duration: 6000, action: { label: 'Undo', run: () => app.store.restorePages(ids) } });
+      },
+    },
+  ];
+
   return (
-    <li>
+    <li className="map-home-item">
       <button type="button" className="map-home-card" aria-label={`${title}, edited ${relativeTime(page.updatedAt, now)}`} onClick={() => navigate(pageAddress(page.id))}>
         <Neuron className="neuron" seed={index + 3 + page.id.charCodeAt(0)} />
         <span className="map-home-title">{title}</span>
         <span className="map-home-line">{line}</span>
       </button>
+      <button
+        type="button"
+        className="icon-btn map-home-options"
+        aria-label={`Options for ${title}`}
+        aria-haspopup="menu"
+        aria-expanded={!!menu.anchor}
+        onClick={(e) => menu.toggle(e.currentTarget)}
+      >
+        <MoreHorizontal size={16} />
+      </button>
+      {menu.anchor && <Menu label="Map options" entries={entries} anchor={menu.anchor} onClose={menu.close} align="end" />}
+      {renaming && (
+        <RenameDialog
+          initial={page.title}
+          texts={RENAME_MAP}
+          onSave={(value) => app.store.updatePage(page.id, { title: value.trim() })}
+          onClose={() => setRenaming(false)}
+        />
+      )}
     </li>
   );
 }
@@ -37,7 +91,7 @@ export function MapsHome() {
     try {
       navigate(pageAddress(await createMapPage(app, { sample })));
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : 'Couldn’t create the map');
+      toast(messageOf(error, 'Couldn’t create the map'));
     } finally {
       setCreating(false);
     }

@@ -17,6 +17,9 @@ import type { PrefsStore } from '../../core/prefs/prefs';
 import { relativeTime } from '../../core/shared/relativeTime';
 import { saveFile } from '../../core/dom/saveFile';
 import { toast } from '../../core/shared/toast';
+import { dialogs } from '../../core/shared/dialog';
+import { buildExport } from '../../exchange/export/build';
+import { EXPORT_WORKSPACE_LABEL, EXPORTING_WORKSPACE_LABEL, exportWorkspace } from '../../exchange/export/workspaceExport';
 import { Dialog } from '../common/Dialog';
 import { ChoiceSelect, SettingRow } from './controls';
 import { useStore } from '../../core/react/useStore';
@@ -33,7 +36,7 @@ const KEEP_CHOICES = [
   { value: '30', label: 'Last 30' },
 ] as const;
 
-type Busy = null | 'backup' | 'download' | 'restore' | 'protect';
+type Busy = null | 'backup' | 'download' | 'restore' | 'protect' | 'export';
 /** A backup waiting for the user to confirm its restore. */
 type Pending = { label: string; bytes: Uint8Array };
 
@@ -227,6 +230,25 @@ export function DataSection({ app, prefs }: { app: AppCore; prefs: PrefsStore })
           })}
         </ul>
       )}
+
+      <h3 className="settings-heading">Import and export</h3>
+      <div className="backup-actions">
+        <button type="button" className="btn" disabled={disabled} onClick={() => dialogs.open({ kind: 'import', parentId: null })}>
+          Import…
+        </button>
+        <button
+          type="button"
+          className="btn"
+          disabled={disabled}
+          onClick={() =>
+            run('export', async () => {
+              toast(await exportWorkspace(app, app.store.name(), { build: buildExport, backup: () => buildBackup(app), save: saveFile }));
+            })
+          }
+        >
+          {busy === 'export' ? EXPORTING_WORKSPACE_LABEL : EXPORT_WORKSPACE_LABEL}
+        </button>
+      </div>
 
       {pending && (
         <Dialog label="Restore backup?" title="Restore backup?" onClose={() => busy === null && setPending(null)} className="dialog-small">

@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from
 import type { AppCore } from '../../app/appCore';
 import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
 import { prefs } from '../../core/prefs/prefs';
-import { hasRoute, navigate, pageAddress, type Route } from '../../core/prefs/routes';
+import { navigate, type Route } from '../../core/prefs/routes';
 import { dialogs } from '../../core/shared/dialog';
 import { toast } from '../../core/shared/toast';
 import { AppContext } from '../app/context';
@@ -17,6 +17,7 @@ import { Sidebar } from '../sidebar/Sidebar';
 import { TopBar } from '../topbar/TopBar';
 import { DialogHost } from './DialogHost';
 import { firstPage } from './firstPage';
+import { startAddress } from './launchMap';
 import { ToastRegion } from './ToastRegion';
 import { routeTitle } from './windowTitle';
 
@@ -24,20 +25,21 @@ interface ShellProps {
   app: AppCore;
   /** A message kept from start-up, shown once the shell is up. */
   message?: string | null;
+  /** The map a launch with the intro opens on, found once at start-up. */
+  launchMap?: string | null;
 }
 
-/** Puts the first page's address (or home) in place when the window opened without a route. */
-function chooseStartRoute(app: AppCore): void {
-  if (hasRoute(location.hash)) return;
-  const id = firstPage(prefs.get(), app.store);
+/** Puts the launch map's, the first page's or home's address in place when the window opened without a route. */
+function chooseStartRoute(app: AppCore, launchMap: string | null): void {
+  const address = startAddress(location.hash, launchMap, firstPage(prefs.get(), app.store));
   // Replace rather than push, so Back does not return to an empty address.
-  history.replaceState(history.state, '', id ? pageAddress(id) : '#/home');
+  if (address) history.replaceState(history.state, '', address);
 }
 
 /** The frame around every view: sidebar, top bar, the route's view, the dialog slot and the toasts. */
-export function Shell({ app, message }: ShellProps) {
+export function Shell({ app, message, launchMap = null }: ShellProps) {
   // Decided once per window, before the first route is read.
-  useState(() => chooseStartRoute(app));
+  useState(() => chooseStartRoute(app, launchMap));
 
   useEffect(() => {
     const stops: (() => void)[] = [];

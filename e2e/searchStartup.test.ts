@@ -1,0 +1,76 @@
+import { test, expect, openApp } from './fixtures';
+
+interface StartupApp {
+  store: { doc: { transact(run: () => void): void }; createPage(fields: { title: string; parentId?: string | null }): { id: string } };
+  registry: { flushAll(): Promise<void> };
+  index: { isReady: boolean; progress(): { done: number; total: number } | null };
+}
+type StartupWindow = Window & { __app: StartupApp; __sidebarSeen?: { ready: boolean; total: number } };
+
+const PAGES = 3000;
+
+test('a large workspace paints its sidebar before the index is built and answers a search at once', async ({ page }) => {
+  test.setTimeout(120_000);
+  await openApp(page, '/?debug#/home');
+  // A few thousand pages under one collapsed parent, with their texts stored as by an earlier run.
+  await page.evaluate(async (count) => {
+    const app = (window as unknown as StartupWindow).__app;
+    const words = 'river garden budget ticket harbour lemon basil review summer journal market station'.split(' ');
+    const texts: { id: string; text: string; at: number }[] = [];
+    app.store.doc.transact(() => {
+      const archive = app.store.createPage({ title: 'Archive' });
+      for (let i = 0; i < count; i++) {
+        const title = i === 1234 ? 'Zephyr harbour log' : `Note ${i} ${words[i % words.length]}`;
+        const made = app.store.createPage({ title, parentId: archive.id });
+        const body = Array.from({ length: 300 }, (_, w) => words[(i * 7 + w * 3) % words.length]);
+        if (i === 2345) body.push('quinoabarrow');
+        texts.push({ id: made.id, text: body.join(' '), at: Date.now() + 86_400_000 });
+      }
+    });
+    await app.registry.flushAll();
+    await new Promise<void>((resolve, reject) => {
+      const open = indexedDB.open('workspace-search', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('texts', { keyPath: 'id' });
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction('texts', 'readwrite');
+        for (const t of texts) tx.objectStore('texts').put(t);
+        tx.oncomplete = () => {
+          open.result.close();
+          resolve();
+        };
+        tx.onerror = () => reject(tx.error);
+      };
+    });
+  }, PAGES);
+
+  // Note the index's state at the moment the sidebar first appears.
+  await page.addInitScript(() => {
+    const seen = new MutationObserver(() => {
+      const w = window as unknown as StartupWindow;
+      if (document.querySelector('nav.sidebar') === null || w.__app === undefined) return;
+      w.__sidebarSeen = { ready: w.__app.index.isReady, total: w.__app.index.progress()?.total ?? 0 };
+      seen.disconnect();
+    });
+    seen.observe(document, { childList: true, subtree: true });
+  });
+  await page.reload();
+  await expect(page.getByRole('navigation', { name: 'Sidebar' })).toBeVisible();
+  await expect.poll(() => page.evaluate(() => (window as unknown as StartupWindow).__sidebarSeen ?? null)).not.toBeNull();
+  const atPaint = await page.evaluate(() => (window as unknown as StartupWindow).__sidebarSeen!);
+  expect(atPaint.ready).toBe(false);
+
+  await page.keyboard.press('Control+K');
+  const dialog = page.getByRole('dialog', { name: 'Search' });
+  const field = dialog.getByRole('combobox', { name: 'Search' });
+  await expect(field).toBeFocused();
+  await field.fill('zephyr');
+  const options = dialog.getByRole('listbox').getByRole('option');
+  await expect(options.first()).toContainText('Zephyr harbour log');
+  // a word only in a page's body is found once the index is built
+  await field.fill('quinoabarrow');
+  await expect(options.first()).toContainText('Note 2345', { timeout: 60_000 });
+  await expect(options.first().locator('.search-snippet mark')).toHaveText('quinoabarrow');
+  await expect(dialog.locator('.search-indexing')).toHaveCount(0);
+  await expect(dialog.getByText('1 result')).toBeVisible();
+});
