@@ -5,6 +5,7 @@ import { EditorState, TextSelection, type Plugin, type Transaction } from 'prose
 import { EditorView, type NodeViewConstructor } from 'prosemirror-view';
 import { history } from 'prosemirror-history';
 import { dropCursor } from 'prosemirror-dropcursor';
+import { blockDropPlugin } from './plugins/blockDrop';
 import { gapCursor } from 'prosemirror-gapcursor';
 import { columnResizing, tableEditing } from 'prosemirror-tables';
 import { initProseMirrorDoc, ySyncPlugin, yUndoPlugin } from 'y-prosemirror';
@@ -126,6 +127,7 @@ export class BlockEditor extends Listenable implements EditorContext {
       commentHighlightsPlugin(),
       // Before the drop cursor, so that an edge zone keeps the ordinary drop feedback out.
       columnsPlugin(),
+      blockDropPlugin(),
       dropCursor({ width: 3, class: 'drop-cursor', color: false }),
       gapCursor(),
       columnResizing({ cellMinWidth: 80 }),

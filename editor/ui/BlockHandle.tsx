@@ -55,7 +55,25 @@ function columnBlockStart(doc: EditorView['state']['doc'], pos: number): number 
   return null;
 }
 
-/** The "+" and grip beside the top-level block under the pointer (or the block in a column under it). */
+const LISTS = new Set(['bulletList', 'orderedList', 'taskList']);
+
+// A list's handle belongs to the item under the pointer, so one item moves on its own.
+function listItemStart(editor: BlockEditor, listStart: number, list: HTMLElement, clientY: number): { pos: number; dom: HTMLElement } | null {
+  const node = editor.view.state.doc.nodeAt(listStart);
+  if (!node || !LISTS.has(node.type.name)) return null;
+  let pos = listStart + 1;
+  for (let i = 0; i < node.childCount; i++) {
+    const dom = editor.view.nodeDOM(pos);
+    if (dom instanceof HTMLElement && dom.parentElement === list) {
+      const r = dom.getBoundingClientRect();
+      if (clientY >= r.top && clientY <= r.bottom) return { pos, dom };
+    }
+    pos += node.child(i).nodeSize;
+  }
+  return null;
+}
+
+/** The "+" and grip beside the top-level block under the pointer (or the block in a column, or the list item, under it). */
 export function BlockHandle({ editor, container }: Props) {
   // Redraws on every change of the editor's state or focus.
   useStore(editor, (e) => e.getVersion());
@@ -70,7 +88,7 @@ export function BlockHandle({ editor, container }: Props) {
       const top = blockUnder(editor, e.clientY);
       if (!top) return;
       const inner = top.classList.contains('column-list') ? innerBlock(top, e.clientX, e.clientY) : null;
-      const dom = inner ?? top;
+      let dom = inner ?? top;
       let pos: number;
       try {
         pos = editor.view.posAtDOM(dom, 0);
@@ -78,8 +96,13 @@ export function BlockHandle({ editor, container }: Props) {
         return;
       }
       const { doc } = editor.view.state;
-      const start = inner ? columnBlockStart(doc, pos) : topBlockStart(doc, pos);
+      let start = inner ? columnBlockStart(doc, pos) : topBlockStart(doc, pos);
       if (start === null) return;
+      const item = listItemStart(editor, start, dom, e.clientY);
+      if (item) {
+        start = item.pos;
+        dom = item.dom;
+      }
       const rect = dom.getBoundingClientRect();
       const outer = box.getBoundingClientRect();
       const next = { pos: start, left: rect.left - outer.left - 50, top: rect.top - outer.top + 2 };
