@@ -29,8 +29,8 @@ async function openBig(page: Page, view: 'board' | 'list' | 'gallery'): Promise<
     const status = app.dbs.database(db.id)!.properties.find((p) => p.type === 'status')!;
     const options = status.options!;
     app.dbs.transact(() => {
-      // On a list the first group is kept short, so a line of the second is in view beside it.
-      const pick = (i: number) => (layout === 'list' ? (i < 5 ? 0 : 1 + (i % 2)) : i % options.length);
+      // On a list or gallery the first group is kept short, so a line of the second is in view beside it.
+      const pick = (i: number) => (layout !== 'board' ? (i < 5 ? 0 : 1 + (i % 2)) : i % options.length);
       for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[pick(i)].id }, silent: true });
       if (layout !== 'board') app.dbs.updateView(db.id, app.dbs.views(db.id)[0].id, { type: layout });
     });
@@ -175,19 +175,21 @@ test('a 10,000-row list grouped by status draws only the lines near the viewport
   expect(await lineCount(page)).toBeLessThanOrEqual(300);
 });
 
-test('a 10,000-card gallery grouped by status draws only the lines of cards near the viewport and scrolls to later cards and its far end', async ({ page }) => {
+test('a 10,000-card gallery grouped by status draws only the lines of cards near the viewport, scrolls to later cards and its far end, and keeps a card dragged into another group', async ({ page }) => {
   test.setTimeout(120_000);
-  await openBig(page, 'gallery');
+  const { statusId } = await openBig(page, 'gallery');
   const gallery = board(page);
   const card = (title: string) => gallery.getByRole('article', { name: title, exact: true });
   await expect(card('Task 0')).toBeVisible({ timeout: 30_000 });
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
   // The first section's head stands above its cards.
-  await expect(gallery.locator('.db-gallery-head').first()).toContainText('3334');
+  await expect(gallery.locator('.db-gallery-head .db-group-count').first()).toHaveText('5');
 
   const scroller = gallery.locator('.db-gallery-scroll');
-  // Every line drawn is full: as many cards as fit across the scroller.
-  const perLine = await gallery.locator('.db-gallery-line[role="list"]').evaluateAll((ls) => ls.slice(0, -1).map((l) => l.querySelectorAll('article.db-card').length));
+  // Every line drawn but a section's last is full: as many cards as fit across the scroller.
+  const perLine = await gallery
+    .locator('.db-gallery-line[role="list"]')
+    .evaluateAll((ls) => ls.slice(0, -1).filter((l) => !l.querySelector('.db-gallery-new')).map((l) => l.querySelectorAll('article.db-card').length));
   expect(new Set(perLine).size).toBe(1);
   expect(perLine[0]).toBeGreaterThan(1);
 
@@ -212,8 +214,29 @@ test('a 10,000-card gallery grouped by status draws only the lines of cards near
   await scroller.evaluate((el) => {
     el.scrollTop = el.scrollHeight;
   });
-  await expect(card('Task 9998')).toBeVisible();
+  await expect(card('Task 9999')).toBeVisible();
   await expect(gallery.locator('.db-gallery-lines[data-end]')).toHaveCount(1);
   await expect(gallery.getByRole('button', { name: 'New page' }).last()).toBeVisible();
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+
+  // Back at the top, drag the first card ("Not started") onto a card of "In progress".
+  await scroller.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(card('Task 0')).toBeVisible();
+  const movedId = (await card('Task 0').getAttribute('data-row-id'))!;
+  const targetId = (await card('Task 8').getAttribute('data-row-id'))!;
+  await card('Task 0').dragTo(card('Task 8'), { sourcePosition: { x: 30, y: 10 }, targetPosition: { x: 10, y: 10 } });
+  const statusOf = (rowId: string) => page.evaluate(([r, p]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(r)!.values[p], [rowId, statusId] as const);
+  await expect.poll(() => statusOf(movedId)).toBe(await statusOf(targetId));
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(card('Task 8')).toBeVisible({ timeout: 30_000 });
+  // Task 0 now stands in "In progress", just before Task 8.
+  const titles = await gallery.locator('article.db-card').evaluateAll((cs) => cs.map((c) => c.getAttribute('aria-label')));
+  expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
+  await expect(gallery.locator('.db-gallery-head .db-group-count').first()).toHaveText('4');
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
 });
