@@ -22,6 +22,7 @@ const LATE = [
   ['the export dialog', /^ExportDialog-/],
   ['the import dialog', /^ImportDialog-/],
   ['the settings', /^SettingsDialog-/],
+  ['the database views', /^DatabaseView-/],
 ] as const;
 
 const loaded = (scripts: string[], pattern: RegExp) => scripts.some((name) => pattern.test(name));

@@ -2,12 +2,13 @@ import { lazy, Suspense, useEffect, useImperativeHandle, useRef, type Ref } from
 import type { Page } from '../../core/workspace/page';
 import type { BlockEditor } from '../../editor/editor';
 import { PageBody } from './PageBody';
-import { DatabaseView } from '../../databases/views/DatabaseView';
 import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
 import { databaseKit } from './databaseKit';
 
 // A map's canvas and panels load when the first map opens, off the first paint.
+// So do a database's views.
+const DatabaseView = lazy(() => import('../../databases/views/DatabaseView').then((m) => ({ default: m.DatabaseView })));
 const MapPageBody = lazy(() => import('../maps/MapPageBody').then((m) => ({ default: m.MapPageBody })));
 
 /** What the page view asks of the body: the caret to its start (from the title). */
@@ -100,7 +101,9 @@ export function PageBodySlot({ ref, page, blockId, readOnly, onEditor }: PageBod
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>
-        <DatabaseView store={app.dbs} databaseId={page.databaseId} viewSet="main" inline={false} editable={!readOnly} />
+        <Suspense fallback={null}>
+          <DatabaseView store={app.dbs} databaseId={page.databaseId} viewSet="main" inline={false} editable={!readOnly} />
+        </Suspense>
       </ViewKitContext.Provider>
     );
   }
