@@ -2,13 +2,13 @@ import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { fmt, median, startBrowser, type BenchBrowser } from './browserKit';
 
-// A database of 10,000 rows grouped by status, drawn as a board and as a list
+// A database of 10,000 rows grouped by status, drawn as a board, a list and a gallery
 // beside the plain table of the same rows, in a real browser: time from opening
 // the page to its first screen painted, and how many rows or cards the page holds.
 
 const ROWS = 10_000;
 const OPENS = 3;
-const FIRST = { table: '.db-table [role="row"][data-row-id]', board: '.db-card', list: '.db-list-line' } as const;
+const FIRST = { table: '.db-table [role="row"][data-row-id]', board: '.db-card', list: '.db-list-line', gallery: '.db-card' } as const;
 type Layout = keyof typeof FIRST;
 
 let b: BenchBrowser;
@@ -37,7 +37,7 @@ async function makeDatabases(page: Page): Promise<Record<Layout, string>> {
   return page.evaluate((n) => {
     const dbs = (window as unknown as { __app: { dbs: DebugDbs } }).__app.dbs;
     const out: Record<string, string> = {};
-    for (const layout of ['table', 'board', 'list']) {
+    for (const layout of ['table', 'board', 'list', 'gallery']) {
       const db = dbs.create({ inline: false, name: `Tasks ${layout}`, view: 'board', blankRows: 0 });
       const status = dbs.database(db.id)!.properties.find((p) => p.type === 'status')!;
       const options = status.options!;
@@ -45,7 +45,7 @@ async function makeDatabases(page: Page): Promise<Record<Layout, string>> {
         for (let i = 0; i < n; i++) dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[i % options.length].id }, silent: true });
         // The plain table is not grouped: it is the baseline every layout is held to.
         if (layout === 'table') dbs.updateView(db.id, dbs.views(db.id)[0].id, { type: 'table', groupBy: null });
-        if (layout === 'list') dbs.updateView(db.id, dbs.views(db.id)[0].id, { type: 'list' });
+        if (layout === 'list' || layout === 'gallery') dbs.updateView(db.id, dbs.views(db.id)[0].id, { type: layout });
       });
       out[layout] = db.hostPageId;
     }
@@ -77,17 +77,17 @@ async function open(page: Page, hostPageId: string, selector: string): Promise<{
 }
 
 it(
-  'draws the first screen of a 10,000-row board and list beside the plain table',
+  'draws the first screen of a 10,000-row board, list and gallery beside the plain table',
   async () => {
     const pages = await makeDatabases(b.page);
     const figures: Partial<Record<Layout, { ms: number; drawn: number }>> = {};
-    for (const layout of ['table', 'board', 'list'] as const) {
+    for (const layout of ['table', 'board', 'list', 'gallery'] as const) {
       const runs = [];
       for (let i = 0; i < OPENS; i++) runs.push(await open(b.page, pages[layout], FIRST[layout]));
       figures[layout] = { ms: median(runs.map((r) => r.ms)), drawn: runs[runs.length - 1].drawn };
     }
     const table = figures.table!;
-    for (const layout of ['table', 'board', 'list'] as const) {
+    for (const layout of ['table', 'board', 'list', 'gallery'] as const) {
       const f = figures[layout]!;
       console.log(
         `[databases-layouts] ${ROWS.toLocaleString('en-US')} rows, ${layout}: first screen ${fmt(f.ms)} (median of ${OPENS}), ` +

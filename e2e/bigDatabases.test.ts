@@ -20,7 +20,7 @@ interface DebugApp {
 const ROWS = 10_000;
 
 /** A database of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction and shown grouped by status. */
-async function openBig(page: Page, view: 'board' | 'list'): Promise<{ id: string; statusId: string; doneId: string }> {
+async function openBig(page: Page, view: 'board' | 'list' | 'gallery'): Promise<{ id: string; statusId: string; doneId: string }> {
   await openApp(page);
   const made = await page.evaluate(
     ([n, layout]) => {
@@ -29,10 +29,10 @@ async function openBig(page: Page, view: 'board' | 'list'): Promise<{ id: string
     const status = app.dbs.database(db.id)!.properties.find((p) => p.type === 'status')!;
     const options = status.options!;
     app.dbs.transact(() => {
-      // On a list the first group is kept short, so a line of the second is in view beside it.
-      const pick = (i: number) => (layout === 'list' ? (i < 5 ? 0 : 1 + (i % 2)) : i % options.length);
+      // On a list or gallery the first group is kept short, so a line of the second is in view beside it.
+      const pick = (i: number) => (layout !== 'board' ? (i < 5 ? 0 : 1 + (i % 2)) : i % options.length);
       for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [status.id]: options[pick(i)].id }, silent: true });
-      if (layout === 'list') app.dbs.updateView(db.id, app.dbs.views(db.id)[0].id, { type: 'list' });
+      if (layout !== 'board') app.dbs.updateView(db.id, app.dbs.views(db.id)[0].id, { type: layout });
     });
     window.location.hash = `#/page/${db.hostPageId}`;
     return { id: db.id, hostPageId: db.hostPageId, statusId: status.id, doneId: options.find((o) => o.name === 'Done')!.id };
@@ -173,4 +173,70 @@ test('a 10,000-row list grouped by status draws only the lines near the viewport
   expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
   expect(titles.indexOf('Task 0')).toBeGreaterThan(titles.indexOf('Task 6'));
   expect(await lineCount(page)).toBeLessThanOrEqual(300);
+});
+
+test('a 10,000-card gallery grouped by status draws only the lines of cards near the viewport, scrolls to later cards and its far end, and keeps a card dragged into another group', async ({ page }) => {
+  test.setTimeout(120_000);
+  const { statusId } = await openBig(page, 'gallery');
+  const gallery = board(page);
+  const card = (title: string) => gallery.getByRole('article', { name: title, exact: true });
+  await expect(card('Task 0')).toBeVisible({ timeout: 30_000 });
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+  // The first section's head stands above its cards.
+  await expect(gallery.locator('.db-gallery-head .db-group-count').first()).toHaveText('5');
+
+  const scroller = gallery.locator('.db-gallery-scroll');
+  // Every line drawn but a section's last is full: as many cards as fit across the scroller.
+  const perLine = await gallery
+    .locator('.db-gallery-line[role="list"]')
+    .evaluateAll((ls) => ls.slice(0, -1).filter((l) => !l.querySelector('.db-gallery-new')).map((l) => l.querySelectorAll('article.db-card').length));
+  expect(new Set(perLine).size).toBe(1);
+  expect(perLine[0]).toBeGreaterThan(1);
+
+  // Halfway down, later cards are drawn and the first ones have gone.
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight / 2;
+  });
+  await expect(card('Task 0')).toHaveCount(0);
+  await expect.poll(() => cardCount(page)).toBeGreaterThan(0);
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+  const middle = Number((await gallery.locator('article.db-card').first().getAttribute('aria-label'))!.replace('Task ', ''));
+  expect(middle).toBeGreaterThan(100);
+
+  // The cards in view keep their place while the gallery settles its measured heights.
+  const first = gallery.locator('article.db-card').nth(perLine[0] * 3);
+  const name = (await first.getAttribute('aria-label'))!;
+  const y = (await card(name).boundingBox())!.y;
+  await page.waitForTimeout(200);
+  expect(Math.abs((await card(name).boundingBox())!.y - y)).toBeLessThan(2);
+
+  // At the far end: the last section's last card and its "New page" card.
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(card('Task 9999')).toBeVisible();
+  await expect(gallery.locator('.db-gallery-lines[data-end]')).toHaveCount(1);
+  await expect(gallery.getByRole('button', { name: 'New page' }).last()).toBeVisible();
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
+
+  // Back at the top, drag the first card ("Not started") onto a card of "In progress".
+  await scroller.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(card('Task 0')).toBeVisible();
+  const movedId = (await card('Task 0').getAttribute('data-row-id'))!;
+  const targetId = (await card('Task 8').getAttribute('data-row-id'))!;
+  await card('Task 0').dragTo(card('Task 8'), { sourcePosition: { x: 30, y: 10 }, targetPosition: { x: 10, y: 10 } });
+  const statusOf = (rowId: string) => page.evaluate(([r, p]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(r)!.values[p], [rowId, statusId] as const);
+  await expect.poll(() => statusOf(movedId)).toBe(await statusOf(targetId));
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(card('Task 8')).toBeVisible({ timeout: 30_000 });
+  // Task 0 now stands in "In progress", just before Task 8.
+  const titles = await gallery.locator('article.db-card').evaluateAll((cs) => cs.map((c) => c.getAttribute('aria-label')));
+  expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
+  await expect(gallery.locator('.db-gallery-head .db-group-count').first()).toHaveText('4');
+  expect(await cardCount(page)).toBeLessThanOrEqual(300);
 });

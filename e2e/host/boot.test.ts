@@ -151,8 +151,13 @@ describe('desktop host', () => {
     // The window may be found a moment before the window manager gives it its size.
     const found = await eventually(
       () => {
-        const windowId = appWindowId(run);
-        return { windowId, info: xTool(run, 'xwininfo', ['-id', windowId]) };
+        // A window found a moment before it is replaced answers "Bad Drawable": look again.
+        try {
+          const windowId = appWindowId(run);
+          return { windowId, info: xTool(run, 'xwininfo', ['-id', windowId]) };
+        } catch {
+          return { windowId: '', info: '' };
+        }
       },
       ({ info }) => /Width: 1280\b/.test(info),
     );

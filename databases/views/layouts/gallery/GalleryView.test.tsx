@@ -60,4 +60,21 @@ describe('gallery layout', () => {
     mount(f, GalleryView);
     expect(byLabel('New page')).toBeNull();
   });
+
+  it('draws a large gallery a line of cards at a time, whole lines from the first card on', () => {
+    const f = fixture('gallery');
+    const db = f.db();
+    f.dbs.transact(() => {
+      for (let i = 0; i < 400; i++) f.dbs.addRow(db.id, { title: `Card ${i}`, silent: true });
+    });
+    mount(f, GalleryView);
+    const titles = cardTitles();
+    expect(titles.length).toBeGreaterThan(0);
+    expect(titles.length).toBeLessThan(200);
+    // Lines hold the cards that fit across: all full but maybe the last drawn.
+    expect(titles).toEqual(Array.from({ length: titles.length }, (_, i) => `Card ${i}`));
+    const lines = [...document.querySelectorAll('.db-gallery-line')].map((l) => l.querySelectorAll('article.db-card').length);
+    expect(new Set(lines).size).toBe(1);
+    expect(byLabel('New page')).toBeNull();
+  });
 });

@@ -1,74 +1,148 @@
 import { Plus } from 'lucide-react';
+import { useCallback, useMemo, useRef, useState } from 'react';
+import type { Row } from '../../../model/types';
+import type { Group } from '../../../query/group';
 import type { DisplayComputer } from '../../../values/display';
 import type { LayoutProps } from '../layoutProps';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
 import { Card } from '../shared/Card';
 import { cardPreview, cardSizeClass, keepsPreviewArea } from '../shared/cardFields';
+import { scrollAtEdge } from '../shared/edgeScroll';
 import { groupCount, valuesForGroups } from '../shared/groups';
 import { useRowDrop } from '../shared/useRowDrop';
-import { gallerySections } from './galleryModel';
+import { useWindowedList } from '../shared/useWindowedList';
+import type { WindowSizes } from '../shared/windowing';
+import { GALLERY_WINDOW_FROM, galleryColumns, galleryLines, gallerySections, type GalleryLine } from './galleryModel';
 
-/** The gallery layout: a grid of cards per group, each ending with a "New page" card. */
+// Narrowest card per size and the space between cards, as the grid in layouts.css lays them out.
+const CARD_MIN: Record<string, number> = { 'db-card-small': 180, 'db-card-medium': 240, 'db-card-large': 320 };
+const CARD_GAP = 12;
+// A line of cards with a title and a field or two, plus the gap below it; measured once drawn.
+const LINE_SIZES: WindowSizes = { estimate: 112, gap: 0 };
+// Width assumed before the scroller is laid out (and in layout-less test DOMs).
+const FALLBACK_WIDTH = 1000;
+const NO_LINES: readonly GalleryLine[] = [];
+
+/** The gallery layout: a grid of cards per group, each ending with a "New page" card. Large galleries draw only the lines of cards near the viewport. */
 export function GalleryView({ ctx }: LayoutProps) {
   const { store, database, view, result, editable } = ctx;
   const computer = ctx.computer as DisplayComputer;
   const drag = useRowDrop(ctx);
-  const previews = new Map(result.rows.map((r) => [r.id, cardPreview(database, view, r)]));
-  const keepPreview = keepsPreviewArea('gallery', view, [...previews.values()]);
+  const sizeClass = cardSizeClass(view.cardSize);
+  const sections = useMemo(() => gallerySections(result.rows, result.groups), [result]);
+  const windowed = result.rows.length > GALLERY_WINDOW_FROM;
+  const keepPreview = useMemo(() => keepsPreviewArea('gallery', view, result.rows.map((r) => cardPreview(database, view, r))), [database, view, result]);
 
+  // Cards per line follow the scroller's width.
+  const [width, setWidth] = useState(0);
+  const observer = useRef<ResizeObserver | null>(null);
+  const columns = galleryColumns(width || FALLBACK_WIDTH, CARD_MIN[sizeClass] ?? 240, CARD_GAP);
+  const lines = useMemo(() => (windowed ? galleryLines(sections, columns, editable) : NO_LINES), [windowed, sections, columns, editable]);
+  const keys = useMemo(() => lines.map((l) => l.key), [lines]);
+  const shown = useWindowedList(keys, LINE_SIZES);
+  const { scrollRef } = shown;
+  const scroller = useCallback(
+    (el: HTMLElement | null) => {
+      scrollRef(el);
+      observer.current?.disconnect();
+      observer.current = null;
+      if (!el) return;
+      setWidth(el.clientWidth);
+      if (typeof ResizeObserver !== 'undefined') {
+        observer.current = new ResizeObserver(() => setWidth(el.clientWidth));
+        observer.current.observe(el);
+      }
+    },
+    [scrollRef],
+  );
+
+  const card = (row: Row, group: Group | null) => {
+    const key = `${group?.key ?? ''}\u0000${row.id}`;
+    const place = { rowId: row.id, groupKey: group?.key ?? null, subKey: null };
+    return (
+      <div role="listitem" key={key}>
+        <Card
+          store={store}
+          database={database}
+          view={view}
+          row={row}
+          computer={computer}
+          editable={editable}
+          preview={cardPreview(database, view, row)}
+          keepPreview={keepPreview}
+          openRow={ctx.openRow}
+          onActions={ctx.openRowActions ? (anchor) => ctx.openRowActions?.(row.id, anchor) : undefined}
+          drop={drag.mark?.key === key ? drag.mark.side : null}
+          dragProps={{
+            onDragStart: (e) => drag.start(e, place),
+            onDragOver: (e) => drag.over(e, key, false),
+            onDragLeave: () => drag.leave(key),
+            onDrop: (e) => drag.drop(e, place, { vertical: false }),
+          }}
+        />
+      </div>
+    );
+  };
+  const newCard = (group: Group | null) => (
+    <div role="listitem" key="new">
+      <button
+        type="button"
+        className="db-card db-gallery-new"
+        onClick={() => attempt(() => void ctx.newRow({ values: group ? valuesForGroups(database, view, group.key) : {}, open: false }))}
+      >
+        <Plus size={14} aria-hidden="true" /> New page
+      </button>
+    </div>
+  );
+  const head = (group: Group) => (
+    <h3 className="db-gallery-head">
+      {group.color ? <Tag tag={{ id: group.key, name: group.label, color: group.color }} /> : <span className="db-group-label">{group.label}</span>}
+      <span className="db-group-count">{groupCount(group)}</span>
+    </h3>
+  );
+
+  if (!windowed) {
+    return (
+      <div className="db-gallery-layout">
+        {sections.map(({ group, rows }) => (
+          <section key={group?.key ?? 'all'} className="db-gallery-section" aria-label={group?.label}>
+            {group && head(group)}
+            <div role="list" className={`db-gallery ${sizeClass}`}>
+              {rows.map((row) => card(row, group))}
+              {editable && newCard(group)}
+            </div>
+          </section>
+        ))}
+      </div>
+    );
+  }
+
+  // One scroller over every section; each head and each line of cards is one windowed item.
   return (
     <div className="db-gallery-layout">
-      {gallerySections(result.rows, result.groups).map(({ group, rows }) => (
-        <section key={group?.key ?? 'all'} className="db-gallery-section" aria-label={group?.label}>
-          {group && (
-            <h3 className="db-gallery-head">
-              {group.color ? <Tag tag={{ id: group.key, name: group.label, color: group.color }} /> : <span className="db-group-label">{group.label}</span>}
-              <span className="db-group-count">{groupCount(group)}</span>
-            </h3>
-          )}
-          <div role="list" className={`db-gallery ${cardSizeClass(view.cardSize)}`}>
-            {rows.map((row) => {
-              const key = `${group?.key ?? ''}\u0000${row.id}`;
-              const place = { rowId: row.id, groupKey: group?.key ?? null, subKey: null };
-              return (
-                <div role="listitem" key={key}>
-                  <Card
-                    store={store}
-                    database={database}
-                    view={view}
-                    row={row}
-                    computer={computer}
-                    editable={editable}
-                    preview={previews.get(row.id) ?? { kind: 'none' }}
-                    keepPreview={keepPreview}
-                    openRow={ctx.openRow}
-                    onActions={ctx.openRowActions ? (anchor) => ctx.openRowActions?.(row.id, anchor) : undefined}
-                    drop={drag.mark?.key === key ? drag.mark.side : null}
-                    dragProps={{
-                      onDragStart: (e) => drag.start(e, place),
-                      onDragOver: (e) => drag.over(e, key, false),
-                      onDragLeave: () => drag.leave(key),
-                      onDrop: (e) => drag.drop(e, place, { vertical: false }),
-                    }}
-                  />
-                </div>
-              );
-            })}
-            {editable && (
-              <div role="listitem">
-                <button
-                  type="button"
-                  className="db-card db-gallery-new"
-                  onClick={() => attempt(() => void ctx.newRow({ values: group ? valuesForGroups(database, view, group.key) : {}, open: false }))}
-                >
-                  <Plus size={14} aria-hidden="true" /> New page
-                </button>
+      <div className="db-gallery-scroll" ref={scroller} onScroll={shown.onScroll} onDragOverCapture={(e) => scrollAtEdge(e.currentTarget, e, 'y')}>
+        <div className="db-gallery-lines" ref={shown.listRef} style={shown.listStyle} data-end={shown.range.end === lines.length ? '' : undefined}>
+          {lines.slice(shown.range.start, shown.range.end).map((line, i) =>
+            line.kind === 'head' ? (
+              <div key={line.key} className={`db-gallery-line db-gallery-line-head${shown.range.start + i === 0 ? ' db-gallery-line-first' : ''}`} aria-label={line.group.label}>
+                {head(line.group)}
               </div>
-            )}
-          </div>
-        </section>
-      ))}
+            ) : (
+              <div
+                key={line.key}
+                role="list"
+                aria-label={line.group?.label}
+                className={`db-gallery-line db-gallery ${sizeClass}`}
+                style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))` }}
+              >
+                {line.rows.map((row) => card(row, line.group))}
+                {line.withNew && newCard(line.group)}
+              </div>
+            ),
+          )}
+        </div>
+      </div>
     </div>
   );
 }

@@ -15,3 +15,32 @@ export function gallerySections(rows: readonly Row[], groups: readonly Group[] |
     .filter((g) => g.key !== NONE_KEY || g.rows.length > 0)
     .map((g) => ({ group: g, rows: g.rows }));
 }
+
+/** Galleries with more cards than this are drawn a line of cards at a time, near the viewport. */
+export const GALLERY_WINDOW_FROM = 50;
+
+/** One windowed line: a section's head, or a line of up to `columns` cards (the last one may end with "New page"). */
+export type GalleryLine =
+  | { readonly kind: 'head'; readonly key: string; readonly group: Group }
+  | { readonly kind: 'cards'; readonly key: string; readonly group: Group | null; readonly rows: readonly Row[]; readonly withNew: boolean };
+
+/** How many cards of at least `min` pixels fit side by side in `width`, as a grid with `gap` between them fills it. */
+export function galleryColumns(width: number, min: number, gap: number): number {
+  return Math.max(1, Math.floor((width + gap) / (min + gap)));
+}
+
+/** The sections cut into heads and lines of cards; `withNew` puts the "New page" card after each section's last card. */
+export function galleryLines(sections: readonly GallerySection[], columns: number, withNew: boolean): GalleryLine[] {
+  const lines: GalleryLine[] = [];
+  const per = Math.max(1, Math.floor(columns));
+  for (const { group, rows } of sections) {
+    const base = group?.key ?? '';
+    if (group) lines.push({ kind: 'head', key: `${base}\u0000head`, group });
+    const slots = rows.length + (withNew ? 1 : 0);
+    for (let at = 0, n = 0; at < slots; at += per, n++) {
+      const end = at + per;
+      lines.push({ kind: 'cards', key: `${base}\u0000${n}`, group, rows: rows.slice(at, Math.min(end, rows.length)), withNew: withNew && end >= slots });
+    }
+  }
+  return lines;
+}
