@@ -15,6 +15,13 @@ export default defineConfig({
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
     sourcemap: false,
+    rollupOptions: {
+      output: {
+        // The Word reader's chunk keeps a plain name (its entry file is mammoth's lib/index).
+        chunkFileNames: (chunk) =>
+          chunk.moduleIds.some((id) => /[\\/]node_modules[\\/]mammoth[\\/]/.test(id)) ? 'assets/mammoth-[hash].js' : 'assets/[name]-[hash].js',
+      },
+    },
   },
   server: { host: '127.0.0.1', port: 5173, strictPort: false },
   preview: { host: '127.0.0.1' },

@@ -8,6 +8,7 @@ import type { BlockJson } from './content/types';
 import { EVERY_BLOCK } from './testing/everyBlock';
 import { withoutNulls } from './testing/withoutNulls';
 import { schema } from './schema/schema';
+import { loadKatex } from './views/katexLoader';
 
 const editors: BlockEditor[] = [];
 afterEach(() => {
@@ -170,7 +171,8 @@ describe('views', () => {
     expect(readBlocks(contentFragment(doc))[0].attrs!.blockColor).toBeUndefined();
   });
 
-  it('ticks a to-do from its checkbox and draws an equation that does not render as its text', () => {
+  it('ticks a to-do from its checkbox and draws an equation that does not render as its text', async () => {
+    await loadKatex();
     const doc = new Y.Doc();
     appendBlocks(contentFragment(doc), [
       { type: 'taskList', content: [{ type: 'taskItem', content: [{ type: 'paragraph' }] }] },

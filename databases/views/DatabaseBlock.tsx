@@ -1,11 +1,13 @@
 import { Database as DatabaseIcon } from 'lucide-react';
-import { useState, type ComponentType } from 'react';
+import { lazy, Suspense, useState, type ComponentType } from 'react';
 import type { DatabaseBlockProps } from '../../editor/host';
 import type { DatabaseStore } from '../model/store';
-import { DatabaseView } from './DatabaseView';
 import { ViewKitContext, type ViewKit } from './kit';
 import { noSourceText, sourceChoices } from './sourcePicker';
 import { useStore } from '../../core/react/useStore';
+
+// The views and their editors load when the first database is drawn, off the first paint.
+const DatabaseView = lazy(() => import('./DatabaseView').then((m) => ({ default: m.DatabaseView })));
 
 /**
  * The view of a database block: an inline database or a linked view. Each block
@@ -41,7 +43,11 @@ function DatabaseBlockBody({ store, databaseId, viewSet, pageId, readOnly, setDa
       />
     );
   }
-  return <DatabaseView store={store} databaseId={databaseId} viewSet={viewSet} inline editable={editable} />;
+  return (
+    <Suspense fallback={null}>
+      <DatabaseView store={store} databaseId={databaseId} viewSet={viewSet} inline editable={editable} />
+    </Suspense>
+  );
 }
 
 /** "Linked view: choose a data source": a search and the listed databases. */

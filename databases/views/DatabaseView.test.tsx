@@ -178,7 +178,8 @@ describe('the database view', () => {
 });
 
 describe('the database block', () => {
-  it('shows an inline database editable only on an editable page, and a linked view without source', () => {
+  it('shows an inline database editable only on an editable page, and a linked view without source', async () => {
+    await import('./DatabaseView');
     const t = setup();
     const page = t.ws.createPage({ title: 'Notes' });
     const inline = t.dbs.create({ inline: true, hostPageId: page.id, name: 'Reading' });
@@ -186,7 +187,7 @@ describe('the database block', () => {
     const host = document.createElement('div');
     document.body.append(host);
     root = createRoot(host);
-    act(() => root!.render(<Block databaseId={inline.id} viewSet="main" pageId={page.id} readOnly={false} />));
+    await act(async () => root!.render(<Block databaseId={inline.id} viewSet="main" pageId={page.id} readOnly={false} />));
     const name = host.querySelector<HTMLInputElement>('input[aria-label="Database name"]')!;
     expect(name.readOnly).toBe(false);
     typeInto(name, 'Books');

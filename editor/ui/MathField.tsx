@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { Selection, TextSelection } from 'prosemirror-state';
 import type { BlockEditor } from '../editor';
+import { katexNow, loadKatex } from '../views/katexLoader';
 import { mathPreview } from '../views/mathPreview';
 import { below } from './geometry';
 
@@ -76,7 +77,17 @@ export function MathField({ editor, container }: Props) {
 
   const latex = editing?.latex ?? '';
   const inline = editing?.inline ?? false;
-  const preview = useMemo(() => mathPreview(latex, !inline), [latex, inline]);
+  // The renderer is normally here already (the equation's own view asked for it).
+  const [katex, setKatex] = useState(katexNow);
+  useEffect(() => {
+    if (!editing || katex) return;
+    let live = true;
+    void loadKatex().then((k) => live && setKatex(() => k));
+    return () => {
+      live = false;
+    };
+  }, [editing, katex]);
+  const preview = useMemo(() => (katex ? mathPreview(katex, latex, !inline) : null), [katex, latex, inline]);
   const boxRef = useRef<HTMLDivElement>(null);
 
   // A press anywhere outside the pop-over closes it (and so commits).
@@ -123,7 +134,9 @@ export function MathField({ editor, container }: Props) {
           if (!boxRef.current?.contains(e.relatedTarget as Node | null)) close();
         }}
       />
-      {preview.error !== null ? (
+      {preview === null ? (
+        <div className="math-preview" aria-label="Preview" />
+      ) : preview.error !== null ? (
         <div className="math-preview math-preview-error" role="alert">
           {preview.error}
         </div>

@@ -1,6 +1,6 @@
 import type { Node as PmNode } from 'prosemirror-model';
 import type { NodeView, NodeViewConstructor } from 'prosemirror-view';
-import katex from 'katex';
+import { katexNow, loadKatex, type Katex } from './katexLoader';
 import type { EditorHost } from '../host';
 import type { EditorEvents } from '../events';
 import { drawnFrom, h, setShared } from './dom';
@@ -135,6 +135,18 @@ export function mathView(inline: boolean): NodeViewConstructor {
         return;
       }
       dom.classList.remove('math-empty');
+      const katex = katexNow();
+      if (!katex) {
+        // Drawn as its text until the renderer arrives, then drawn properly.
+        dom.textContent = latex;
+        void loadKatex().then(() => {
+          if (String(current.attrs.latex ?? '') === latex) render(current);
+        });
+        return;
+      }
+      draw(katex, latex);
+    };
+    const draw = (katex: Katex, latex: string) => {
       try {
         katex.render(latex, dom, { displayMode: !inline, throwOnError: true, strict: 'ignore', trust: false });
       } catch {

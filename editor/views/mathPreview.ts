@@ -1,4 +1,4 @@
-import katex from 'katex';
+import type { Katex } from './katexLoader';
 
 /** What the equation editor shows under its field: the drawn equation, or the reason it does not parse. */
 export type MathPreview = { html: string; error: null } | { html: null; error: string };
@@ -6,7 +6,7 @@ export type MathPreview = { html: string; error: null } | { html: null; error: s
 const PREFIX = 'KaTeX parse error: ';
 
 /** The live preview of an equation's text (a placeholder while it is blank). */
-export function mathPreview(latex: string, display: boolean): MathPreview {
+export function mathPreview(katex: Katex, latex: string, display: boolean): MathPreview {
   const source = latex.trim() === '' ? '\\text{…}' : latex;
   try {
     return { html: katex.renderToString(source, { displayMode: display, throwOnError: true, strict: 'ignore', trust: false }), error: null };

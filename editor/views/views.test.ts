@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { doc, h, p, toggle, columns } from '../testing/builders';
 import { tocEntries } from './outline';
+import { loadKatex } from './katexLoader';
 import { mathPreview } from './mathPreview';
 
 describe('table of contents', () => {
@@ -22,8 +23,8 @@ describe('equation preview', () => {
     ['', null],
     ['\\frac{1}{', 'Unexpected end of input'],
     ['\\unknowncommand', 'Undefined control sequence'],
-  ])('%s previews with error %s', (latex, error) => {
-    const preview = mathPreview(latex, true);
+  ])('%s previews with error %s', async (latex, error) => {
+    const preview = mathPreview(await loadKatex(), latex, true);
     if (error === null) {
       expect(preview.error).toBeNull();
       expect(preview.html).toContain('katex');

@@ -80,14 +80,15 @@ it('goes straight to the editor when it is already there', () => {
   expect(typed).toEqual([]);
 });
 
-it('holds no keys on a database page, which has no editor to wait for', () => {
+it('holds no keys on a database page, which has no editor to wait for', async () => {
+  await import('../../databases/views/DatabaseView');
   const ref = createRef<BodyHandle>();
   const host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
   const dbPage = { id: 'p2', databaseId: 'db1' } as unknown as Page;
   const app = { dbs: { database: () => null, subscribe: () => () => {}, getVersion: () => 0 } } as unknown as AppCore;
-  act(() =>
+  await act(async () =>
     root!.render(
       <AppContext.Provider value={app}>
         <PageBodySlot ref={ref} page={dbPage} readOnly={false} />

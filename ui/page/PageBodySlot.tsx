@@ -1,12 +1,15 @@
-import { useEffect, useImperativeHandle, useRef, type Ref } from 'react';
+import { lazy, Suspense, useEffect, useImperativeHandle, useRef, type Ref } from 'react';
 import type { Page } from '../../core/workspace/page';
 import type { BlockEditor } from '../../editor/editor';
 import { PageBody } from './PageBody';
-import { DatabaseView } from '../../databases/views/DatabaseView';
 import { ViewKitContext } from '../../databases/views/kit';
 import { useApp } from '../app/context';
-import { MapPageBody } from '../maps/MapPageBody';
 import { databaseKit } from './databaseKit';
+
+// A map's canvas and panels load when the first map opens, off the first paint.
+// So do a database's views.
+const DatabaseView = lazy(() => import('../../databases/views/DatabaseView').then((m) => ({ default: m.DatabaseView })));
+const MapPageBody = lazy(() => import('../maps/MapPageBody').then((m) => ({ default: m.MapPageBody })));
 
 /** What the page view asks of the body: the caret to its start (from the title). */
 export interface BodyHandle {
@@ -88,11 +91,19 @@ export function PageBodySlot({ ref, page, blockId, readOnly, onEditor }: PageBod
 
   useEffect(() => () => waiting.current?.stop(), []);
 
-  if (page.kind === 'neuralMap') return <MapPageBody page={page} readOnly={readOnly} target={blockId} />;
+  if (page.kind === 'neuralMap') {
+    return (
+      <Suspense fallback={null}>
+        <MapPageBody page={page} readOnly={readOnly} target={blockId} />
+      </Suspense>
+    );
+  }
   if (page.databaseId) {
     return (
       <ViewKitContext.Provider value={databaseKit}>
-        <DatabaseView store={app.dbs} databaseId={page.databaseId} viewSet="main" inline={false} editable={!readOnly} />
+        <Suspense fallback={null}>
+          <DatabaseView store={app.dbs} databaseId={page.databaseId} viewSet="main" inline={false} editable={!readOnly} />
+        </Suspense>
       </ViewKitContext.Provider>
     );
   }

@@ -1,9 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 import type { BlockEditor } from '../../editor/editor';
 import { useApp } from '../app/context';
 import { useStore } from '../../core/react/useStore';
 import { pageTitle } from '../shell/windowTitle';
-import { RowPropertiesPanel } from '../../databases/views/RowPropertiesPanel';
 import { ViewKitContext } from '../../databases/views/kit';
 import { Backlinks } from './Backlinks';
 import { databaseKit } from './databaseKit';
@@ -14,6 +13,9 @@ import { PageComments } from './PageComments';
 import { PageHead } from './PageHead';
 import { TrashBanner } from './TrashBanner';
 import { NotesBanner } from '../maps/NotesBanner';
+
+// A row's properties load with the database views, when a row page first opens.
+const RowPropertiesPanel = lazy(() => import('../../databases/views/RowPropertiesPanel').then((m) => ({ default: m.RowPropertiesPanel })));
 
 /** One page on screen: banners, cover, icon and title, body and backlinks. */
 export function PageView({ pageId, blockId }: { pageId: string; blockId?: string }) {
@@ -54,7 +56,9 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
           <PageHead page={page} readOnly={readOnly} onLeaveTitle={() => body.current?.focusStart()} />
           {(page.rowOf !== null || page.templateOf !== null) && (
             <ViewKitContext.Provider value={databaseKit}>
-              <RowPropertiesPanel store={app.dbs} page={page} readOnly={readOnly} />
+              <Suspense fallback={null}>
+                <RowPropertiesPanel store={app.dbs} page={page} readOnly={readOnly} />
+              </Suspense>
             </ViewKitContext.Provider>
           )}
         </div>

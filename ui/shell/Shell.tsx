@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import type { AppCore } from '../../app/appCore';
 import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
 import { prefs } from '../../core/prefs/prefs';
@@ -11,7 +11,6 @@ import { useRoute } from '../app/useRoute';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { Home } from '../home/Home';
 import { InboxView } from '../inbox/InboxView';
-import { MapsHome } from '../maps/MapsHome';
 import { PageView } from '../page/PageView';
 import { Sidebar } from '../sidebar/Sidebar';
 import { TopBar } from '../topbar/TopBar';
@@ -20,6 +19,9 @@ import { firstPage } from './firstPage';
 import { startAddress } from './launchMap';
 import { ToastRegion } from './ToastRegion';
 import { routeTitle } from './windowTitle';
+
+// The maps home and its drawings load when first visited, off the first paint.
+const MapsHome = lazy(() => import('../maps/MapsHome').then((m) => ({ default: m.MapsHome })));
 
 interface ShellProps {
   app: AppCore;
@@ -129,7 +131,11 @@ function routeView(route: Route) {
     case 'inbox':
       return <InboxView />;
     case 'maps':
-      return <MapsHome />;
+      return (
+        <Suspense fallback={null}>
+          <MapsHome />
+        </Suspense>
+      );
     default:
       return <Home />;
   }
