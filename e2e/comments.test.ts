@@ -28,6 +28,23 @@ async function caretInFirstBlock(page: Page, offset: number): Promise<void> {
   await page.keyboard.press('End');
   const length = (await first.textContent())!.length;
   for (let i = 0; i < length - offset; i++) await page.keyboard.press('ArrowLeft');
+  // A key can land before the editor has taken the click's selection: read where the caret is and put it right.
+  const caret = () =>
+    first.evaluate((el) => {
+      const sel = window.getSelection();
+      if (!sel || sel.rangeCount === 0 || !el.contains(sel.focusNode)) return -1;
+      const range = document.createRange();
+      range.setStart(el, 0);
+      range.setEnd(sel.focusNode!, sel.focusOffset);
+      return range.toString().length;
+    });
+  for (let tries = 0; tries < 3; tries++) {
+    const at = await caret();
+    if (at === offset || at < 0) break;
+    const key = at > offset ? 'ArrowLeft' : 'ArrowRight';
+    for (let i = 0; i < Math.abs(at - offset); i++) await page.keyboard.press(key);
+  }
+  expect(await caret()).toBe(offset);
 }
 
 /** Selects `length` characters from `offset` in the first block, with the keyboard. */

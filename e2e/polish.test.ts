@@ -475,6 +475,12 @@ for (const size of SIZES) {
     test('tag colours in light mode differ clearly from their neighbours', async ({ page }) => {
       await page.emulateMedia({ colorScheme: 'light' });
       await openApp(page);
+      // Tags are styled by the database views, which load with the first database drawn.
+      const host = await page.evaluate(() => window.__app!.dbs.create({ inline: false, name: 'Tags', view: 'table', blankRows: 0 }).hostPageId);
+      await page.evaluate((id) => {
+        window.location.hash = `#/page/${id}`;
+      }, host);
+      await expect(page.getByRole('tablist', { name: 'Views' })).toBeVisible();
       const colours = ['gray', 'brown', 'orange', 'yellow', 'green', 'blue', 'purple', 'pink', 'red'];
       const drawn = await page.evaluate((names) => {
         const rgb = (c: string) => (c.match(/[\d.]+/g) ?? []).slice(0, 3).map(Number);
