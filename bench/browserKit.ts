@@ -110,3 +110,47 @@ export async function startBrowser(): Promise<BenchBrowser> {
     throw error;
   }
 }
+
+interface BenchAppWindow {
+  __app: {
+    createPage(parentId: string | null, title: string): string;
+    registry: { flushAll(): Promise<void>; isOpen(name: string): boolean };
+  };
+}
+
+/** Opens the app with the debug globals and waits for the application object. */
+export async function openBenchApp(page: Page, origin: string): Promise<void> {
+  await page.goto(`${origin}/?debug`);
+  await page.waitForFunction(() => '__app' in window, null, { timeout: 30_000 });
+}
+
+/**
+ * Makes a page through __app and stores its content in the window's update log
+ * (IndexedDB "workspace", store "updates", records {doc, update}), as the editor
+ * would have, so the page is first loaded and bound when it is opened.
+ */
+export function storePageContent(page: Page, title: string, update: number[]): Promise<string> {
+  return page.evaluate(
+    async ({ title, update }) => {
+      const app = (window as unknown as BenchAppWindow).__app;
+      const pageId = app.createPage(null, title);
+      const name = `page:${pageId}`;
+      await new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open('workspace', 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction('updates', 'readwrite');
+          tx.objectStore('updates').add({ doc: name, update: new Uint8Array(update) });
+          tx.oncomplete = () => (db.close(), resolve());
+          tx.onerror = () => reject(tx.error);
+        };
+      });
+      // A document already open would not see the stored record.
+      if (app.registry.isOpen(name)) throw new Error(`${name} was open before its content was stored`);
+      await app.registry.flushAll();
+      return pageId;
+    },
+    { title, update },
+  );
+}

@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import type { BlockJson } from '../editor/content/types';
-import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
+import { fmt, median, openBenchApp, quantile, startBrowser, storePageContent, type BenchBrowser } from './browserKit';
 
 // Code highlighting in a real browser: a 2,000-block page in which every tenth
 // block is a 50-line TypeScript code block (200 of them), beside the same page
@@ -58,43 +58,8 @@ function pageUpdate(variant: Variant): number[] {
   return Array.from(Y.encodeStateAsUpdate(doc));
 }
 
-async function openApp(origin: string): Promise<void> {
-  await page.goto(`${origin}/?debug`);
-  await page.waitForFunction(() => '__app' in window, null, { timeout: 30_000 });
-}
-
-interface AppWindow {
-  __app: {
-    createPage(parentId: string | null, title: string): string;
-    registry: { flushAll(): Promise<void>; isOpen(name: string): boolean };
-  };
-}
-
-/** Stores a page's content in the window's update log, as the editor would have. */
-async function storePage(title: string, update: number[]): Promise<string> {
-  return page.evaluate(
-    async ({ title, update }) => {
-      const app = (window as unknown as AppWindow).__app;
-      const pageId = app.createPage(null, title);
-      const name = `page:${pageId}`;
-      await new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open('workspace', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction('updates', 'readwrite');
-          tx.objectStore('updates').add({ doc: name, update: new Uint8Array(update) });
-          tx.oncomplete = () => (db.close(), resolve());
-          tx.onerror = () => reject(tx.error);
-        };
-      });
-      if (app.registry.isOpen(name)) throw new Error(`${name} was open before its content was stored`);
-      await app.registry.flushAll();
-      return pageId;
-    },
-    { title, update },
-  );
-}
+const openApp = (origin: string) => openBenchApp(page, origin);
+const storePage = (title: string, update: number[]) => storePageContent(page, title, update);
 
 /**
  * Milliseconds from setting the address until the frame after the editor holds

@@ -5,7 +5,7 @@ import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { generatedPage } from '../editor/testing/generate';
 import { encodeRelative } from '../editor/comments/anchors';
 import { ThreadStore } from '../editor/comments/threadStore';
-import { fmt, median, startBrowser, type BenchBrowser } from './browserKit';
+import { fmt, median, openBenchApp, startBrowser, storePageContent, type BenchBrowser } from './browserKit';
 
 // Comments in a real browser: a 2,000-block page with 500 text threads, from
 // "Show comments" to the panel drawn with every thread and the highlights laid
@@ -46,38 +46,8 @@ function pageUpdate(threads: number): number[] {
   return Array.from(Y.encodeStateAsUpdate(doc));
 }
 
-async function openApp(): Promise<void> {
-  await page.goto(`${origin}/?debug`);
-  await page.waitForFunction(() => '__app' in window, null, { timeout: 30_000 });
-}
-
-interface AppWindow {
-  __app: { createPage(parentId: string | null, title: string): string; registry: { flushAll(): Promise<void> } };
-}
-
-/** Stores a page's content in the window's update log, as the editor benchmark does. */
-async function storedPage(title: string, update: number[]): Promise<string> {
-  return page.evaluate(
-    async ({ title, update }) => {
-      const app = (window as unknown as AppWindow).__app;
-      const pageId = app.createPage(null, title);
-      await new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open('workspace', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction('updates', 'readwrite');
-          tx.objectStore('updates').add({ doc: `page:${pageId}`, update: new Uint8Array(update) });
-          tx.oncomplete = () => (db.close(), resolve());
-          tx.onerror = () => reject(tx.error);
-        };
-      });
-      await app.registry.flushAll();
-      return pageId;
-    },
-    { title, update },
-  );
-}
+const openApp = () => openBenchApp(page, origin);
+const storedPage = (title: string, update: number[]) => storePageContent(page, title, update);
 
 /** Milliseconds from pressing "Show comments" to the frame after the panel holds `threads` entries. */
 async function showTime(id: string, threads: number): Promise<{ ms: number; highlights: number }> {

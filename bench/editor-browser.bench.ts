@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { generatedPage } from '../editor/testing/generate';
-import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
+import { fmt, median, openBenchApp, quantile, startBrowser, storePageContent, type BenchBrowser } from './browserKit';
 
 // The block editor in a real browser (Debian's chromium, built front-end served
 // by vite preview): opening a 50-block and a 5,000-block page, and the time from
@@ -29,18 +29,8 @@ function pageUpdate(blocks: number): number[] {
   return Array.from(Y.encodeStateAsUpdate(doc));
 }
 
-interface AppWindow {
-  __app: {
-    createPage(parentId: string | null, title: string): string;
-    registry: { flushAll(): Promise<void>; isOpen(name: string): boolean };
-  };
-}
-
 /** Opens the app with the debug globals and waits for the application object. */
-async function openApp(): Promise<void> {
-  await page.goto(`${origin}/?debug`);
-  await page.waitForFunction(() => '__app' in window, null, { timeout: 30_000 });
-}
+const openApp = () => openBenchApp(page, origin);
 
 /**
  * Creates the pages through __app and stores their content in the window's
@@ -52,29 +42,7 @@ async function createPages(): Promise<Map<number, string>> {
   const ids = new Map<number, string>();
   for (const blocks of SIZES) {
     const update = pageUpdate(blocks);
-    const id = await page.evaluate(
-      async ({ blocks, update }) => {
-        const app = (window as unknown as AppWindow).__app;
-        const pageId = app.createPage(null, `Bench ${blocks} blocks`);
-        const name = `page:${pageId}`;
-        await new Promise<void>((resolve, reject) => {
-          const open = indexedDB.open('workspace', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const db = open.result;
-            const tx = db.transaction('updates', 'readwrite');
-            tx.objectStore('updates').add({ doc: name, update: new Uint8Array(update) });
-            tx.oncomplete = () => (db.close(), resolve());
-            tx.onerror = () => reject(tx.error);
-          };
-        });
-        // A document already open would not see the stored record.
-        if (app.registry.isOpen(name)) throw new Error(`${name} was open before its content was stored`);
-        await app.registry.flushAll();
-        return pageId;
-      },
-      { blocks, update },
-    );
+    const id = await storePageContent(page, `Bench ${blocks} blocks`, update);
     ids.set(blocks, id);
   }
   await openApp();
