@@ -22,8 +22,9 @@ export const ALLOWED = [
   ['e2e', null],
   ['bench', null],
   ['scripts', null],
+  ['server', ['server', 'core/shared']], // the team server shares only the pure helpers (access rules) with the app
 ];
-const FOLDERS = ['core', 'app', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
+const FOLDERS = ['server', 'core', 'app', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
 
 const VIEW_PACKAGES = ['react', 'react-dom'];
 

@@ -92,6 +92,7 @@ const built = await (async () => {
   return bundled;
 })();
 await vitestSuite('unit', []);
+await vitestSuite('server', ['-c', 'vitest.server.config.ts']);
 
 const hosted = built && existsSync('host/CMakeLists.txt');
 // With cores to spare the host compiles and tidies while the journeys run; on a small machine it waits,
