@@ -22,7 +22,8 @@ export const ALLOWED = [
   ['e2e', null],
   ['bench', null],
   ['scripts', null],
-  ['server', ['server', 'core/shared']], // the team server shares only the pure helpers (access rules) with the app
+  // The team server reads documents as the app writes them: the access rules, the workspace's page records and block JSON.
+  ['server', ['server', 'core/shared', 'core/workspace', 'editor/content', 'editor/schema']],
 ];
 const FOLDERS = ['server', 'core', 'app', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
 
