@@ -47,5 +47,6 @@ export async function expectTextWhole(target: Locator): Promise<void> {
 
 /** A screenshot of the window for a person to look at, named by the journey and the look. */
 export async function snapshot(page: Page, name: string, look: Look): Promise<void> {
-  await page.screenshot({ path: `test-results/looks/${name}-${look.name}.png` });
+  // Finished fades, so the picture shows what stays on screen.
+  await page.screenshot({ path: `test-results/looks/${name}-${look.name}.png`, animations: 'disabled' });
 }
