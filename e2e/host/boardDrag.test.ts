@@ -81,11 +81,11 @@ describe('board drag in the desktop window', () => {
     expect(atRest.hovered).toEqual([]);
 
     const sidebar = await boxOf('nav[aria-label="Sidebar"]');
-    const drag = async (from: Box, to: Box, via: Array<[number, number]>) => {
+    const drag = async (from: Box, to: Box, via: ReadonlyArray<readonly [number, number]>) => {
       move(from.x + 20, from.y + from.height / 2);
       await pause(100);
       x('mousedown', '1');
-      const path: Array<[number, number]> = [...via, [to.x + 40, to.y + 30]];
+      const path: ReadonlyArray<readonly [number, number]> = [...via, [to.x + 40, to.y + 30]];
       let [px, py] = [from.x + 20, from.y + from.height / 2];
       for (const [qx, qy] of path) {
         for (let i = 1; i <= 8; i++) {

@@ -171,6 +171,8 @@ export function finishMarkdownHtml(rendered: string): string {
     const last = code.lastChild;
     if (last && last.nodeType === 3 && last.textContent?.endsWith('\n')) last.textContent = last.textContent.slice(0, -1);
   }
+  // A code span's spaces are part of its code; the schema parser keeps white space under a "pre" style.
+  for (const code of body.querySelectorAll('code')) if (!code.closest('pre')) code.setAttribute('style', 'white-space: pre-wrap');
   // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
   // removing them is all a second sanitising pass would do, at twice the cost on a long text.
   for (const input of [...body.getElementsByTagName('input')]) input.remove();
