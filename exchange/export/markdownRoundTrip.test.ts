@@ -62,6 +62,11 @@ const cases: [string, string, string][] = [
   ['a quote holding a list and code', '> - a\n>\n> ```\n> x\n> ```', 'blockquote(bulletList(listItem(paragraph("a"))) codeBlock("x"))'],
   ['headings and a rule', '# A *b*\n\n### C\n\n---', 'heading("A " "b"/italic) heading("C") horizontalRule'],
   ['a hard break', 'a\\\nb', 'paragraph("a" hardBreak "b")'],
+  ['spaces inside a line stay', 'one.  Two   three', 'paragraph("one.  Two   three")'],
+  ['a soft break reads as one space, whatever spaces sit around it', 'a  \t\n   b\nc \n d', 'paragraph("a b c d")'],
+  ['an indented line stays a paragraph', '&#32;   four in', 'paragraph("    four in")'],
+  ['a line starting with a tab stays a paragraph', '&#9;tabbed', 'paragraph("\\ttabbed")'],
+  ['a to-do item has no space before its text', '- [ ] a\n- [x]  b', 'taskList(taskItem(paragraph("a")) taskItem(paragraph("b")))'],
   ['special characters everywhere', '\\\\ \\` \\* \\_ \\[ \\] \\# \\< \\> \\| \\~', 'paragraph("\\\\ ` * _ [ ] # < > | ~")'],
   ['a table', '| a | b\\|c |\n| --- | --- |\n| *x* | `y\\|` |', 'table(tableRow(tableHeader(paragraph("a")) tableHeader(paragraph("b|c"))) tableRow(tableCell(paragraph("x"/italic)) tableCell(paragraph("y|"/code))))'],
 ];
