@@ -230,11 +230,15 @@ forEachLook((look) => {
     const name = `Launch: ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })} to ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })}`;
     await expect(timeline.getByRole('button', { name })).toBeVisible();
 
-    // The name column beside the lanes, as the view's option shows it.
-    await page.evaluate((id) => {
-      const dbs = (window as unknown as { __app: { dbs: { database(id: string): { views: { id: string }[] }; updateView(d: string, v: string, p: Record<string, unknown>): void } } }).__app.dbs;
-      dbs.updateView(id, dbs.database(id).views[0]!.id, { showTable: true });
-    }, db.id);
+    // The name column beside the lanes, turned on in the view's settings.
+    await page.getByRole('button', { name: 'View settings', exact: true }).click();
+    const settings = page.getByRole('dialog', { name: /settings/i });
+    const showTable = settings.getByRole('switch', { name: 'Show table' });
+    await showTable.scrollIntoViewIfNeeded();
+    await expectInWindow(page, showTable);
+    await showTable.check();
+    await page.keyboard.press('Escape');
+    await expect(settings).toBeHidden();
     await expectTimelineLooksFinished(page, timeline.getByRole('button', { name }), 'Launch');
     // A five-day row holds its title inside its bar.
     await page.evaluate(
