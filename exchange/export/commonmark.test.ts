@@ -106,7 +106,7 @@ it('CommonMark examples survive import and export, but for the losses listed', (
 
 it('CommonMark examples pasted as Markdown text come back no worse than measured', () => {
   // Pasting differs from importing where a text does not look like Markdown and is pasted as lines of text.
-  expect(652 - pasteFailed.length).toBeGreaterThanOrEqual(256);
+  expect(652 - pasteFailed.length).toBeGreaterThanOrEqual(263);
 });
 
 afterAll(() => {
