@@ -3,7 +3,8 @@
  * The driver is synchronous; every method is async only to match `Storage`.
  * Writes of more than one row run inside one transaction.
  */
-import { Database } from 'node-sqlite3-wasm';
+import sqlite3 from 'node-sqlite3-wasm';
+import type { Database } from 'node-sqlite3-wasm';
 import { isAccessLevel, isWorkspaceRole, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
 import {
   ConflictError,
@@ -117,7 +118,8 @@ export class SqliteStorage implements Storage {
   }
 
   async init(): Promise<void> {
-    if (!this.db) this.db = new Database(this.file);
+    // The package is CommonJS: under plain Node only its default export is there.
+    if (!this.db) this.db = new sqlite3.Database(this.file);
     const db = this.conn;
     // WAL needs shared memory, which the WASM build lacks; it stays in rollback-journal mode then.
     db.get('PRAGMA journal_mode=WAL');
