@@ -90,7 +90,8 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       expect(await s.memberRole('w1', 'u2')).toBeNull();
       await s.setMember({ workspaceId: 'w1', userId: 'u2', role: 'member' });
       await s.setMember({ workspaceId: 'w1', userId: 'u2', role: 'admin' });
-      expect(await s.members('w1')).toEqual([
+      const members = [...(await s.members('w1'))].sort((a, b) => a.userId.localeCompare(b.userId));
+      expect(members).toEqual([
         { workspaceId: 'w1', userId: 'u1', role: 'owner' },
         { workspaceId: 'w1', userId: 'u2', role: 'admin' },
       ]);
