@@ -459,6 +459,25 @@ export class SqliteStorage implements Storage {
     });
   }
 
+  async importWorkspace(workspaceId: string, docs: readonly (readonly [string, Uint8Array])[], files: readonly FileRecord[]): Promise<void> {
+    this.tx(() => {
+      if (this.get('SELECT 1 AS found FROM doc_updates WHERE workspace_id = ? LIMIT 1', [workspaceId])) {
+        throw new ConflictError('Only a new, empty workspace can be filled from a backup.');
+      }
+      for (const [name, update] of docs) {
+        this.run('INSERT INTO doc_updates (workspace_id, doc_name, seq, data) VALUES (?, ?, 1, ?)', [workspaceId, name, update]);
+      }
+      for (const file of files) {
+        this.run(
+          `INSERT INTO files (workspace_id, file_id, name, type, size, bytes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)
+           ON CONFLICT (workspace_id, file_id) DO UPDATE SET name = excluded.name, type = excluded.type, size = excluded.size,
+           bytes = excluded.bytes, created_at = excluded.created_at`,
+          [workspaceId, file.fileId, file.name, file.type, file.size, file.bytes, file.createdAt],
+        );
+      }
+    });
+  }
+
   async documentNames(workspaceId: string): Promise<string[]> {
     return this.all('SELECT DISTINCT doc_name FROM doc_updates WHERE workspace_id = ? ORDER BY doc_name', [workspaceId]).map((r) =>
       str(r.doc_name),
