@@ -29,6 +29,10 @@ describe('authenticateRequest', () => {
       ['unknown token', { authorization: `Bearer ${'x'.repeat(43)}` }, null],
       ['only "tesk"', { 'sec-websocket-protocol': 'tesk' }, null],
       ['malformed cookie', { cookie: 'tesk_session=%E0%A4%A' }, null],
+      ['cookie from this origin', { cookie: `tesk_session=${token}`, host: 'tesk.example:8787', origin: 'https://tesk.example:8787' }, id],
+      ['cookie from another site', { cookie: `tesk_session=${token}`, host: 'tesk.example:8787', origin: 'https://evil.example' }, null],
+      ['cookie with a bad origin', { cookie: `tesk_session=${token}`, host: 'tesk.example', origin: 'null' }, null],
+      ['bearer from another site', { authorization: `Bearer ${token}`, host: 'tesk.example', origin: 'https://app.example' }, id],
     ];
     for (const [label, headers, expected] of cases) {
       expect([label, (await authenticateRequest(t.storage, fakeRequest(headers)))?.id ?? null]).toEqual([label, expected]);
