@@ -121,8 +121,10 @@ export class SqliteStorage implements Storage {
     // The package is CommonJS: under plain Node only its default export is there.
     if (!this.db) this.db = new sqlite3.Database(this.file);
     const db = this.conn;
-    // WAL needs shared memory, which the WASM build lacks; it stays in rollback-journal mode then.
-    db.get('PRAGMA journal_mode=WAL');
+    // WAL needs shared memory, which the WASM build lacks; then a truncated (not deleted) rollback
+    // journal, which saves a file deletion per commit and is as durable.
+    const journal = db.get('PRAGMA journal_mode=WAL') as { journal_mode?: string } | null;
+    if (journal?.journal_mode !== 'wal') db.get('PRAGMA journal_mode=TRUNCATE');
     db.exec('PRAGMA synchronous=FULL');
     db.exec('PRAGMA busy_timeout=5000');
     this.tx(() => db.exec(SCHEMA));
