@@ -25,7 +25,7 @@ function unwrapNode(node: Node): void {
   node.unlink();
 }
 
-function reference(markdown: string): string {
+function reference(markdown: string, oneMarkForNested = true): string {
   const root = parser.parse(markdown);
   const walker = root.walker();
   const nested: Node[] = [];
@@ -33,7 +33,7 @@ function reference(markdown: string): string {
     const { node } = step;
     if (!step.entering) continue;
     if (node.type === 'list') node.listTight = true;
-    if (node.type === 'emph' || node.type === 'strong') {
+    if (oneMarkForNested && (node.type === 'emph' || node.type === 'strong')) {
       for (let up = node.parent; up; up = up.parent) {
         if (up.type === node.type) {
           nested.push(node);
@@ -82,6 +82,8 @@ const EXPECTED_LOSSES: Record<string, readonly number[]> = {
 const PARTS = 4;
 const failed: number[] = [];
 const pasteFailed: number[] = [];
+// Counted with an emphasis inside another of its kind kept apart, for the record.
+let strictlyKept = 0;
 // Examples the paste takes as plain text, since they do not look like Markdown.
 const pastedAsText = new Set<number>();
 const parts = Array.from({ length: PARTS }, (_, i) => [i + 1, tests.filter((_, n) => n % PARTS === i)] as const);
@@ -91,7 +93,9 @@ it.each(parts)('CommonMark examples, part %i, go through import and export, and 
     // The examples write tabs as arrows.
     const markdown = example.markdown.replace(/→/g, '\t');
     const want = reference(markdown);
-    if (reference(importRoundTrip(markdown)) !== want) failed.push(example.number);
+    const exported = importRoundTrip(markdown);
+    if (reference(exported) !== want) failed.push(example.number);
+    if (reference(exported, false) === reference(markdown, false)) strictlyKept++;
     if (!looksLikeMarkdown(markdown)) pastedAsText.add(example.number);
     if (reference(pasteRoundTrip(markdown)) !== want) pasteFailed.push(example.number);
   }
@@ -113,7 +117,7 @@ afterAll(() => {
   const asText = pasteFailed.filter((n) => pastedAsText.has(n)).length;
   const otherwise = pasteFailed.filter((n) => !pastedAsText.has(n) && !failed.includes(n)).sort((a, b) => a - b);
   console.info(
-    `[commonmark] import and export: ${652 - failed.length} of 652 come back; ` +
+    `[commonmark] import and export: ${652 - failed.length} of 652 come back (${strictlyKept} with nested emphasis told apart); ` +
       `paste and export: ${652 - pasteFailed.length} of 652 (${asText} of the others do not look like Markdown and paste as text; ` +
       `${otherwise.length} that import keeps are lost by paste alone${otherwise.length ? `: ${otherwise.join(', ')}` : ''})`,
   );
