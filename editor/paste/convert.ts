@@ -156,6 +156,9 @@ function removeCheckbox(box: Element): void {
   box.remove();
 }
 
+/** Marks the text elements of rendered Markdown, whose spaces are the writer's. */
+const MARKDOWN_SPACES = 'data-markdown-spaces';
+
 const BLOCK_TAGS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'UL', 'OL', 'LI', 'PRE', 'BLOCKQUOTE', 'TABLE', 'HR', 'DIV']);
 const isBlock = (node: ChildNode | null) => node === null || (node.nodeType === 1 && BLOCK_TAGS.has((node as Element).tagName));
 
@@ -199,6 +202,7 @@ export function finishMarkdownHtml(rendered: string): string {
   for (const el of body.querySelectorAll('p, h1, h2, h3, h4, h5, h6, li, th, td, code')) {
     if (el.closest('pre')) continue;
     el.setAttribute('style', 'white-space: pre-wrap');
+    el.setAttribute(MARKDOWN_SPACES, '');
     if (el.tagName !== 'CODE') keepSoftBreaksOnly(el);
   }
   // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
@@ -210,7 +214,8 @@ export function finishMarkdownHtml(rendered: string): string {
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */
 export function htmlToBlocks(html: string): BlockJson[] {
   const body = bodyOf(cleanHtml(html));
-  const doc = PmDOMParser.fromSchema(schema).parse(body);
+  // Text from Markdown keeps its spaces to the ends of its blocks (where a code span may end in one).
+  const doc = PmDOMParser.fromSchema(schema).parse(body, { preserveWhitespace: body.querySelector(`[${MARKDOWN_SPACES}]`) !== null });
   const out: BlockJson[] = [];
   doc.forEach((node) => {
     if (node.type.name === 'paragraph' && node.content.size === 0) return;

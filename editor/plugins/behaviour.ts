@@ -1,4 +1,4 @@
-import { DOMParser as PmDOMParser, Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
+import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import type { EditorView } from 'prosemirror-view';
 import * as linkify from 'linkifyjs';
@@ -6,7 +6,7 @@ import { withFreshIds } from './blockIds';
 import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
-import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
+import { cleanHtml, htmlToBlocks, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
 import { PASTE_TOO_LARGE, pasteTooLarge } from '../paste/limits';
 import { toast } from '../../core/shared/toast';
 import { pasteEmbedLink } from '../embeds/fileDrop';
@@ -35,9 +35,8 @@ export function pastedAddress(text: string): string | null {
 function pasteBlocksOnEmptyLine(view: EditorView, html: string): boolean {
   const { $from, empty } = view.state.selection;
   if (!empty || $from.depth !== 1 || $from.parent.type.name !== 'paragraph' || $from.parent.content.size > 0) return false;
-  const holder = document.createElement('div');
-  holder.innerHTML = cleanHtml(html);
-  let slice = new Slice(PmDOMParser.fromSchema(view.state.schema).parse(holder).content, 0, 0);
+  const { schema } = view.state;
+  let slice = new Slice(Fragment.fromArray(htmlToBlocks(html).map((block) => schema.nodeFromJSON(block))), 0, 0);
   view.someProp('transformPasted', (f) => {
     slice = f(slice, view, false);
   });

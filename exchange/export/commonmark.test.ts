@@ -74,7 +74,7 @@ const EXPECTED_LOSSES: Record<string, readonly number[]> = {
   'link addresses with schemes the editor refuses stay text': [596, 598, 599, 601],
   'the GFM reader links bare addresses and reads a few destinations differently': [491, 602, 608, 611, 612],
   'a link without text has nothing to hold it': [484, 487],
-  'the editor drops white space at a line end, a title\'s line feeds at its ends and line feeds written as references': [39, 196, 331, 334, 336],
+  'the GFM reader trims a link title\'s line feeds at its ends, and the editor reads line feeds written as references as spaces': [39, 196],
   'inline code takes no other mark': [478, 479, 516, 530],
 };
 

@@ -24,7 +24,7 @@ describe('Markdown titles and bodies', () => {
     ['a row keeps a line without the colon and space', '# Row\n\nhttps://example.com\n', 'Row', true, '<p><a href="https://example.com">https://example.com</a></p>'],
   ])('%s', (_, text, title, isRow, html) => {
     // Text blocks carry the style that keeps their spaces; what counts here is which lines remain.
-    expect(markdownBody(text, title, isRow).trim().replaceAll(' style="white-space: pre-wrap"', '')).toBe(html);
+    expect(markdownBody(text, title, isRow).trim().replaceAll(' style="white-space: pre-wrap" data-markdown-spaces=""', '')).toBe(html);
   });
 });
 
