@@ -44,6 +44,8 @@ const cases: [string, string, string][] = [
   ['inline code holding backticks', '`` a`b `` and ` `` `', 'paragraph("a`b"/code " and " "``"/code)'],
   ['inline code starting with a backtick', '`` `a ``', 'paragraph("`a"/code)'],
   ['inline code keeps its inner and leading spaces', 'x `a   b` and ` c` y', 'paragraph("x " "a   b"/code " and " " c"/code " y")'],
+  ['inline code ending in a space at the end of a paragraph', 'x `a `', 'paragraph("x " "a "/code)'],
+  ['inline code of spaces only', 'x ` ` and `  `', 'paragraph("x " " "/code " and " "  "/code)'],
   ['inline code over lines reads them as spaces', '`a\nb`', 'paragraph("a b"/code)'],
   ['italic inside a word', 'foo*bar*baz', 'paragraph("foo" "bar"/italic "baz")'],
   ['bold and italic side by side', '**a***b* c', 'paragraph("a"/bold "b"/italic " c")'],
