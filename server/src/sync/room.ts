@@ -4,10 +4,9 @@
  * tree of the workspace document, which stays loaded while anyone is
  * connected). Documents nobody follows are unloaded after a grace period.
  */
-import type { AccessEntry, AccessLevel } from '../../../core/shared/access';
-import type { Storage } from '../storage/types';
+import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../core/shared/access';
+import type { Storage, UserRecord } from '../storage/types';
 import type { SyncBus } from './bus';
-import type { Connection } from './connection';
 import { docLevel } from './docAccess';
 import { LiveDoc } from './liveDoc';
 
@@ -21,6 +20,15 @@ export interface RoomOptions {
 }
 
 const WORKSPACE_DOC = 'workspace';
+
+/** What the room needs of a socket's connection. */
+export interface Connection {
+  readonly user: UserRecord;
+  role: WorkspaceRole;
+  close(code: number, reason: string): void;
+  sendInvalidate(subject: string): void;
+  recheckAccess(): void;
+}
 
 export class Room {
   readonly connections = new Set<Connection>();
