@@ -33,7 +33,7 @@ CREATE TABLE IF NOT EXISTS users (
 );
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash text PRIMARY KEY,
-  user_id text NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  user_id text NOT NULL,
   created_at bigint NOT NULL,
   expires_at bigint NOT NULL
 );
@@ -43,15 +43,15 @@ CREATE TABLE IF NOT EXISTS workspaces (
   created_at bigint NOT NULL
 );
 CREATE TABLE IF NOT EXISTS members (
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
-  user_id text NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
+  user_id text NOT NULL,
   role text NOT NULL,
   position bigserial,
   PRIMARY KEY (workspace_id, user_id)
 );
 CREATE INDEX IF NOT EXISTS members_user ON members(user_id);
 CREATE TABLE IF NOT EXISTS access (
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
   page_id text NOT NULL,
   principal text NOT NULL,
   user_id text NOT NULL DEFAULT '',
@@ -60,7 +60,7 @@ CREATE TABLE IF NOT EXISTS access (
 );
 CREATE TABLE IF NOT EXISTS invites (
   token_hash text PRIMARY KEY,
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
   invited_by text NOT NULL,
   role text NOT NULL,
   page_id text,
@@ -70,7 +70,7 @@ CREATE TABLE IF NOT EXISTS invites (
   used_at bigint
 );
 CREATE TABLE IF NOT EXISTS published (
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
   page_id text NOT NULL,
   slug text NOT NULL UNIQUE,
   indexable boolean NOT NULL,
@@ -80,8 +80,8 @@ CREATE TABLE IF NOT EXISTS published (
 );
 CREATE TABLE IF NOT EXISTS notifications (
   id text PRIMARY KEY,
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
-  user_id text NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
+  user_id text NOT NULL,
   kind text NOT NULL,
   text text NOT NULL,
   page_id text,
@@ -90,7 +90,7 @@ CREATE TABLE IF NOT EXISTS notifications (
 );
 CREATE INDEX IF NOT EXISTS notifications_user ON notifications(workspace_id, user_id, created_at);
 CREATE TABLE IF NOT EXISTS files (
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
   file_id text NOT NULL,
   name text NOT NULL,
   type text NOT NULL,
@@ -100,7 +100,7 @@ CREATE TABLE IF NOT EXISTS files (
   PRIMARY KEY (workspace_id, file_id)
 );
 CREATE TABLE IF NOT EXISTS doc_heads (
-  workspace_id text NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+  workspace_id text NOT NULL,
   doc_name text NOT NULL,
   seq bigint NOT NULL,
   PRIMARY KEY (workspace_id, doc_name)
@@ -216,7 +216,7 @@ export class PostgresStorage implements Storage {
     try {
       await this.pool.query('INSERT INTO users (id, email, name, password_hash, created_at) VALUES ($1, $2, $3, $4, $5)', [
         user.id,
-        user.email,
+        user.email.toLowerCase(),
         user.name,
         user.passwordHash,
         user.createdAt,
@@ -233,13 +233,13 @@ export class PostgresStorage implements Storage {
   }
 
   async userByEmail(email: string): Promise<UserRecord | null> {
-    const [row] = await this.rows('SELECT * FROM users WHERE email = $1', [email]);
+    const [row] = await this.rows('SELECT * FROM users WHERE email = $1', [email.toLowerCase()]);
     return row ? userOf(row) : null;
   }
 
   async updateUser(id: string, patch: Partial<Pick<UserRecord, 'email' | 'name' | 'passwordHash'>>): Promise<void> {
     const columns: Array<[string, unknown]> = [];
-    if (patch.email !== undefined) columns.push(['email', patch.email]);
+    if (patch.email !== undefined) columns.push(['email', patch.email.toLowerCase()]);
     if (patch.name !== undefined) columns.push(['name', patch.name]);
     if (patch.passwordHash !== undefined) columns.push(['password_hash', patch.passwordHash]);
     if (!columns.length) return;
@@ -254,8 +254,11 @@ export class PostgresStorage implements Storage {
 
   async deleteUser(id: string): Promise<void> {
     await this.transaction(async (client) => {
+      await client.query('DELETE FROM sessions WHERE user_id = $1', [id]);
+      await client.query('DELETE FROM members WHERE user_id = $1', [id]);
       await client.query(`DELETE FROM access WHERE principal = 'user' AND user_id = $1`, [id]);
-      // Sessions, memberships and notifications go with the user (ON DELETE CASCADE).
+      await client.query('DELETE FROM notifications WHERE user_id = $1', [id]);
+      await client.query('DELETE FROM invites WHERE invited_by = $1', [id]);
       await client.query('DELETE FROM users WHERE id = $1', [id]);
     });
   }
@@ -297,8 +300,13 @@ export class PostgresStorage implements Storage {
   }
 
   async deleteWorkspace(id: string): Promise<void> {
-    // Members, access, invites, publications, notifications, files and documents cascade.
-    await this.pool.query('DELETE FROM workspaces WHERE id = $1', [id]);
+    await this.transaction(async (client) => {
+      // Document updates go with their heads (ON DELETE CASCADE).
+      for (const table of ['members', 'access', 'invites', 'published', 'notifications', 'files', 'doc_heads']) {
+        await client.query(`DELETE FROM ${table} WHERE workspace_id = $1`, [id]);
+      }
+      await client.query('DELETE FROM workspaces WHERE id = $1', [id]);
+    });
   }
 
   async workspacesOf(userId: string): Promise<Array<{ id: string; name: string; role: WorkspaceRole }>> {
@@ -330,6 +338,7 @@ export class PostgresStorage implements Storage {
     await this.transaction(async (client) => {
       await client.query('DELETE FROM members WHERE workspace_id = $1 AND user_id = $2', [workspaceId, userId]);
       await client.query(`DELETE FROM access WHERE workspace_id = $1 AND principal = 'user' AND user_id = $2`, [workspaceId, userId]);
+      await client.query('DELETE FROM notifications WHERE workspace_id = $1 AND user_id = $2', [workspaceId, userId]);
     });
   }
 

@@ -7,19 +7,15 @@
 import type http from 'node:http';
 import type { Duplex } from 'node:stream';
 import { WebSocketServer } from 'ws';
+import type { ServerEvents } from '../events';
 import type { Storage, UserRecord } from '../storage/types';
 import { createLocalBus, type SyncBus, type SyncEventKind } from './bus';
 import { SyncHub } from './hub';
 
-/** The workspace events the HTTP side raises (an EventEmitter fits). */
-export interface SyncEvents {
-  on(event: SyncEventKind, listener: (workspaceId: string, userId?: string) => void): unknown;
-  off(event: SyncEventKind, listener: (workspaceId: string, userId?: string) => void): unknown;
-}
-
 export interface SyncDeps {
   readonly storage: Storage;
-  readonly events: SyncEvents;
+  /** The workspace events the HTTP side raises. */
+  readonly events: ServerEvents;
   readonly authenticate: (req: http.IncomingMessage) => Promise<UserRecord | null>;
   readonly server: http.Server;
   /** Other server processes over the same database; alone, an in-process bus. */
@@ -82,11 +78,7 @@ export function attachSync(deps: SyncDeps): { close(): Promise<void> } {
   };
   deps.server.on('upgrade', onUpgrade);
 
-  const listeners = EVENTS.map((event) => {
-    const listener = (workspaceId: string, userId?: string) => hub.event(event, workspaceId, userId);
-    deps.events.on(event, listener);
-    return () => deps.events.off(event, listener);
-  });
+  const listeners = EVENTS.map((event) => deps.events.on(event, (workspaceId: string, userId?: string) => hub.event(event, workspaceId, userId)));
 
   let closing: Promise<void> | null = null;
   return {

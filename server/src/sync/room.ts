@@ -4,6 +4,7 @@
  * tree of the workspace document, which stays loaded while anyone is
  * connected). Documents nobody follows are unloaded after a grace period.
  */
+import { readPage } from '../../../core/workspace/page';
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../core/shared/access';
 import type { Storage, UserRecord } from '../storage/types';
 import type { SyncBus } from './bus';
@@ -87,11 +88,8 @@ export class Room {
       role: connection.role,
       userId: connection.user.id,
       entries: this.entries,
-      parentOf: (pageId) => {
-        const entry = pages?.get(pageId);
-        const parent = entry && typeof entry === 'object' && 'get' in entry ? (entry as { get(key: string): unknown }).get('parentId') : null;
-        return typeof parent === 'string' && parent !== '' ? parent : null;
-      },
+      // The app's own page reader, so a parent means here what it means in the app.
+      parentOf: (pageId) => readPage(pageId, pages?.get(pageId))?.parentId ?? null,
     });
   }
 

@@ -64,7 +64,7 @@ export async function startPgCluster(): Promise<PgCluster> {
     execFileSync(initCmd, initArgs, { stdio: 'pipe' });
   } catch (error) {
     rmSync(folder, { recursive: true, force: true });
-    throw new Error(`initdb failed: ${(error as { stderr?: Buffer }).stderr?.toString() ?? error}`);
+    throw new Error(`initdb failed: ${(error as { stderr?: Buffer }).stderr?.toString() ?? error}`, { cause: error });
   }
   const port = await freePort();
   const [cmd, args] = asOwner(join(bin, 'postgres'), [

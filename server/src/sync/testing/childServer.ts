@@ -1,36 +1,38 @@
 /**
- * A sync server run as its own process by tests (`tsx childServer.ts`), so a
- * test can kill it outright or run two side by side. Arguments: the storage
- * ("postgres {connection string}" or "sqlite {data folder}") and optional
- * "--compact-after N". Prints "listening {port}" once it serves.
+ * The full server (HTTP API, accounts and the sync hub) run as its own process
+ * over PostgreSQL, so a test can run several side by side over one database,
+ * as a team behind a load balancer would. Argument: the connection string,
+ * optionally "--compact-after N". Prints "listening {port}" once it serves.
  */
-import type { Storage } from '../../storage/types';
-import type { SyncBus } from '../bus';
-import { startTestServer } from './testServer';
+import { createServer } from '../../app';
+import { authenticateRequest } from '../../auth';
+import { PostgresStorage } from '../../storage/postgres';
+import { createPostgresBus } from '../../storage/postgresBus';
+import { attachSync } from '../attach';
 
-async function open(kind: string, target: string): Promise<{ storage: Storage; bus?: SyncBus }> {
-  if (kind === 'postgres') {
-    const { PostgresStorage } = await import('../../storage/postgres');
-    const { createPostgresBus } = await import('../../storage/postgresBus');
-    return { storage: new PostgresStorage(target), bus: await createPostgresBus(target) };
-  }
-  if (kind === 'sqlite') {
-    const { openSqliteStorage } = await import('./sqliteStorage');
-    return { storage: await openSqliteStorage(target) };
-  }
-  throw new Error(`unknown storage ${kind}`);
-}
-
-const [kind, target, ...rest] = process.argv.slice(2);
+const [connectionString, ...rest] = process.argv.slice(2);
 const compactAt = rest.indexOf('--compact-after');
-const { storage, bus } = await open(kind, target);
+const storage = new PostgresStorage(connectionString);
 await storage.init();
-const server = await startTestServer({ storage, bus, compactAfter: compactAt >= 0 ? Number(rest[compactAt + 1]) : undefined });
-process.stdout.write(`listening ${server.port}\n`);
+const bus = await createPostgresBus(connectionString);
+const server = createServer({ storage, staticDir: null });
+const sync = attachSync({
+  storage,
+  bus,
+  events: server.events,
+  server,
+  authenticate: (req) => authenticateRequest(storage, req),
+  compactAfter: compactAt >= 0 ? Number(rest[compactAt + 1]) : undefined,
+});
+await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+const address = server.address();
+process.stdout.write(`listening ${typeof address === 'object' && address ? address.port : 0}\n`);
 
 const stop = async () => {
-  await server.close();
-  await bus?.close();
+  await sync.close();
+  server.closeAllConnections();
+  await new Promise<void>((resolve) => server.close(() => resolve()));
+  await bus.close();
   await storage.close();
   process.exit(0);
 };

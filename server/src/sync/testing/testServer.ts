@@ -3,16 +3,16 @@
  * the bearer token offered as "tesk.{token}" is the user id, a stand-in for
  * the real accounts. Listens on a free loopback port.
  */
-import { EventEmitter } from 'node:events';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { ServerEvents } from '../../events';
 import type { Storage } from '../../storage/types';
 import { attachSync } from '../attach';
 import type { SyncBus } from '../bus';
 
 export interface TestServer {
   readonly url: (workspaceId: string) => string;
-  readonly events: EventEmitter;
+  readonly events: ServerEvents;
   readonly port: number;
   close(): Promise<void>;
 }
@@ -25,7 +25,7 @@ export async function startTestServer(options: {
 }): Promise<TestServer> {
   const { storage } = options;
   const server = http.createServer((_req, res) => res.writeHead(404).end());
-  const events = new EventEmitter();
+  const events = new ServerEvents();
   const sync = attachSync({
     storage,
     events,
