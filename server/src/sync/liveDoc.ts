@@ -232,6 +232,11 @@ export class LiveDoc {
     return this.compacting;
   }
 
+  /** Whether the document holds nothing at all. */
+  get isEmpty(): boolean {
+    return this.doc.store.clients.size === 0;
+  }
+
   /** Whether anything was appended since the last compaction. */
   get dirty(): boolean {
     return this.appendsSinceCompaction > 0;

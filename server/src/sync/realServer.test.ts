@@ -1,3 +1,4 @@
+import { strToU8, zipSync } from 'fflate';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
 import { readBlocks, contentFragment } from '../../../editor/content/blocks';
@@ -103,5 +104,22 @@ describe('the hub on the real server', () => {
     expect((await t.call('DELETE', `/api/workspaces/${ws}`, { token: owner.token })).status).toBe(200);
     expect((await o.closed).code).toBe(4004);
     expect(await t.storage.documentNames(ws)).toEqual([]);
+  });
+
+  it('hands documents restored from a backup to sockets already following them', async () => {
+    const fresh = String((await t.call('POST', '/api/workspaces', { token: owner.token, body: { name: 'Restored' } })).body.id);
+    const client = await SyncTestClient.connect(url(fresh), { token: owner.token });
+    clients.push(client);
+    const tree = await client.attach('workspace');
+    const page = await client.attach(`page:${ids.Policies}`);
+    const backup = zipSync({
+      'manifest.json': strToU8(JSON.stringify({ format: 'workspace-backup', version: 1, docs: ['workspace', `page:${ids.Policies}`], files: [] })),
+      'docs/workspace.yjs': workspaceDoc([{ title: 'From the backup' }]).update,
+      [`docs/${encodeURIComponent(`page:${ids.Policies}`)}.yjs`]: pageDoc([para('Restored text')]),
+    });
+    const answer = await t.call('POST', `/api/workspaces/${fresh}/restore`, { token: owner.token, raw: backup, headers: { 'content-type': 'application/zip' } });
+    expect(answer.status).toBe(200);
+    await client.waitFor(() => tree.getMap('pages').size === 1 && readBlocks(contentFragment(page)).length === 1);
+    expect(readBlocks(contentFragment(page))).toMatchObject([{ content: [{ text: 'Restored text' }] }]);
   });
 });

@@ -130,6 +130,8 @@ export class Room {
   /** The access entries or roles changed: reload them, tell every socket, and re-check what each may follow. */
   async accessChanged(): Promise<void> {
     this.entries = await this.options.storage.accessEntries(this.workspaceId);
+    // A restore fills an empty workspace behind the hub's back; documents held empty read what it stored.
+    for (const live of this.docs.values()) if (live.isEmpty) live.applyRemote(0, undefined);
     await Promise.all(
       [...this.connections].map(async (connection) => {
         const role = await this.options.storage.memberRole(this.workspaceId, connection.user.id);
