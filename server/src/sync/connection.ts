@@ -15,6 +15,8 @@ import type { Room } from './room';
 
 /** Frames that do not parse before the socket is closed with 1003. */
 const GARBAGE_LIMIT = 20;
+/** Documents one socket may follow at once; each is held in memory while followed. */
+const MAX_SUBSCRIPTIONS = 5000;
 /** A client this far behind on reading is dropped rather than buffered without bound. */
 const MAX_BUFFERED = 64 * 1024 * 1024;
 
@@ -122,6 +124,10 @@ export class Connection implements Peer {
     const level = this.room.levelFor(this, name);
     if (!atLeast(level, 'view')) {
       this.send(encodeFrame({ doc: name, type: 'denied', reason: NO_ACCESS_REASON, refused: false }));
+      return null;
+    }
+    if (this.subscriptions.size >= MAX_SUBSCRIPTIONS) {
+      this.send(encodeFrame({ doc: name, type: 'denied', reason: 'Too many documents are open at once', refused: false }));
       return null;
     }
     const live = this.room.doc(name);
