@@ -53,6 +53,22 @@ describe('the hub on the real server', () => {
     await expect(SyncTestClient.connect(url(), { token: stranger.token })).rejects.toMatchObject({ status: 403 });
   });
 
+  it.each([
+    ['its own origin', { origin: 'http://HOST' }, null],
+    ['the origin a proxy forwarded', { origin: 'https://tesk.example', 'x-forwarded-host': 'tesk.example' }, null],
+    ['no origin (not a browser page)', {}, null],
+    ['another site', { origin: 'https://evil.example' }, 403],
+    ['another site naming a forwarded host it is not', { origin: 'https://evil.example', 'x-forwarded-host': 'tesk.example' }, 403],
+  ])('with the session cookie, takes a socket from %s', async (_, headers: Record<string, string>, status) => {
+    const host = new URL(t.base).host;
+    const all = { ...Object.fromEntries(Object.entries(headers).map(([k, v]) => [k, v.replace('HOST', host)])), cookie: `tesk_session=${member.token}` };
+    const open = SyncTestClient.connect(url(), { headers: all });
+    if (status) return expect(open).rejects.toMatchObject({ status });
+    const client = await open;
+    clients.push(client);
+    expect(client.protocol).toBe('tesk');
+  });
+
   it('lets a commenting guest comment but not change the page’s blocks, as the editor stores them', async () => {
     const name = `page:${ids.Policies}`;
     const g = await connect(guest);
