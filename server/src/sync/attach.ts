@@ -116,7 +116,7 @@ function sameOriginOrBearer(req: http.IncomingMessage, offered: readonly string[
     // Behind a proxy that rewrites Host, the forwarded name is the one the page was loaded from; a page
     // cannot set either header on its own socket, so both are safe to compare against.
     const forwarded = String(req.headers['x-forwarded-host'] ?? '').split(',')[0].trim();
-    return host === req.headers.host || (forwarded !== '' && host === forwarded);
+    return host === (req.headers.host ?? '').toLowerCase() || (forwarded !== '' && host === forwarded.toLowerCase());
   } catch {
     return false;
   }
