@@ -1,3 +1,6 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
@@ -10,6 +13,7 @@ import { SyncTestClient } from './testing/syncTestClient';
 // Two server processes over one PostgreSQL, clients split between them, as behind a load balancer.
 let cluster: PgCluster;
 let databaseUrl: string;
+let dataDir = '';
 const servers: ServerProcess[] = [];
 const clients: SyncTestClient[] = [];
 
@@ -19,14 +23,21 @@ beforeAll(async () => {
   const setup = new PostgresStorage(databaseUrl);
   await setup.init();
   await setup.close();
-  // A low compaction threshold makes both processes compact the same documents while the other appends.
-  servers.push(...(await Promise.all([0, 1].map(() => startServerProcess('server/src/sync/testing/childServer.ts', [databaseUrl, '--compact-after', '20'])))));
+  // One process is the server as shipped; the other compacts after every 20 appends, while the first appends.
+  dataDir = mkdtempSync(join(tmpdir(), 'tesk-two-'));
+  servers.push(
+    ...(await Promise.all([
+      startServerProcess('server/src/main.ts', ['--port', '0', '--data', dataDir, '--postgres', databaseUrl]),
+      startServerProcess('server/src/sync/testing/childServer.ts', [databaseUrl, '--compact-after', '20']),
+    ])),
+  );
 });
 
 afterAll(async () => {
   await Promise.all(clients.splice(0).map((c) => c.close()));
   await Promise.all(servers.splice(0).map((s) => s.stop()));
   await cluster?.stop();
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
 });
 
 async function api(port: number, path: string, body: unknown, token?: string): Promise<Record<string, unknown>> {
