@@ -138,11 +138,11 @@ export class SuggestionSession extends Listenable {
     this.redraw();
   }
 
-  /** Adds what is kept in one undo step; the view selects what was made. */
-  accept(): Accepted | null {
+  /** Adds what is kept (everything with `all`) in one undo step; the view selects what was made. */
+  accept(all = false): Accepted | null {
     const proposal = this.current;
     if (!proposal) return null;
-    const accepted = acceptProposal(this.store, proposal, this.rejectedKeys, this.planned);
+    const accepted = acceptProposal(this.store, proposal, all ? new Set() : this.rejectedKeys, this.planned);
     this.dismiss();
     this.host.say(acceptedMessage(proposal, accepted), { duration: 6000, action: { label: 'Undo', run: () => this.store.undo.undo() } });
     return accepted;
