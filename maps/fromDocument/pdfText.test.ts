@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BlockJson } from '../../editor/content/types';
-import { bookmarkHeadings, cleanText, linesOfPage, pdfTitle, structureFromLines, type PdfLine } from './pdfText';
+import { bookmarkHeadings, cleanText, linesOfPage, pdfTitle, structureFromLines, type PdfLine, type PdfOutlineEntry } from './pdfText';
 
 // Lines as the reader sees them: text, size, page, and optionally bold and left position.
 const line = (text: string, size = 10, page = 1, extra: Partial<PdfLine> = {}): PdfLine => ({ text, size, bold: false, page, y: 0, x: 72, ...extra });
@@ -30,7 +30,7 @@ describe('cleaning text and choosing the title', () => {
 });
 
 describe('bookmarks', () => {
-  const b = (title: string, ...items: ReturnType<typeof b>[]) => ({ title, items });
+  const b = (title: string, ...items: PdfOutlineEntry[]): PdfOutlineEntry => ({ title, items });
   it('walks through a single top entry, descending below depths 1 to 3 only, skipping empty titles', () => {
     const read = bookmarkHeadings([b('Book', b('One', b('1.1', b('1.1.1', b('fourth', b('too deep'))))), b('  ', b('under empty')), b('Two'))]);
     expect(read.topTitle).toBe('Book');

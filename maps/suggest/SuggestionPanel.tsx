@@ -1,4 +1,5 @@
 import { X } from 'lucide-react';
+import { useEffect, useRef } from 'react';
 import type { MapSnapshot } from '../types';
 import type { Busy } from './suggestions';
 import { titleOrUntitled, type Proposal } from './proposal';
@@ -29,12 +30,20 @@ export function proposalRows(proposal: Proposal, snapshot: MapSnapshot): Row[] {
   ];
 }
 
+/** Brings the panel into the window when it opens: the map can sit lower than the window's fold. */
+function useShown<T extends HTMLElement>() {
+  const ref = useRef<T>(null);
+  useEffect(() => ref.current?.scrollIntoView?.({ block: 'nearest' }), []);
+  return ref;
+}
+
 /** "AI suggestions", at the bottom of the map: the proposal's rows to keep or reject, or a summary. */
 export function SuggestionPanel({ proposal, rejected, snapshot, onToggle, onDismiss, onAccept, onUseSummary }: SuggestionPanelProps) {
   const rows = proposal.summary ? [] : proposalRows(proposal, snapshot);
   const kept = rows.filter((r) => !rejected.has(r.key)).length;
+  const ref = useShown<HTMLElement>();
   return (
-    <section className="map-suggestions" role="region" aria-label="AI suggestions">
+    <section ref={ref} className="map-suggestions" role="region" aria-label="AI suggestions">
       <header className="map-suggestions-head">
         <h2>{proposal.title}</h2>
         {!proposal.summary && (
@@ -96,8 +105,9 @@ export function SuggestionPanel({ proposal, rejected, snapshot, onToggle, onDism
 /** While a request runs: what it is doing, how far a long PDF has got, and Cancel. */
 export function SuggestionBusy({ busy, onCancel }: { busy: Busy; onCancel(): void }) {
   const pages = busy.total ? ` — page ${busy.done ?? 0} of ${busy.total}` : '';
+  const ref = useShown<HTMLElement>();
   return (
-    <section className="map-suggestions is-busy" role="region" aria-label="AI suggestions" aria-busy="true">
+    <section ref={ref} className="map-suggestions is-busy" role="region" aria-label="AI suggestions" aria-busy="true">
       <p role="status">
         {busy.label}
         {pages}
