@@ -33,7 +33,10 @@ export function proposalRows(proposal: Proposal, snapshot: MapSnapshot): Row[] {
 /** Brings the panel into the window when it opens: the map can sit lower than the window's fold. */
 function useShown<T extends HTMLElement>() {
   const ref = useRef<T>(null);
-  useEffect(() => ref.current?.scrollIntoView?.({ block: 'nearest' }), []);
+  useEffect(() => {
+    // Newer engines return a promise here, which must not become the effect's cleanup.
+    void ref.current?.scrollIntoView?.({ block: 'nearest' });
+  }, []);
   return ref;
 }
 
