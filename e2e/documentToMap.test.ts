@@ -117,7 +117,13 @@ test('a damaged, a locked and a 300-page PDF each get their message, and the win
   await expect(panel).toHaveCount(0);
 
   const pages = Array.from({ length: 300 }, (_, i) => [{ text: 'Annual review' }, { text: `Section ${i + 1} opens with its plain text` }]);
-  await mapPdf(page, 'long.pdf', await makePdf(pages));
+  const long = await makePdf(pages);
+  // A long read can be cancelled: nothing is shown and nothing is written.
+  await mapPdf(page, 'long.pdf', long);
+  await panel.getByRole('button', { name: 'Cancel' }).click();
+  await expect(panel).toHaveCount(0);
+  await expect(page.getByRole('button', { name: 'AI assist (preview)' })).toBeEnabled();
+  await mapPdf(page, 'long.pdf', long);
   // While the pages are read the map still answers: the zoom buttons work.
   const zoom = page.getByLabel('Zoom', { exact: true });
   await page.getByRole('button', { name: 'Zoom out' }).click();
