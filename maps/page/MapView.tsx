@@ -250,7 +250,8 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   }, []);
   useEffect(() => {
     const { height } = scene.size;
-    const below = panel && !wide ? Math.round(height * 0.55) : proposal || busy ? SUGGESTIONS_HEIGHT : 0;
+    // A short view (the map sits under its page's header) keeps at most 45% for the suggestions, so the proposal still has room.
+    const below = panel && !wide ? Math.round(height * 0.55) : proposal || busy ? Math.min(SUGGESTIONS_HEIGHT, Math.round(height * 0.45)) : 0;
     scene.insets = { ...scene.insets, right: panel && wide ? PANEL_WIDTH : 0, bottom: below };
   }, [scene, panel, wide, proposal, busy]);
 
