@@ -24,8 +24,9 @@ const LOAD_SLICE_MS = 50;
 const RECENT_LIMIT = 200;
 /** How long the index waits, without changes or searches, before it stores itself. */
 const SAVE_DELAY_MS = 3000;
-/** A stored index needing more pages re-indexed than this share of the workspace is rebuilt instead. */
+/** A stored index needing more pages re-indexed than this share of the workspace (and this many) is rebuilt instead. */
 const CATCH_UP_SHARE = 0.5;
+const CATCH_UP_MIN = 100;
 
 /** What the index reads of the workspace store (or, in the search worker, of the facts it was sent). */
 export interface SearchStoreView<P extends SearchPage = Page> {
@@ -259,7 +260,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     for (const page of live) {
       if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0)) stale++;
     }
-    if (stale > live.length * CATCH_UP_SHARE) return false;
+    if (stale > Math.max(CATCH_UP_MIN, live.length * CATCH_UP_SHARE)) return false;
     this.vocabulary.clear();
     for (const [term, fields] of js.index) {
       let count = 0;

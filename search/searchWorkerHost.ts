@@ -49,6 +49,13 @@ export class SearchWorkerHost {
     }
   }
 
+  /** Lets the index go (a worker is simply ended; a host on the window's thread is closed). */
+  dispose(): Promise<void> {
+    const index = this.index;
+    this.index = null;
+    return index?.dispose() ?? Promise.resolve();
+  }
+
   private open(message: Extract<ToSearchWorker, { kind: 'open' }>): void {
     if (this.index !== null) return;
     this.facts.apply(message.facts);
