@@ -1,4 +1,4 @@
-import { useDeferredValue, useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useDeferredValue, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
 import { useStore } from '../core/react/useStore';
@@ -82,7 +82,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
 
   // A one-letter word can match much of a large workspace: where the query runs on this thread, wait a moment
   // in case the next key follows, and let the field echo each key at once while the list catches up. A worker
-  // drops superseded queries itself.
+  // drops superseded queries itself, so there each key is asked at once.
   const [settled, setSettled] = useState(query);
   const wait = !index.runsOffThread && filters.titleOnly !== true && endsInOneLetter(query);
   useEffect(() => {
@@ -93,14 +93,17 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     const timer = setTimeout(() => setSettled(query), SHORT_WORD_WAIT_MS);
     return () => clearTimeout(timer);
   }, [query, wait]);
-  const shown = useDeferredValue(settled);
+  const asked = wait ? settled : query;
+  const deferred = useDeferredValue(asked);
+  const shown = index.runsOffThread ? asked : deferred;
   // Before the full-text index is built, answers come from titles; they are completed when it is ready.
   const progress = useStore(index, (i) => i.progress());
   const indexReady = progress === null;
   const storeVersion = useStore(store, (s) => s.getVersion());
-  // The rows drawn are the answer to `answer.query`: until a newer answer arrives, the last one stays.
+  // The rows drawn are the answer to `answer.query`: until a newer answer arrives, the last one stays. The
+  // request leaves before the frame is painted.
   const [answer, setAnswer] = useState<{ query: string; hits: SearchHit[] } | null>(null);
-  useEffect(
+  useLayoutEffect(
     () => requestResults(services, shown, filters, (found) => setAnswer({ query: shown, hits: found })),
     [services, shown, filters, tick, indexReady, storeVersion],
   );

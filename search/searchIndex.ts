@@ -7,7 +7,8 @@ import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './option
 import type { SearchPage } from './pageFacts';
 import { matchTitles, termsOf } from './titleMatch';
 import { processTerm } from './tokenize';
-import { boundedQuery, Vocabulary } from './vocabulary';
+import { boundedQuery, Vocabulary, type TermQuery } from './vocabulary';
+import { combineParts, TermResults, type QueryMatch } from './termResults';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
 import { INDEX_FORMAT, IndexStore, indexChecksum, type StoredIndex } from './storedIndex';
@@ -87,6 +88,7 @@ function isLive(page: SearchPage): boolean {
  */
 export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private readonly vocabulary = new Vocabulary();
+  private readonly termResults = new TermResults();
   private mini: MiniSearch<IndexedDoc>;
   private progressNow: IndexingProgress = { done: 0, total: 0 };
   /** Title terms per page for answers before the index is built, cached by title. */
@@ -223,6 +225,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     }
     this.ready = true;
     this.titleTerms.clear();
+    this.termResults.clear();
     // texts handed over while the index was being built
     for (const id of this.textsWhileLoading) {
       const page = this.store.getPage(id);
@@ -268,6 +271,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
       this.vocabulary.addCount(term, count);
     }
     this.mini = mini;
+    this.termResults.clear();
     this.titles = titles;
     this.indexedAt = indexedAt;
     return true;
@@ -357,14 +361,20 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
   }
 
-  /** Index matches, all terms required, then any term when none has them all. */
-  private searchIndex(q: string, titleOnly: boolean): { id: unknown; score: number; terms: string[] }[] {
+  /**
+   * Index matches, all terms required, then any term when none has them all. Each word is asked of the index
+   * on its own and kept, so the next key asks only for the word that changed.
+   */
+  private searchIndex(q: string, titleOnly: boolean): QueryMatch[] {
     const terms = termsOf(q);
     const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
     const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
-    const run = (combineWith: 'AND' | 'OR') => this.mini.search(boundedQuery(terms, this.vocabulary, combineWith, weight) as Query, options);
-    const found = run('AND');
-    return found.length > 0 ? found : run('OR');
+    const parts = terms.map((term) => {
+      const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
+      return this.termResults.of(this.mini, `${titleOnly ? 't' : 'a'}:${term}`, query as Query, options);
+    });
+    const found = combineParts(parts, 'AND');
+    return found.length > 0 ? found : combineParts(parts, 'OR');
   }
 
   /** Title matches for searches typed while the index is still being built. */
@@ -479,6 +489,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const doc = this.docOf(page);
     if (this.mini.has(page.id)) this.mini.replace(doc);
     else this.mini.add(doc);
+    this.termResults.clear();
     this.titles.set(page.id, page.title);
     this.indexedAt.set(page.id, this.texts.get(page.id)?.at ?? 0);
     this.scheduleSave();
@@ -486,6 +497,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
 
   private unindex(id: string): void {
     if (this.mini.has(id)) this.mini.discard(id);
+    this.termResults.clear();
     const had = this.titles.delete(id);
     this.indexedAt.delete(id);
     if (had) this.scheduleSave();
