@@ -190,7 +190,10 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     }
     this.titlesVersion = this.store.getVersion();
     const live = this.store.allPages().filter(isLive);
-    const restored = saved !== null && this.restore(saved, live);
+    // the blob is read apart from the database, so this wait holds up nobody else's reads
+    const json = saved === null ? null : await saved.index.text().catch(() => null);
+    if (this.disposed) return;
+    const restored = saved !== null && json !== null && this.restore(saved, json, live);
     this.startedFrom = restored ? 'stored' : 'fresh';
     const docs: IndexedDoc[] = [];
     for (const page of live) {
@@ -246,11 +249,11 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
    * Takes a stored index as the starting point when it is sound and close enough to the texts; otherwise
    * leaves the index empty for a fresh build. A record that does not parse or does not add up is ignored.
    */
-  private restore(saved: StoredIndex, live: readonly P[]): boolean {
+  private restore(saved: StoredIndex, json: string, live: readonly P[]): boolean {
     let js: AsPlainObject;
     let mini: MiniSearch<IndexedDoc>;
     try {
-      js = JSON.parse(saved.index) as AsPlainObject;
+      js = JSON.parse(json) as AsPlainObject;
       mini = MiniSearch.loadJS(js, this.miniOptions());
       if (mini.documentCount !== saved.titles.length || !Array.isArray(js.index)) return false;
       for (const [id] of saved.titles) if (!mini.has(id)) return false;
@@ -450,13 +453,13 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   /** Serialises the index with what it was built from, in one go so the parts agree. */
   private save(): void {
     if (this.stored === null || this.disposed) return;
-    const index = JSON.stringify(this.mini);
+    const index = new Blob([JSON.stringify(this.mini)], { type: 'application/json' });
     const titles = [...this.titles];
     const versions = titles.map(([id]): [string, number] => [id, this.indexedAt.get(id) ?? 0]);
     const record: StoredIndex = {
       key: this.indexKey,
       format: INDEX_FORMAT,
-      checksum: indexChecksum(INDEX_FORMAT, versions, titles, index.length),
+      checksum: indexChecksum(INDEX_FORMAT, versions, titles, index.size),
       versions,
       titles,
       index,

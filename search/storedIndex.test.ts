@@ -111,17 +111,19 @@ describe('the stored index', () => {
   }
   const resealed = (record: StoredIndex): StoredIndex => ({
     ...record,
-    checksum: indexChecksum(record.format, record.versions, record.titles, record.index.length),
+    checksum: indexChecksum(record.format, record.versions, record.titles, record.index.size),
   });
 
   it.each<[string, (record: StoredIndex) => unknown]>([
     ['not a record at all', (r) => ({ key: r.key, junk: true })],
     ['of an older format', (r) => resealed({ ...r, format: INDEX_FORMAT + 1 })],
     ['with a checksum that does not hold', (r) => ({ ...r, titles: r.titles.map(([id], i) => [id, i === 0 ? 'Changed on disk' : r.titles[i][1]]) })],
-    ['cut short', (r) => ({ ...r, index: r.index.slice(0, r.index.length / 2) })],
-    ['cut short and resealed', (r) => resealed({ ...r, index: r.index.slice(0, r.index.length / 2) })],
+    ['cut short', (r) => ({ ...r, index: r.index.slice(0, r.index.size / 2) })],
+    ['cut short and resealed', (r) => resealed({ ...r, index: r.index.slice(0, r.index.size / 2) })],
+    ['holding its index as text', (r) => ({ ...r, index: 'not a blob' })],
     ['naming pages its index lacks', (r) => resealed({ ...r, titles: [...r.titles, ['ghost', 'Ghost']], versions: [...r.versions, ['ghost', 0]] })],
-    ['whose index is of an unknown layout', (r) => resealed({ ...r, index: JSON.stringify({ serializationVersion: 99 }) })],
+    ['whose index is of an unknown layout', (r) => resealed({ ...r, index: new Blob([JSON.stringify({ serializationVersion: 99 })]) })],
+    ['whose index is not JSON', (r) => resealed({ ...r, index: new Blob(['{"documentCount": 5, "ind']) })],
     ['with versions of the wrong kind', (r) => ({ ...r, versions: 'many' })],
   ])('is rebuilt when the record is %s, and start-up goes on', async (_name, damage) => {
     await seed(ROWS);

@@ -8,14 +8,17 @@ export interface StoredIndex {
   /** Which workspace: the texts database is shared by every workspace on the device, an index is not. */
   key: string;
   format: number;
-  /** Over the format, the versions, the titles and the serialised index's length: a record cut short or changed fails it. */
+  /** Over the format, the versions, the titles and the serialised index's size: a record cut short or changed fails it. */
   checksum: string;
   /** Per indexed page, the time of the text it was built from ("at" of the stored text, 0 for none). */
   versions: [string, number][];
   /** Per indexed page, the title it was built with. */
   titles: [string, string][];
-  /** The MiniSearch index, serialised. */
-  index: string;
+  /**
+   * The MiniSearch index, serialised as JSON in a blob: the database hands a blob over without reading it, so
+   * a large index does not hold up the window's own reads at start-up; it is read afterwards, off the database.
+   */
+  index: Blob;
   savedAt: number;
 }
 
@@ -37,8 +40,8 @@ function fnv1a(text: string, seed = 0x811c9dc5): number {
 }
 
 /** The checksum a record of these parts must carry. */
-export function indexChecksum(format: number, versions: readonly [string, number][], titles: readonly [string, string][], indexLength: number): string {
-  let hash = fnv1a(`${format}|${indexLength}|`);
+export function indexChecksum(format: number, versions: readonly [string, number][], titles: readonly [string, string][], indexSize: number): string {
+  let hash = fnv1a(`${format}|${indexSize}|`);
   for (const [id, at] of versions) hash = fnv1a(`${id}:${at};`, hash);
   for (const [id, title] of titles) hash = fnv1a(`${id}=${title};`, hash);
   return hash.toString(16).padStart(8, '0');
@@ -48,13 +51,13 @@ export function indexChecksum(format: number, versions: readonly [string, number
 export function isSoundRecord(value: unknown): value is StoredIndex {
   if (typeof value !== 'object' || value === null) return false;
   const r = value as Record<string, unknown>;
-  if (r.format !== INDEX_FORMAT || typeof r.checksum !== 'string' || typeof r.index !== 'string') return false;
+  if (r.format !== INDEX_FORMAT || typeof r.checksum !== 'string' || !(r.index instanceof Blob)) return false;
   if (!Array.isArray(r.versions) || !Array.isArray(r.titles)) return false;
   const versions = r.versions as unknown[];
   const titles = r.titles as unknown[];
   for (const v of versions) if (!Array.isArray(v) || typeof v[0] !== 'string' || typeof v[1] !== 'number') return false;
   for (const t of titles) if (!Array.isArray(t) || typeof t[0] !== 'string' || typeof t[1] !== 'string') return false;
-  return r.checksum === indexChecksum(INDEX_FORMAT, versions as [string, number][], titles as [string, string][], (r.index as string).length);
+  return r.checksum === indexChecksum(INDEX_FORMAT, versions as [string, number][], titles as [string, string][], r.index.size);
 }
 
 /**
