@@ -80,8 +80,8 @@ export class Vocabulary {
 
 /** How many continuations a short word expands to. */
 export const EXPANSION_LIMIT = 24;
-/** How many occurrences of its continuations a short word may bring in, about a few pages' worth per page. */
-export const EXPANSION_BUDGET = 40_000;
+/** How many occurrences of its continuations a short word may bring in: each is work for the query, so this bounds a keystroke to a few tens of milliseconds however large the workspace. */
+export const EXPANSION_BUDGET = 10_000;
 
 /** A MiniSearch query: a word, or words combined. */
 export type TermQuery = string | { combineWith: 'AND' | 'OR'; queries: TermQuery[]; prefix?: boolean; fuzzy?: boolean; boostTerm?: () => number };
