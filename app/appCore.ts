@@ -407,8 +407,10 @@ export function copyBlocks(blocks: readonly BlockJson[]): BlockJson[] {
 /** The full-text index: in the search worker when one can be started, else on this thread. */
 function searchIndexFor(store: WorkspaceStore, registry: DocRegistry, options: AppCoreOptions): FullTextIndex {
   const dbName = options.searchDbName || undefined;
+  // the texts are shared by the workspaces on the device, a built index is not: it is kept under the workspace's storage name
+  const indexKey = options.cloud ? sharedDbName(options.cloud) : LOCAL_DB_NAME;
   if (options.searchWorker !== undefined) {
-    return new OffThreadIndex(store, registry, { connect: options.searchWorker, dbName, indexDbName: options.searchIndexDbName ?? INDEX_DB });
+    return new OffThreadIndex(store, registry, { connect: options.searchWorker, dbName, indexDbName: options.searchIndexDbName ?? INDEX_DB, indexKey });
   }
-  return new SearchIndex(store, registry, { dbName, indexDbName: options.searchIndexDbName });
+  return new SearchIndex(store, registry, { dbName, indexDbName: options.searchIndexDbName, indexKey });
 }

@@ -24,7 +24,7 @@ type BenchWindow = Window & {
   __app: {
     store: { doc: { transact(run: () => void): void }; createPage(fields: { title: string; parentId?: string | null }): { id: string } };
     registry: { flushAll(): Promise<void> };
-    index: { isReady: boolean; startedFrom: string | null };
+    index: { isReady: boolean; startedFrom: string | null; answerTimes: number[] };
   };
   __seen: { sidebar?: number; ready?: number };
   __keys: { query: string; at: number; drawn?: number }[];
@@ -155,9 +155,11 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
   }
   const drawn = all.filter((k) => k.drawn !== undefined).map((k) => k.drawn! - k.at);
   const missed = all.length - drawn.length;
+  const engine = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.answerTimes);
   console.info(
     `[search browser] dialog, keystroke to drawn results (${all.length} keys, ${KEY_DELAY_MS} ms apart): median ${fmt(median(drawn))}, p95 ${fmt(quantile(drawn, 0.95))}, max ${fmt(Math.max(...drawn))}; ${missed} key(s) left without an update before the next key`,
   );
+  console.info(`  of which the query in the worker (${engine.length} answers): median ${fmt(median(engine))}, p95 ${fmt(quantile(engine, 0.95))}, max ${fmt(Math.max(...engine))}`);
 
   // The peers on the same texts and titles, in this page, asked every prefix the dialog was asked.
   await page.addScriptTag({ path: join(MODULES, 'minisearch/dist/umd/index.js') });

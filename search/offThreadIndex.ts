@@ -46,6 +46,8 @@ export class OffThreadIndex extends Listenable {
   private latest: { id: number; query: string; filters: SearchFilters; limit: number; onAnswer: (hits: SearchHit[]) => void } | null = null;
   private readonly flushes = new Map<number, () => void>();
   private disposed = false;
+  /** How long the worker took for each recent answer, in ms; the latest last (for figures). */
+  readonly answerTimes: number[] = [];
   /** How the worker's index began: built from the texts or read back from storage. */
   startedFrom: 'fresh' | 'stored' | null = null;
 
@@ -142,6 +144,7 @@ export class OffThreadIndex extends Listenable {
       case 'answer': {
         const latest = this.latest;
         if (latest === null || latest.id !== message.id) return;
+        if (this.answerTimes.push(message.tookMs) > 1000) this.answerTimes.shift();
         this.latest = null;
         const hits: SearchHit[] = [];
         for (const wire of message.hits) {

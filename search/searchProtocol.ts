@@ -22,7 +22,7 @@ export interface WireHit {
 export type FromSearchWorker =
   | { kind: 'progress'; done: number; total: number }
   | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null }
-  | { kind: 'answer'; id: number; hits: WireHit[] }
+  | { kind: 'answer'; id: number; hits: WireHit[]; tookMs: number }
   | { kind: 'flushed'; id: number }
   | { kind: 'failed'; message: string };
 

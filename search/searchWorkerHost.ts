@@ -81,10 +81,12 @@ export class SearchWorkerHost {
     const query = this.waiting;
     this.waiting = null;
     if (query === null || this.index === null) return;
+    const started = performance.now();
     const hits = this.index.search(query.query, query.filters, query.limit);
     this.post({
       kind: 'answer',
       id: query.id,
+      tookMs: performance.now() - started,
       hits: hits.map((hit) => ({ id: hit.page.id, score: hit.score, terms: hit.terms, snippet: hit.snippet })),
     });
   }

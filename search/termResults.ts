@@ -47,12 +47,18 @@ export class TermResults {
  */
 export function combineParts(parts: readonly SearchResult[][], combineWith: 'AND' | 'OR'): QueryMatch[] {
   if (parts.length === 0) return [];
-  type Entry = { raw: number; queryTerms: Set<string>; terms: Set<string> };
+  // one word: the engine's own answer, already combined and sorted
+  if (parts.length === 1) return parts[0].map((result) => ({ id: String(result.id), score: result.score, terms: result.terms }));
+  // a word's query terms and matched terms are a handful: arrays with a membership check beat sets here
+  type Entry = { raw: number; queryTerms: string[]; terms: string[] };
+  const addUnique = (into: string[], from: readonly string[]) => {
+    for (const term of from) if (!into.includes(term)) into.push(term);
+  };
   let combined = new Map<string, Entry>();
   const entryOf = (result: SearchResult): Entry => ({
     raw: result.score / Math.max(1, result.queryTerms.length),
-    queryTerms: new Set(result.queryTerms),
-    terms: new Set(result.terms),
+    queryTerms: [...result.queryTerms],
+    terms: [...result.terms],
   });
   for (const result of parts[0]) combined.set(String(result.id), entryOf(result));
   for (let i = 1; i < parts.length; i++) {
@@ -65,13 +71,13 @@ export function combineParts(parts: readonly SearchResult[][], combineWith: 'AND
         continue;
       }
       entry.raw += result.score / Math.max(1, result.queryTerms.length);
-      for (const term of result.queryTerms) entry.queryTerms.add(term);
-      for (const term of result.terms) entry.terms.add(term);
+      addUnique(entry.queryTerms, result.queryTerms);
+      addUnique(entry.terms, result.terms);
       next.set(id, entry);
     }
     combined = next;
   }
   const matches: QueryMatch[] = [];
-  for (const [id, entry] of combined) matches.push({ id, score: entry.raw * Math.max(1, entry.queryTerms.size), terms: [...entry.terms] });
+  for (const [id, entry] of combined) matches.push({ id, score: entry.raw * Math.max(1, entry.queryTerms.length), terms: entry.terms });
   return matches.sort((a, b) => b.score - a.score);
 }
