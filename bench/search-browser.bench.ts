@@ -27,8 +27,17 @@ type BenchWindow = Window & {
     index: { isReady: boolean; startedFrom: string | null; answerTimes: number[] };
   };
   __seen: { sidebar?: number; ready?: number };
-  __keys: { query: string; at: number; drawn?: number }[];
+  __keys: Key[];
 };
+
+/** One keystroke: when it came, when its query left for the worker, when the answer came back, when it was drawn. */
+interface Key {
+  query: string;
+  at: number;
+  posted?: number;
+  answered?: number;
+  drawn?: number;
+}
 
 beforeAll(async () => {
   bench = await startBrowser();
@@ -90,6 +99,27 @@ beforeAll(async () => {
         clearInterval(poll);
       }
     }, 20);
+    // the moments each keystroke's query leaves for the worker and its answer comes back
+    const asked = new Map<number, Key>();
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (this: Worker & { __heard?: boolean }, message: unknown, ...rest: never[]) {
+      const m = message as { kind?: string; id?: number; query?: string };
+      if (m?.kind === 'query') {
+        const key = w.__keys.findLast((k) => k.query === m.query && k.posted === undefined);
+        if (key !== undefined && m.id !== undefined) {
+          key.posted = performance.now();
+          asked.set(m.id, key);
+        }
+        if (!this.__heard) {
+          this.__heard = true;
+          this.addEventListener('message', (e: MessageEvent<{ kind?: string; id?: number }>) => {
+            const key = e.data?.kind === 'answer' && e.data.id !== undefined ? asked.get(e.data.id) : undefined;
+            if (key !== undefined) key.answered ??= performance.now();
+          });
+        }
+      }
+      return post.call(this, message, ...rest);
+    } as typeof Worker.prototype.postMessage;
     document.addEventListener(
       'input',
       (e) => {
@@ -160,6 +190,12 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
     `[search browser] dialog, keystroke to drawn results (${all.length} keys, ${KEY_DELAY_MS} ms apart): median ${fmt(median(drawn))}, p95 ${fmt(quantile(drawn, 0.95))}, max ${fmt(Math.max(...drawn))}; ${missed} key(s) left without an update before the next key`,
   );
   console.info(`  of which the query in the worker (${engine.length} answers): median ${fmt(median(engine))}, p95 ${fmt(quantile(engine, 0.95))}, max ${fmt(Math.max(...engine))}`);
+  const timed = all.filter((k) => k.posted !== undefined && k.answered !== undefined && k.drawn !== undefined);
+  const leg = (values: number[]) => `median ${fmt(median(values))}, p95 ${fmt(quantile(values, 0.95))}`;
+  console.info(
+    `  legs (${timed.length} keys): key to query sent ${leg(timed.map((k) => k.posted! - k.at))}; sent to answer back ${leg(timed.map((k) => k.answered! - k.posted!))}; ` +
+      `answer to drawn frame ${leg(timed.map((k) => k.drawn! - k.answered!))}`,
+  );
 
   // The peers on the same texts and titles, in this page, asked every prefix the dialog was asked.
   await page.addScriptTag({ path: join(MODULES, 'minisearch/dist/umd/index.js') });
@@ -216,4 +252,4 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
   );
 });
 
-const all: { query: string; at: number; drawn?: number }[] = [];
+const all: Key[] = [];
