@@ -9,6 +9,20 @@ const NO_DOCS = {
   close: () => {},
 };
 
+/** A task after those already queued: a message to itself, which is not held back as timers may be; a zero timer without channels. */
+function nextTask(): (run: () => void) => void {
+  if (typeof MessageChannel !== 'function') return (run) => setTimeout(run, 0);
+  const channel = new MessageChannel();
+  const waiting: (() => void)[] = [];
+  channel.port1.onmessage = () => waiting.shift()?.();
+  // where the port could keep a process alive (Node), it must not
+  (channel.port1 as MessagePort & { unref?: () => void }).unref?.();
+  return (run) => {
+    waiting.push(run);
+    channel.port2.postMessage(null);
+  };
+}
+
 /**
  * The search worker's side: the same `SearchIndex` the window would run, over the page facts the window
  * sends. Queries come faster than they can be answered while typing; only the newest waiting one runs, and
@@ -22,8 +36,8 @@ export class SearchWorkerHost {
 
   constructor(
     private readonly post: (message: FromSearchWorker) => void,
-    /** How a waiting query is put after the messages already queued; a zero timer. */
-    private readonly later: (run: () => void) => void = (run) => setTimeout(run, 0),
+    /** How a waiting query is put after the messages already queued. */
+    private readonly later: (run: () => void) => void = nextTask(),
   ) {}
 
   receive(message: ToSearchWorker): void {
