@@ -6,6 +6,10 @@ import { installFormulaComputer } from '../databases/compute/install';
 import type { MidnightClock } from '../databases/compute/midnight';
 import { DatabaseStore } from '../databases/model/store';
 import { SearchIndex } from '../search/searchIndex';
+import { OffThreadIndex } from '../search/offThreadIndex';
+import type { FullTextIndex } from '../search/fullTextIndex';
+import type { SearchPort } from '../search/searchProtocol';
+import { INDEX_DB } from '../search/storedIndex';
 import type { ComponentType } from 'react';
 import { viewTypes, type ViewType } from '../databases/model/types';
 import type { DatabaseBlockProps, EditorHost } from '../editor/host';
@@ -80,6 +84,10 @@ export interface AppCoreOptions {
   graceMs?: number;
   /** Test seam for the search index's storage. */
   searchDbName?: string;
+  /** Starts the search worker; without one the index runs on this thread. */
+  searchWorker?: () => SearchPort;
+  /** Where the built index is kept between starts: the default database with a worker, not kept without one unless told. */
+  searchIndexDbName?: string;
   /** Test seam for the versions' storage. */
   versionsDbName?: string;
   /** Where the window says it is going away; the global window unless told. */
@@ -90,7 +98,7 @@ export interface AppCoreOptions {
 export class AppCore {
   readonly store: WorkspaceStore;
   readonly dbs: DatabaseStore;
-  readonly index: SearchIndex;
+  readonly index: FullTextIndex;
   /** The page versions kept on this device. */
   readonly versions: VersionStore;
   /** A shared workspace's session; this build has none. */
@@ -140,7 +148,7 @@ export class AppCore {
     const computer = installFormulaComputer(this.dbs);
     this.today = computer.clock;
     this.stopComputer = computer.dispose;
-    this.index = new SearchIndex(this.store, registry, options.searchDbName ? { dbName: options.searchDbName } : {});
+    this.index = searchIndexFor(this.store, registry, options);
     this.titles = new TitleSearch(this.store);
     this.versions = new VersionStore(options.versionsDbName);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
@@ -394,4 +402,15 @@ export function copyBlocks(blocks: readonly BlockJson[]): BlockJson[] {
       return copy;
     });
   return fresh(stripIds(blocks));
+}
+
+/** The full-text index: in the search worker when one can be started, else on this thread. */
+function searchIndexFor(store: WorkspaceStore, registry: DocRegistry, options: AppCoreOptions): FullTextIndex {
+  const dbName = options.searchDbName || undefined;
+  // the texts are shared by the workspaces on the device, a built index is not: it is kept under the workspace's storage name
+  const indexKey = options.cloud ? sharedDbName(options.cloud) : LOCAL_DB_NAME;
+  if (options.searchWorker !== undefined) {
+    return new OffThreadIndex(store, registry, { connect: options.searchWorker, dbName, indexDbName: options.searchIndexDbName ?? INDEX_DB, indexKey });
+  }
+  return new SearchIndex(store, registry, { dbName, indexDbName: options.searchIndexDbName, indexKey });
 }

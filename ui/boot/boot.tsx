@@ -14,6 +14,7 @@ import { ErrorBoundary } from '../common/ErrorBoundary';
 import { exposeDebugGlobals } from './debug';
 import { makeDatabaseBlock } from '../../databases/views/DatabaseBlock';
 import { databaseKit } from '../page/databaseKit';
+import { startSearchWorker } from '../../search/searchWorkerLink';
 
 /**
  * Starts the window: theme, busy frame, open the workspace, then the shell or the
@@ -28,7 +29,7 @@ export async function boot(container: HTMLElement): Promise<void> {
   if (launch) showIntro(container);
   let app: AppCore;
   try {
-    app = await AppCore.open();
+    app = await AppCore.open(undefined, { searchWorker: typeof Worker === 'function' ? startSearchWorker : undefined });
   } catch (error) {
     console.error('[boot] the workspace did not open:', error);
     root.render(<FailurePage error={error} />);
