@@ -58,7 +58,15 @@ export function Shell({ app, message, launchMap = null }: ShellProps) {
     return () => stops.forEach((stop) => stop());
   }, [app]);
 
-  useEffect(() => listenGlobalKeys(windowCommandContext({ createPage: (parentId) => app.createPage(parentId) })), [app]);
+  useEffect(() => {
+    const stop = listenGlobalKeys(windowCommandContext({ createPage: (parentId) => app.createPage(parentId) }));
+    // Marks the moment the window's shortcuts answer, so scripted sessions do not type into the void.
+    document.documentElement.dataset.shellReady = '';
+    return () => {
+      stop();
+      delete document.documentElement.dataset.shellReady;
+    };
+  }, [app]);
 
   useEffect(() => {
     if (!message) return;
