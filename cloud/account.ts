@@ -67,6 +67,8 @@ export class AccountStore extends Listenable {
 
   set(next: AccountState): void {
     this.state = Object.freeze({ ...next, workspaces: Object.freeze([...next.workspaces]) });
+    if (next.status === 'signed-in' && next.user) this.session.setLastUser(next.user);
+    else if (next.status === 'signed-out') this.session.setLastUser(null);
     this.emit();
   }
 

@@ -69,6 +69,30 @@ export class SessionStore {
     }
   }
 
+  /** The user last signed in on this device, so a shared workspace can open offline; null when unknown. */
+  lastUser(): { id: string; name: string } | null {
+    try {
+      const raw = JSON.parse(this.storage?.getItem(SESSION_KEY) ?? 'null') as { user?: { id?: unknown; name?: unknown } } | null;
+      const u = raw?.user;
+      return u && typeof u.id === 'string' && u.id ? { id: u.id, name: typeof u.name === 'string' ? u.name : '' } : null;
+    } catch {
+      return null;
+    }
+  }
+
+  /** Remembers (or forgets) the signed-in user beside the record. */
+  setLastUser(user: { id: string; name: string } | null): void {
+    try {
+      const raw = JSON.parse(this.storage?.getItem(SESSION_KEY) ?? 'null') as Record<string, unknown> | null;
+      const record: Record<string, unknown> = { ...(typeof raw === 'object' && raw !== null ? raw : {}), ...this.get() };
+      if (user) record.user = { id: user.id, name: user.name };
+      else delete record.user;
+      this.storage?.setItem(SESSION_KEY, JSON.stringify(record));
+    } catch {
+      // Ignored: only offline start-up needs it.
+    }
+  }
+
   /** Keeps a token (or forgets it with null). */
   setToken(token: string | null): void {
     try {
@@ -82,7 +106,8 @@ export class SessionStore {
 
   private write(record: StoredSession): void {
     try {
-      this.storage?.setItem(SESSION_KEY, JSON.stringify(record));
+      const user = this.lastUser();
+      this.storage?.setItem(SESSION_KEY, JSON.stringify(user ? { ...record, user } : record));
     } catch {
       // Ignored: the next change writes again.
     }

@@ -27,8 +27,16 @@ export async function boot(container: HTMLElement): Promise<void> {
   root.render(<BusyFrame />);
   if (launch) showIntro(container);
   let app: AppCore;
+  let message: string | null = null;
   try {
-    app = await AppCore.open();
+    let options = {};
+    // Server mode only: the desktop build always opens the workspace on this device.
+    if (!LOCAL_ONLY) {
+      const choice = await (await import('../../cloud/startupWindow')).chooseWindowWorkspace();
+      options = { cloud: choice.cloud, user: choice.user };
+      message = choice.message;
+    }
+    app = await AppCore.open(undefined, options);
   } catch (error) {
     console.error('[boot] the workspace did not open:', error);
     root.render(<FailurePage error={error} />);
@@ -42,7 +50,7 @@ export async function boot(container: HTMLElement): Promise<void> {
   const map = launch ? await launchMap(prefs.get().lastMap, app.store, (title) => createMapPage(app, { title })) : null;
   root.render(
     <ErrorBoundary>
-      <Shell app={app} launchMap={map} />
+      <Shell app={app} launchMap={map} message={message} />
     </ErrorBoundary>,
   );
 }
