@@ -97,6 +97,8 @@ export interface Storage {
   createSession(session: SessionRecord): Promise<void>;
   sessionByTokenHash(tokenHash: string, now: number): Promise<SessionRecord | null>; // expired ones count as absent
   deleteSession(tokenHash: string): Promise<void>;
+  /** Ends every session of the user but `exceptTokenHash` (after a password change). Optional: without it, other sessions stay until they expire. */
+  deleteSessionsOf?(userId: string, exceptTokenHash?: string): Promise<void>;
 
   // workspaces and members
   /** Creates the workspace with `ownerId` as its owner, in one transaction. */
