@@ -63,18 +63,21 @@ export class CloudSession extends Listenable {
     const registry = options.registry;
     if (registry) {
       registry.onOpen = (name, doc, ready) => {
+        // The awareness exists from the start, so the page's editor finds it; the sync
+        // waits until the stored state is loaded, so that state is not sent as if it were new.
+        const presence = this.prepare(name, doc);
         let detach: (() => void) | null = null;
         let gone = false;
-        // Attach once loaded, so the stored state is not sent as if it were new.
         ready.then(
           () => {
-            if (!gone && !this.closed) detach = this.attach(name, doc);
+            if (!gone && !this.closed) detach = this.client.attach(name, doc, presence.awareness);
           },
           () => {},
         );
         return () => {
           gone = true;
           detach?.();
+          presence.stop();
         };
       };
       this.stops.push(() => {
@@ -103,25 +106,29 @@ export class CloudSession extends Listenable {
 
   /** Follows a document over the connection; pages also carry an awareness. Returns the detach function. */
   attach(name: string, doc: Y.Doc): () => void {
-    let awareness: Awareness | null = null;
-    let stopAwareness = () => {};
-    if (name.startsWith('page:')) {
-      const a = new Awareness(doc);
-      awareness = a;
-      const changed = () => this.emit();
-      a.on('change', changed);
-      this.awareness.set(name, a);
-      stopAwareness = () => {
-        a.off('change', changed);
-        if (this.awareness.get(name) === a) this.awareness.delete(name);
-        a.destroy();
-        this.emit();
-      };
-    }
-    const detach = this.client.attach(name, doc, awareness);
+    const presence = this.prepare(name, doc);
+    const detach = this.client.attach(name, doc, presence.awareness);
     return () => {
       detach();
-      stopAwareness();
+      presence.stop();
+    };
+  }
+
+  /** A page document's awareness (none for other documents), whose changes notify listeners. */
+  private prepare(name: string, doc: Y.Doc): { awareness: Awareness | null; stop: () => void } {
+    if (!name.startsWith('page:')) return { awareness: null, stop: () => {} };
+    const awareness = new Awareness(doc);
+    const changed = () => this.emit();
+    awareness.on('change', changed);
+    this.awareness.set(name, awareness);
+    return {
+      awareness,
+      stop: () => {
+        awareness.off('change', changed);
+        if (this.awareness.get(name) === awareness) this.awareness.delete(name);
+        awareness.destroy();
+        if (!this.closed) this.emit();
+      },
     };
   }
 
