@@ -196,6 +196,30 @@ describe('CloudSession presence', () => {
   });
 });
 
+describe('CloudSession whenSynced', () => {
+  it('waits for the server’s copy while connecting, and not at all when offline', async () => {
+    const { session, socket } = makeSession();
+    const doc = new Y.Doc();
+    session.attach('page:a', doc);
+    socket().readyState = 1;
+    socket().onopen?.({});
+    let settled = false;
+    const waiting = session.whenSynced('page:a', 60_000).then(() => (settled = true));
+    await Promise.resolve();
+    expect(settled).toBe(false);
+    const e = frameFor('page:a', MSG.sync);
+    encoding.writeVarUint(e, 1);
+    encoding.writeVarUint8Array(e, Y.encodeStateAsUpdate(new Y.Doc()));
+    socket().deliver(encoding.toUint8Array(e));
+    await waiting;
+    expect(settled).toBe(true);
+    // Offline: the device's copy is all there is, so nothing waits.
+    session.client.dropConnection();
+    session.attach('page:b', new Y.Doc());
+    await session.whenSynced('page:b', 60_000);
+  });
+});
+
 describe('avatarColour', () => {
   // The last id overflows 32 bits many times over, so the modulo matters.
   it.each([

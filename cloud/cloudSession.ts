@@ -11,6 +11,8 @@ import { readInfo, readNotifications, type ServerNotification, type WorkspaceInf
 
 export const NOT_SAVED_MS = 8000;
 export const GONE_MS = 10_000;
+/** How long a page waits for the server's copy before it opens on what the device has. */
+export const SYNC_WAIT_MS = 5000;
 export const notSavedMessage = (reason: string): string => `Not saved: ${reason}. Reload the page to see the latest version.`;
 
 export interface Person {
@@ -46,6 +48,7 @@ export class CloudSession extends Listenable {
   private readonly awareness = new Map<string, Awareness>();
   private store: WorkspaceStore | null = null;
   private readonly stops: (() => void)[] = [];
+  private readonly waiting = new Map<string, (() => void)[]>();
   private closed = false;
 
   constructor(private readonly options: CloudSessionOptions) {
@@ -59,6 +62,7 @@ export class CloudSession extends Listenable {
       onStatus: (status) => this.onStatus(status),
       onDenied: (name, reason, refusedLocal) => this.onDenied(name, reason, refusedLocal),
       onInvalidate: (subject) => this.onInvalidate(subject),
+      onSynced: (name) => this.settle(name),
     });
     const registry = options.registry;
     if (registry) {
@@ -130,6 +134,34 @@ export class CloudSession extends Listenable {
         if (!this.closed) this.emit();
       },
     };
+  }
+
+  /**
+   * Settles once the document has the server's copy, at once when there is no
+   * connection to wait for (offline: the stored copy is what there is), and after
+   * a few seconds in any case.
+   */
+  whenSynced(name: string, timeoutMs = SYNC_WAIT_MS): Promise<void> {
+    if (this.closed || this.status === 'offline' || !this.client.isAttached(name) || this.client.isSynced(name)) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, timeoutMs);
+      function done() {
+        clearTimeout(timer);
+        resolve();
+      }
+      const list = this.waiting.get(name) ?? [];
+      list.push(done);
+      this.waiting.set(name, list);
+    });
+  }
+
+  private settle(name?: string): void {
+    const names = name === undefined ? [...this.waiting.keys()] : [name];
+    for (const n of names) {
+      const list = this.waiting.get(n);
+      this.waiting.delete(n);
+      list?.forEach((done) => done());
+    }
   }
 
   awarenessFor(name: string): Awareness | null {
@@ -223,6 +255,7 @@ export class CloudSession extends Listenable {
   close(): void {
     if (this.closed) return;
     this.closed = true;
+    this.settle();
     this.client.close();
     for (const stop of this.stops.splice(0)) stop();
     for (const a of this.awareness.values()) a.destroy();
@@ -232,6 +265,8 @@ export class CloudSession extends Listenable {
 
   private onStatus(status: SyncStatus): void {
     this.status = status;
+    // Without a connection nobody's copy is coming: pages open on the device's.
+    if (status === 'offline') this.settle();
     this.emit();
     if (status === 'online') {
       void this.refresh();

@@ -61,9 +61,13 @@ describe('duplicatePublished', () => {
     expect(fetched).toEqual(['/p/guide/files/pic']);
   });
 
-  it('makes nothing when the request fails', async () => {
-    const { store, deps } = rig(new ApiError(0, 'There’s no Tesk server here.'));
-    await expect(duplicatePublished(deps, 'x')).rejects.toThrow('There’s no Tesk server here.');
+  it.each([
+    ['the request fails', new ApiError(0, 'There’s no Tesk server here.'), 'There’s no Tesk server here.'],
+    ['the owner does not allow copies', { ...published, duplicate: false }, 'The owner of this page doesn’t allow copying it.'],
+    ['nothing is published there', { pages: [] }, 'This page isn’t published'],
+  ])('makes nothing when %s', async (_case, answer, message) => {
+    const { store, deps } = rig(answer);
+    await expect(duplicatePublished(deps, 'x')).rejects.toThrow(message);
     expect(store.allPages()).toEqual([]);
   });
 });

@@ -6,6 +6,7 @@ import { part, type Api } from './api';
 import { onceEach, readPublishedPages, rewritePublishedBlocks, type PublishedPageJson } from './publishedCopy';
 
 export const DUPLICATED = 'Duplicated into your workspace';
+export const NOT_DUPLICABLE = 'The owner of this page doesn’t allow copying it.';
 
 export interface DuplicateDeps {
   store: WorkspaceStore;
@@ -39,7 +40,10 @@ function parentsFirst(pages: readonly PublishedPageJson[]): PublishedPageJson[] 
 
 /** Copies a published page and its published sub-pages into the open workspace; gives the new top page's id. */
 export async function duplicatePublished(deps: DuplicateDeps, slug: string): Promise<string> {
-  const pages = readPublishedPages(await deps.api('GET', `/api/public/${part(slug)}`));
+  const answer = await deps.api('GET', `/api/public/${part(slug)}`);
+  // The owner chose whether visitors may copy it; only an explicit no refuses.
+  if ((answer as { duplicate?: unknown } | null)?.duplicate === false) throw new Error(NOT_DUPLICABLE);
+  const pages = readPublishedPages(answer);
   const top = pages[0].id;
   const ordered = parentsFirst(pages);
   const idMap = new Map(ordered.map((p) => [p.id, newId(ID_LENGTH.page)]));

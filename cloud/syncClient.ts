@@ -30,6 +30,8 @@ export interface SyncClientOptions {
   onStatus?(status: SyncStatus): void;
   onDenied?(name: string, reason: string, refusedLocal: boolean): void;
   onInvalidate?(subject: string): void;
+  /** A document received the server's answer to its subscription. */
+  onSynced?(name: string): void;
   createSocket?(url: string, protocols: string[]): SocketLike;
   random?(): number;
   setTimer?(fn: () => void, ms: number): unknown;
@@ -269,7 +271,10 @@ export class SyncClient {
         const replyStart = encoding.length(reply);
         const sub = syncProtocol.readSyncMessage(decoder, reply, entry.doc, this, (error) => console.warn('[sync] skipped an update that did not apply:', error));
         if (encoding.length(reply) > replyStart) this.send(encoding.toUint8Array(reply));
-        if (sub === syncProtocol.messageYjsSyncStep2) entry.synced = true;
+        if (sub === syncProtocol.messageYjsSyncStep2) {
+          entry.synced = true;
+          this.options.onSynced?.(name);
+        }
       } else if (type === MSG.awareness && entry.awareness) {
         awarenessProtocol.applyAwarenessUpdate(entry.awareness, decoding.readVarUint8Array(decoder), this);
       }

@@ -75,3 +75,37 @@ export async function fillSignUp(page: Page, name: string, email: string): Promi
   await dialog.getByLabel('Password').fill('correct horse battery');
   await dialog.getByRole('button', { name: 'Create account' }).click();
 }
+
+const PASSWORD = 'correct horse battery';
+
+/** Signs up through the API from the page's own origin (the session cookie lands in its context). */
+export async function signUpQuietly(page: Page, name: string, email: string): Promise<void> {
+  await page.goto('/');
+  await page.evaluate(
+    async ({ name, email, password }) => {
+      const res = await fetch('/api/auth/register', {
+        method: 'POST',
+        headers: { 'content-type': 'application/json', 'x-tesk-request': '1' },
+        body: JSON.stringify({ name, email, password }),
+      });
+      if (!res.ok) throw new Error(`sign-up failed: ${res.status} ${await res.text()}`);
+    },
+    { name, email, password: PASSWORD },
+  );
+}
+
+/** Makes an empty shared workspace through the API and opens it; gives its id. */
+export async function openNewWorkspace(page: Page, name: string): Promise<string> {
+  const id = await page.evaluate(async (name) => {
+    const res = await fetch('/api/workspaces', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-tesk-request': '1' },
+      body: JSON.stringify({ name }),
+    });
+    const { id } = (await res.json()) as { id: string };
+    localStorage.setItem('tesk-session', JSON.stringify({ workspace: id }));
+    return id;
+  }, name);
+  await openShell(page);
+  return id;
+}

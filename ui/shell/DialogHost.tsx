@@ -27,6 +27,12 @@ const NewWorkspaceDialog = lazy(() => import('../cloud/NewWorkspaceDialog').then
 const ShareDialog = lazy(() => import('../cloud/ShareDialog').then((m) => ({ default: m.ShareDialog })));
 const MembersSection = lazy(() => import('../cloud/MembersSection').then((m) => ({ default: m.MembersSection })));
 const CloudAccountSection = lazy(() => import('../cloud/CloudAccountSection').then((m) => ({ default: m.CloudAccountSection })));
+// The server also serves these views: fetch them while it answers, so they open when it is gone.
+if (!LOCAL_ONLY) {
+  for (const load of [() => import('../cloud/AccountDialog'), () => import('../cloud/ShareDialog'), () => import('../cloud/MembersSection'), () => import('../cloud/CloudAccountSection')]) {
+    load().catch(() => {});
+  }
+}
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
 
 const close = () => dialogs.close();
