@@ -1,4 +1,5 @@
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import type { IncomingMessage } from 'node:http';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -7,9 +8,11 @@ import { authenticateRequest } from './auth';
 import { startTestServer, type TestServer } from './testkit';
 
 let t: TestServer | null = null;
+const cleanups: (() => void)[] = [];
 afterEach(async () => {
   await t?.stop();
   t = null;
+  for (const cleanup of cleanups.splice(0)) cleanup();
 });
 
 const fakeRequest = (headers: Record<string, string>) => ({ headers }) as unknown as IncomingMessage;
@@ -26,6 +29,10 @@ describe('authenticateRequest', () => {
       ['unknown token', { authorization: `Bearer ${'x'.repeat(43)}` }, null],
       ['only "tesk"', { 'sec-websocket-protocol': 'tesk' }, null],
       ['malformed cookie', { cookie: 'tesk_session=%E0%A4%A' }, null],
+      ['cookie from this origin', { cookie: `tesk_session=${token}`, host: 'tesk.example:8787', origin: 'https://tesk.example:8787' }, id],
+      ['cookie from another site', { cookie: `tesk_session=${token}`, host: 'tesk.example:8787', origin: 'https://evil.example' }, null],
+      ['cookie with a bad origin', { cookie: `tesk_session=${token}`, host: 'tesk.example', origin: 'null' }, null],
+      ['bearer from another site', { authorization: `Bearer ${token}`, host: 'tesk.example', origin: 'https://app.example' }, id],
     ];
     for (const [label, headers, expected] of cases) {
       expect([label, (await authenticateRequest(t.storage, fakeRequest(headers)))?.id ?? null]).toEqual([label, expected]);
@@ -35,7 +42,8 @@ describe('authenticateRequest', () => {
 
 describe('the server', () => {
   it('serves the web app with its security policy, and index.html for app paths only', async () => {
-    const dir = join(await import('node:os').then((os) => os.tmpdir()), `tesk-static-${process.pid}-${Date.now()}`);
+    const dir = mkdtempSync(join(tmpdir(), 'tesk-static-'));
+    cleanups.push(() => rmSync(dir, { recursive: true, force: true }));
     mkdirSync(join(dir, 'assets'), { recursive: true });
     writeFileSync(join(dir, 'index.html'), '<!doctype html><title>Tesk</title>');
     writeFileSync(join(dir, 'assets', 'app-abc123.js'), 'console.log(1)');
@@ -55,8 +63,6 @@ describe('the server', () => {
       const answer = Buffer.from((await t.call('GET', path)).bytes).toString('utf8');
       expect([path, answer.includes('root:')]).toEqual([path, false]);
     }
-    const { rmSync } = await import('node:fs');
-    rmSync(dir, { recursive: true, force: true });
   });
 
   it('answers a wrong method with 405 and an unknown API path with JSON 404', async () => {

@@ -34,6 +34,8 @@ export interface ServerOptions {
   readonly resolve?: Resolver;
   readonly limits?: Partial<Limits>;
   readonly loginLimiter?: FailureLimiter;
+  /** behind a reverse proxy: count log-in failures by the x-forwarded-for address it sets */
+  readonly trustProxy?: boolean;
   readonly now?: () => number;
   /** WebSocket upgrades on /sync/{workspaceId}; without it (and without another upgrade listener) they get 404 */
   readonly onUpgrade?: (req: IncomingMessage, socket: Duplex, head: Buffer) => void;
@@ -52,6 +54,7 @@ export function createServer(options: ServerOptions): TeskServer {
     loginLimiter: options.loginLimiter ?? new FailureLimiter(),
     fetchAllow: (options.fetchAllow ?? []).map((h) => h.toLowerCase()),
     resolve: options.resolve,
+    trustProxy: options.trustProxy ?? false,
     now: options.now ?? Date.now,
   };
   const router = new Router([

@@ -50,7 +50,8 @@ async function main() {
 
   const storage = new SqliteStorage(join(dataDir, 'tesk.sqlite'));
   await storage.init();
-  const server = createServer({ storage, dataDir, staticDir, fetchAllow });
+  const trustProxy = process.env.TESK_TRUST_PROXY === '1';
+  const server = createServer({ storage, dataDir, staticDir, fetchAllow, trustProxy });
   const sync = await loadSync();
   const hub = sync?.attachSync({ storage, events: server.events, authenticate: (req) => authenticateRequest(storage, req), server }) ?? null;
   if (!hub) console.warn('[server] no sync hub in this build: WebSocket connections are refused');

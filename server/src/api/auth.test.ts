@@ -186,4 +186,19 @@ describe('log-in rate limit', () => {
     now += 15 * 60_000 + 1;
     expect((await t.call('POST', '/api/auth/login', { body: { email: 'lou@example.com', password: PASSWORD } })).status).toBe(200);
   });
+
+  it('counts by x-forwarded-for only behind a trusted proxy, so a forged header cannot dodge the limit', async () => {
+    const attempt = (forwardedFor: string, email: string) =>
+      t.call('POST', '/api/auth/login', { body: { email, password: PASSWORD }, headers: { 'x-forwarded-for': forwardedFor } });
+    await t.signUp('Mia');
+    for (let i = 0; i < 10; i++) expect((await attempt(`203.0.113.${i}`, `nobody${i}@example.com`)).status).toBe(401);
+    expect((await attempt('198.51.100.7', 'mia@example.com')).status).toBe(429);
+
+    await t.stop();
+    t = await startTestServer({ trustProxy: true });
+    await t.signUp('Mia');
+    for (let i = 0; i < 10; i++) expect((await attempt(`10.0.0.1, 203.0.113.9`, `nobody${i}@example.com`)).status).toBe(401);
+    expect((await attempt('203.0.113.9', 'mia@example.com')).status).toBe(429);
+    expect((await attempt('198.51.100.7', 'mia@example.com')).status).toBe(200);
+  });
 });

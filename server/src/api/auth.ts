@@ -60,7 +60,12 @@ async function startSession(deps: ApiDeps, user: UserRecord, req: IncomingMessag
   return accountAnswer(deps, user, req, token);
 }
 
-const clientAddress = (req: IncomingMessage) => `ip:${req.socket.remoteAddress ?? 'unknown'}`;
+/** The address failures are counted for: the socket's, or behind a trusted proxy the one it saw last. */
+function clientAddress(deps: ApiDeps, req: IncomingMessage): string {
+  const forwarded = req.headers['x-forwarded-for'];
+  if (deps.trustProxy && typeof forwarded === 'string' && forwarded.trim()) return `ip:${forwarded.split(',').pop()?.trim()}`;
+  return `ip:${req.socket.remoteAddress ?? 'unknown'}`;
+}
 
 export function authRoutes(deps: ApiDeps): Route[] {
   const { storage } = deps;
@@ -96,7 +101,7 @@ export function authRoutes(deps: ApiDeps): Route[] {
         const body = await readJson(req, deps.limits.jsonBytes);
         const email = typeof body.email === 'string' ? body.email.trim().toLowerCase() : '';
         const password = typeof body.password === 'string' ? body.password : '';
-        const keys = [clientAddress(req), `account:${email}`];
+        const keys = [clientAddress(deps, req), `account:${email}`];
         if (deps.loginLimiter.blocked(...keys)) throw new HttpError(429, TOO_MANY);
         const user = email && email.length <= 254 ? await storage.userByEmail(email) : null;
         const ok = password.length <= MAX_PASSWORD && (await verifyPassword(password, user?.passwordHash ?? (await dummyHash())));

@@ -35,6 +35,8 @@ export interface ApiDeps {
   /** "host:port" names that outside fetches may reach although they resolve to a refused address (tests only). */
   readonly fetchAllow: readonly string[];
   readonly resolve?: Resolver;
+  /** Read the client's address from x-forwarded-for (only behind a proxy that sets it). */
+  readonly trustProxy: boolean;
   readonly now: () => number;
 }
 

@@ -22,7 +22,14 @@ export function inviteRoutes(deps: ApiDeps): Route[] {
     if (!isTokenShape(token)) throw new HttpError(404, INVITE_GONE);
     const invite = await storage.inviteByTokenHash(hashToken(token));
     if (!invite || invite.expiresAt <= deps.now() || (invite.singleUse && invite.usedAt !== null)) throw new HttpError(404, INVITE_GONE);
-    if (!(await storage.workspaceById(invite.workspaceId))) throw new HttpError(404, INVITE_GONE);
+    const workspace = await storage.workspaceById(invite.workspaceId);
+    if (!workspace) throw new HttpError(404, INVITE_GONE);
+    // A link is only as good as its maker's rights now: someone demoted or removed since cannot still let people in.
+    const inviter = await storage.userById(invite.invitedBy);
+    const inviterRole = inviter ? await storage.memberRole(invite.workspaceId, inviter.id) : null;
+    if (!inviter || !inviterRole) throw new HttpError(404, INVITE_GONE);
+    const m = { user: inviter, workspace, role: inviterRole };
+    if (invite.pageId ? (await levelOn(deps, m, invite.pageId)) !== 'full' : !isManager(inviterRole)) throw new HttpError(404, INVITE_GONE);
     return invite;
   };
 

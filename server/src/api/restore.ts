@@ -8,6 +8,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import * as Y from 'yjs';
 import { HttpError, readBytes } from '../http/respond';
 import type { Route } from '../http/router';
+import { ConflictError } from '../storage/types';
 import { isId, requireMember, requireRole, type ApiDeps, type Limits } from './context';
 import { cleanType } from './files';
 
@@ -113,12 +114,20 @@ export function restoreRoutes(deps: ApiDeps): Route[] {
         const bytes = await readBytes(req, deps.limits.restoreBytes, `Backups must be ${Math.round(deps.limits.restoreBytes / MB)} MB or smaller.`);
         const room = deps.limits.workspaceBytes - (await storage.filesUsage(id));
         const backup = checkBackup(bytes, deps.limits, room);
-        // Checked again: another restore may have filled the workspace while this one was read.
-        if ((await storage.documentNames(id)).length > 0) throw new HttpError(409, NOT_EMPTY);
-        for (const [name, update] of backup.docs) await storage.appendUpdate(id, name, update);
         const now = deps.now();
-        for (const f of backup.files) {
-          await storage.putFile({ workspaceId: id, fileId: f.id, name: f.name, type: f.type, size: f.bytes.length, bytes: f.bytes, createdAt: now });
+        const files = backup.files.map((f) => ({ workspaceId: id, fileId: f.id, name: f.name, type: f.type, size: f.bytes.length, bytes: f.bytes, createdAt: now }));
+        if (storage.importWorkspace) {
+          // One transaction, which also refuses when another restore filled the workspace meanwhile.
+          try {
+            await storage.importWorkspace(id, backup.docs, files);
+          } catch (error) {
+            if (error instanceof ConflictError) throw new HttpError(409, NOT_EMPTY);
+            throw error;
+          }
+        } else {
+          if ((await storage.documentNames(id)).length > 0) throw new HttpError(409, NOT_EMPTY);
+          for (const [name, update] of backup.docs) await storage.appendUpdate(id, name, update);
+          for (const file of files) await storage.putFile(file);
         }
         deps.events.emit('access', id);
         return {};

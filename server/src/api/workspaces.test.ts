@@ -240,6 +240,20 @@ describe('invitations', () => {
     expect((await t.call('GET', `/api/invites/${token}`)).status).toBe(404);
   });
 
+  it('stops a link working when its maker loses the right to make it', async () => {
+    const memberLink = String((await invite(admin, { role: 'member' })).body.token);
+    const guestLink = String((await invite(member, { role: 'guest', pageId: ids.Handbook, level: 'view' })).body.token);
+    await t.storage.setMember({ workspaceId: ws, userId: admin.id, role: 'member' });
+    await t.storage.setAccess(ws, { pageId: ids.Handbook, principal: 'members', userId: null, level: 'edit' });
+    for (const token of [memberLink, guestLink]) {
+      expect((await t.call('GET', `/api/invites/${token}`)).status).toBe(404);
+      expect((await t.call('POST', `/api/invites/${token}/accept`, { token: outsider.token })).status).toBe(404);
+    }
+    expect(await t.storage.memberRole(ws, outsider.id)).toBeNull();
+    await t.storage.setMember({ workspaceId: ws, userId: admin.id, role: 'admin' });
+    expect((await t.call('POST', `/api/invites/${memberLink}/accept`, { token: outsider.token })).status).toBe(200);
+  });
+
   it('refuses invites by the wrong people and bad or expired tokens', async () => {
     const cases: [Who, unknown, number][] = [
       [member, { role: 'member' }, 403],

@@ -82,7 +82,8 @@ export function workspaceRoutes(deps: ApiDeps): Route[] {
         if (current === 'owner' && body.role !== 'owner' && !(await otherOwners(m.workspace.id, targetId))) throw new HttpError(409, NEEDS_OWNER);
         await storage.setMember({ workspaceId: m.workspace.id, userId: targetId, role: body.role });
         events.emit('access', m.workspace.id);
-        return workspaceInfo(deps, m);
+        // The caller may have changed their own role.
+        return workspaceInfo(deps, { ...m, role: targetId === m.user.id ? body.role : m.role });
       },
     },
     {

@@ -5,6 +5,8 @@
  * WebSocket sub-protocol "tesk.{token}" (header sec-websocket-protocol; a socket
  * cannot send an authorization header), then from the cookie "tesk_session".
  * Only the token's sha-256 is looked up; expired sessions count as absent.
+ * A cookie counts only when the request has no Origin or comes from this
+ * server's own origin, so another site cannot open a socket in the user's name.
  */
 import type { IncomingMessage } from 'node:http';
 import type { Storage, UserRecord } from '../storage/types';
@@ -45,7 +47,21 @@ export function requestToken(req: IncomingMessage): string | null {
     }
   }
   const cookie = readCookie(req, SESSION_COOKIE);
-  return cookie && isTokenShape(cookie) ? cookie : null;
+  return cookie && isTokenShape(cookie) && sameOrigin(req) ? cookie : null;
+}
+
+/** Whether the request's Origin (when it has one) names this server, as the client or a proxy in front of it addressed it. */
+function sameOrigin(req: IncomingMessage): boolean {
+  const origin = req.headers.origin;
+  if (origin === undefined) return true;
+  let host: string;
+  try {
+    host = new URL(origin).host.toLowerCase();
+  } catch {
+    return false;
+  }
+  const own = [req.headers.host, req.headers['x-forwarded-host']].flatMap((h) => (typeof h === 'string' ? h.split(',') : []));
+  return own.some((h) => h.trim().toLowerCase() === host);
 }
 
 /** The signed-in user of a request (HTTP or WebSocket upgrade), or null. */

@@ -82,7 +82,8 @@ export class Router {
     } catch (error) {
       if (error instanceof HttpError) sendError(res, error.status, error.message);
       else {
-        console.error('[server] request failed:', req.method, url.pathname, error instanceof Error ? error.message : error);
+        // The route's pattern, never the path: paths carry invite tokens.
+        console.error('[server] request failed:', req.method, hit?.route.parts.join('/') ?? '', error instanceof Error ? error.message : error);
         sendError(res, 500, 'Something went wrong on the server.');
       }
     }

@@ -121,8 +121,10 @@ export class SqliteStorage implements Storage {
     // The package is CommonJS: under plain Node only its default export is there.
     if (!this.db) this.db = new sqlite3.Database(this.file);
     const db = this.conn;
-    // WAL needs shared memory, which the WASM build lacks; it stays in rollback-journal mode then.
-    db.get('PRAGMA journal_mode=WAL');
+    // WAL needs shared memory, which the WASM build lacks; then a truncated (not deleted) rollback
+    // journal, which saves a file deletion per commit and is as durable.
+    const journal = db.get('PRAGMA journal_mode=WAL') as { journal_mode?: string } | null;
+    if (journal?.journal_mode !== 'wal') db.get('PRAGMA journal_mode=TRUNCATE');
     db.exec('PRAGMA synchronous=FULL');
     db.exec('PRAGMA busy_timeout=5000');
     this.tx(() => db.exec(SCHEMA));
@@ -456,6 +458,25 @@ export class SqliteStorage implements Storage {
     this.tx(() => {
       this.run('DELETE FROM doc_updates WHERE workspace_id = ? AND doc_name = ? AND seq <= ?', [workspaceId, docName, upToSeq]);
       this.run('INSERT INTO doc_updates (workspace_id, doc_name, seq, data) VALUES (?, ?, ?, ?)', [workspaceId, docName, upToSeq, merged]);
+    });
+  }
+
+  async importWorkspace(workspaceId: string, docs: readonly (readonly [string, Uint8Array])[], files: readonly FileRecord[]): Promise<void> {
+    this.tx(() => {
+      if (this.get('SELECT 1 AS found FROM doc_updates WHERE workspace_id = ? LIMIT 1', [workspaceId])) {
+        throw new ConflictError('Only a new, empty workspace can be filled from a backup.');
+      }
+      for (const [name, update] of docs) {
+        this.run('INSERT INTO doc_updates (workspace_id, doc_name, seq, data) VALUES (?, ?, 1, ?)', [workspaceId, name, update]);
+      }
+      for (const file of files) {
+        this.run(
+          `INSERT INTO files (workspace_id, file_id, name, type, size, bytes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)
+           ON CONFLICT (workspace_id, file_id) DO UPDATE SET name = excluded.name, type = excluded.type, size = excluded.size,
+           bytes = excluded.bytes, created_at = excluded.created_at`,
+          [workspaceId, file.fileId, file.name, file.type, file.size, file.bytes, file.createdAt],
+        );
+      }
     });
   }
 

@@ -90,7 +90,8 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       expect(await s.memberRole('w1', 'u2')).toBeNull();
       await s.setMember({ workspaceId: 'w1', userId: 'u2', role: 'member' });
       await s.setMember({ workspaceId: 'w1', userId: 'u2', role: 'admin' });
-      expect(await s.members('w1')).toEqual([
+      const members = [...(await s.members('w1'))].sort((a, b) => a.userId.localeCompare(b.userId));
+      expect(members).toEqual([
         { workspaceId: 'w1', userId: 'u1', role: 'owner' },
         { workspaceId: 'w1', userId: 'u2', role: 'admin' },
       ]);
@@ -197,6 +198,19 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       expect(await s.documentNames('w1')).toEqual(['page:a', 'workspace']);
       expect(await s.documentNames('w2')).toEqual([]);
       expect(await s.loadUpdates('w1', 'nothing')).toEqual([]);
+    });
+
+    it('imports documents and files into an empty workspace at once, and refuses a workspace with documents', async () => {
+      if (!s.importWorkspace) return;
+      const file = { workspaceId: 'w1', fileId: 'f1', name: 'a', type: 'text/plain', size: 1, bytes: u8(5), createdAt: 1 };
+      await s.importWorkspace('w1', [['workspace', u8(1)], ['page:a', u8(2)]], [file]);
+      expect(await s.documentNames('w1')).toEqual(['page:a', 'workspace']);
+      expect((await s.loadUpdates('w1', 'page:a')).map((r) => Array.from(r.update))).toEqual([[2]]);
+      expect(await s.appendUpdate('w1', 'workspace', u8(3))).toBeGreaterThan((await s.loadUpdates('w1', 'workspace'))[0].seq);
+      expect(await s.getFile('w1', 'f1')).toEqual(file);
+      await expect(s.importWorkspace('w1', [['workspace', u8(9)]], [{ ...file, fileId: 'f2' }])).rejects.toBeInstanceOf(ConflictError);
+      expect(await s.getFile('w1', 'f2')).toBeNull();
+      expect((await s.loadUpdates('w1', 'workspace')).length).toBe(2);
     });
 
     it('deletes a workspace with everything in it, and a user with their own records', async () => {

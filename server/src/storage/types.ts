@@ -153,6 +153,12 @@ export interface Storage {
    */
   compactUpdates(workspaceId: string, docName: string, merged: Uint8Array, upToSeq: number): Promise<void>;
   documentNames(workspaceId: string): Promise<string[]>;
+  /**
+   * Fills an empty workspace from a checked backup: every document's update and
+   * every file, in one transaction; throws `ConflictError` when the workspace
+   * already has documents. Optional: without it, the caller appends one by one.
+   */
+  importWorkspace?(workspaceId: string, docs: readonly (readonly [string, Uint8Array])[], files: readonly FileRecord[]): Promise<void>;
 }
 
 /** A unique value (email, slug) is taken. */
