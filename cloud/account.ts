@@ -57,6 +57,8 @@ export class AccountStore extends Listenable {
     private readonly session: SessionStore,
     /** Restarts the window in another workspace. */
     private readonly switchTo: (id: string, hash?: string) => void,
+    /** The desktop build never asks a server. */
+    private readonly localOnly: boolean = LOCAL_ONLY,
   ) {
     super('account');
   }
@@ -83,7 +85,7 @@ export class AccountStore extends Listenable {
 
   /** Asks the server who is signed in; ends signed in, signed out (401) or unavailable. */
   async refresh(): Promise<AccountState> {
-    if (LOCAL_ONLY) return this.state;
+    if (this.localOnly) return this.state;
     try {
       return this.apply(await this.api('GET', '/api/auth/me'));
     } catch (error) {
