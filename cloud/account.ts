@@ -148,7 +148,7 @@ export function switchWorkspace(id: string, hash = '#/'): void {
 }
 
 /** The window's account. */
-export const account = new AccountStore(windowApi, windowSession, switchWorkspace);
+export const account = /* @__PURE__ */ new AccountStore(windowApi, windowSession, switchWorkspace);
 
 export const getAccount = (): AccountState => account.get();
 export const refreshAccount = (): Promise<AccountState> => account.refresh();

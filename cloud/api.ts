@@ -80,7 +80,7 @@ export function createApi(deps: ApiDeps): Api {
 }
 
 /** Requests to the Tesk server with the window's session. */
-export const api: Api = createApi({
+export const api: Api = /* @__PURE__ */ createApi({
   base: serverBase,
   token: () => session.token(),
   origin: () => (typeof location === 'undefined' ? '' : location.origin),

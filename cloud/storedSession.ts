@@ -115,4 +115,4 @@ export class SessionStore {
 }
 
 /** The window's session. */
-export const session = new SessionStore();
+export const session = /* @__PURE__ */ new SessionStore();

@@ -58,7 +58,19 @@ export function Shell({ app, message, launchMap = null }: ShellProps) {
     return () => stops.forEach((stop) => stop());
   }, [app]);
 
-  useEffect(() => listenGlobalKeys(windowCommandContext({ createPage: (parentId) => app.createPage(parentId) })), [app]);
+  useEffect(
+    () =>
+      listenGlobalKeys(
+        windowCommandContext({
+          createPage: (parentId) => app.createPage(parentId),
+          // Guests cannot add pages to a shared workspace.
+          get canCreatePages() {
+            return app.cloud?.info?.role !== 'guest';
+          },
+        }),
+      ),
+    [app],
+  );
 
   useEffect(() => {
     if (!message) return;
