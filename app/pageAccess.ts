@@ -12,7 +12,7 @@ const FULL: PageAccess = Object.freeze({ edit: true, comment: true, manage: true
 
 /** What the user may do with a page: everything on this device; in a shared workspace, what their level allows and no refused write forbids. */
 export function pageAccess(cloud: CloudSession | null, pageId: string): PageAccess {
-  if (LOCAL_ONLY || !cloud) return FULL;
+  if (!cloud) return FULL;
   return {
     edit: cloud.can(pageId, 'edit') && !cloud.isRefused(`page:${pageId}`),
     comment: cloud.can(pageId, 'comment'),
