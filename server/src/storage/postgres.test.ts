@@ -94,3 +94,19 @@ describe('PostgreSQL with several processes', () => {
     await busB.close();
   });
 });
+
+describe('the bus after its connection drops', () => {
+  it('listens again and asks for a resync', async () => {
+    const url = await freshDatabase();
+    const bus = await createPostgresBus(url);
+    const other = await createPostgresBus(url);
+    const got: BusMessage[] = [];
+    bus.subscribe((m) => got.push(m));
+    const admin = new PostgresStorage(url);
+    await admin.pool.query(`SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND query = 'LISTEN tesk_sync' AND pid <> pg_backend_pid()`);
+    await expect.poll(() => got.filter((m) => m.kind === 'resync').length, { timeout: 10_000 }).toBeGreaterThan(0);
+    await other.publish({ kind: 'event', event: 'access', workspaceId: 'w' });
+    await expect.poll(() => got.some((m) => m.kind === 'event'), { timeout: 10_000 }).toBe(true);
+    await Promise.all([bus.close(), other.close(), admin.close()]);
+  });
+});

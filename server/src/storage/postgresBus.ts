@@ -15,7 +15,7 @@ const RECONNECT_MS = 1000;
 
 interface Wire {
   o: string; // the sending process
-  k: BusMessage['kind'];
+  k: Exclude<BusMessage['kind'], 'resync'>;
   w: string;
   d?: string;
   s?: number;
@@ -32,6 +32,8 @@ function toWire(origin: string, message: BusMessage): Wire {
       return { o: origin, k: 'awareness', w: message.workspaceId, d: message.docName, u: Buffer.from(message.update).toString('base64') };
     case 'event':
       return { o: origin, k: 'event', w: message.workspaceId, e: message.event, i: message.userId };
+    case 'resync':
+      throw new Error('a resync is local to one process');
   }
 }
 
@@ -50,7 +52,10 @@ function fromWire(wire: Wire): BusMessage | null {
   return null;
 }
 
-/** A bus over the database at `connectionString`; resolves once it listens. */
+/**
+ * A bus over the database at `connectionString`; resolves once it listens.
+ * When the listening connection drops it reconnects, then raises a resync.
+ */
 export async function createPostgresBus(connectionString: string): Promise<SyncBus> {
   const origin = randomUUID();
   const listeners = new Set<(message: BusMessage) => void>();
@@ -83,7 +88,11 @@ export async function createPostgresBus(connectionString: string): Promise<SyncB
     await client.connect();
     await client.query(`LISTEN ${CHANNEL}`);
     listener = client;
+    // Whatever was announced while this process was not listening is read back from storage.
+    if (listenedBefore) for (const l of listeners) l({ kind: 'resync' });
+    listenedBefore = true;
   };
+  let listenedBefore = false;
   const reconnect = () => {
     retry = null;
     if (closed) return;
@@ -95,6 +104,7 @@ export async function createPostgresBus(connectionString: string): Promise<SyncB
 
   return {
     async publish(message) {
+      if (message.kind === 'resync') return;
       let payload = JSON.stringify(toWire(origin, message));
       if (payload.length > PAYLOAD_LIMIT) {
         if (message.kind !== 'update') return;

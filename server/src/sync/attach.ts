@@ -112,7 +112,11 @@ function sameOriginOrBearer(req: http.IncomingMessage, offered: readonly string[
   const origin = req.headers.origin;
   if (!origin) return true; // not a browser page: nothing ambient to abuse
   try {
-    return new URL(origin).host === req.headers.host;
+    const host = new URL(origin).host;
+    // Behind a proxy that rewrites Host, the forwarded name is the one the page was loaded from; a page
+    // cannot set either header on its own socket, so both are safe to compare against.
+    const forwarded = String(req.headers['x-forwarded-host'] ?? '').split(',')[0].trim();
+    return host === (req.headers.host ?? '').toLowerCase() || (forwarded !== '' && host === forwarded.toLowerCase());
   } catch {
     return false;
   }

@@ -11,7 +11,9 @@ export type BusMessage =
   /** An accepted, stored update; `update` is absent when it was too large to carry (read it from storage). */
   | { readonly kind: 'update'; readonly workspaceId: string; readonly docName: string; readonly seq: number; readonly update?: Uint8Array }
   | { readonly kind: 'awareness'; readonly workspaceId: string; readonly docName: string; readonly update: Uint8Array }
-  | { readonly kind: 'event'; readonly event: SyncEventKind; readonly workspaceId: string; readonly userId?: string };
+  | { readonly kind: 'event'; readonly event: SyncEventKind; readonly workspaceId: string; readonly userId?: string }
+  /** Raised by the bus itself after it lost messages (its connection dropped): reread what is held from storage. */
+  | { readonly kind: 'resync' };
 
 export interface SyncBus {
   /** Sends to every other process; never delivered back to this one. */

@@ -15,6 +15,10 @@ import type { Room } from './room';
 
 /** Frames that do not parse before the socket is closed with 1003. */
 const GARBAGE_LIMIT = 20;
+/** Frames waiting to be handled before a socket that floods the server is closed. */
+const MAX_WAITING_FRAMES = 10_000;
+/** Documents one socket may follow at once; each is held in memory while followed. */
+const MAX_SUBSCRIPTIONS = 5000;
 /** A client this far behind on reading is dropped rather than buffered without bound. */
 const MAX_BUFFERED = 64 * 1024 * 1024;
 
@@ -27,6 +31,7 @@ export class Connection implements Peer {
   readonly subscriptions = new Map<string, Subscription>();
   private pending: Promise<void> = Promise.resolve();
   private garbage = 0;
+  private waiting = 0;
   private closed = false;
 
   constructor(
@@ -46,9 +51,11 @@ export class Connection implements Peer {
       if (!isBinary) return; // text messages carry nothing in this protocol
       const frame = decodeFrame(toBytes(data));
       if (!frame) return this.noteGarbage();
+      if (++this.waiting > MAX_WAITING_FRAMES) return this.close(1008, 'Too many frames at once');
       this.pending = this.pending
         .then(() => this.handle(frame))
-        .catch((error) => console.warn('[sync] a frame could not be handled:', error));
+        .catch((error) => console.warn('[sync] a frame could not be handled:', error))
+        .finally(() => this.waiting--);
     });
     socket.on('close', () => this.dispose());
     socket.on('error', () => this.dispose());
@@ -122,6 +129,10 @@ export class Connection implements Peer {
     const level = this.room.levelFor(this, name);
     if (!atLeast(level, 'view')) {
       this.send(encodeFrame({ doc: name, type: 'denied', reason: NO_ACCESS_REASON, refused: false }));
+      return null;
+    }
+    if (this.subscriptions.size >= MAX_SUBSCRIPTIONS) {
+      this.send(encodeFrame({ doc: name, type: 'denied', reason: 'Too many documents are open at once', refused: false }));
       return null;
     }
     const live = this.room.doc(name);

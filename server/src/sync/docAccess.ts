@@ -27,7 +27,8 @@ export function docKind(name: string): DocKind | null {
 export interface AccessContext {
   readonly role: WorkspaceRole | null;
   readonly userId: string;
-  readonly entries: readonly AccessEntry[];
+  /** The access entries on the pages of a chain (all of them will do; fewer is faster). */
+  readonly entriesOn: (chain: readonly string[]) => readonly AccessEntry[];
   /** Page parents as the workspace document holds them. */
   readonly parentOf: (pageId: string) => string | null;
 }
@@ -43,13 +44,10 @@ export function docLevel(name: string, context: AccessContext): AccessLevel {
       return roleLevel;
     case 'synced':
       return role === 'guest' ? 'none' : roleLevel;
-    case 'page':
-      return effectiveLevel({
-        role,
-        userId: context.userId,
-        chain: ancestorChain(kind.pageId, context.parentOf),
-        entries: context.entries,
-      });
+    case 'page': {
+      const chain = ancestorChain(kind.pageId, context.parentOf);
+      return effectiveLevel({ role, userId: context.userId, chain, entries: context.entriesOn(chain) });
+    }
   }
 }
 

@@ -82,6 +82,13 @@ export class SyncHub {
 
   private fromBus(message: BusMessage): void {
     if (message.kind === 'event') return this.apply(message.event, message.workspaceId, message.userId);
+    if (message.kind === 'resync') {
+      for (const room of this.rooms.values()) {
+        for (const live of room.docs.values()) live.applyRemote(0, undefined);
+        void room.accessChanged().catch((error) => console.warn('[sync] could not re-check access:', error));
+      }
+      return;
+    }
     const live = this.rooms.get(message.workspaceId)?.docs.get(message.docName);
     if (!live) return; // nobody here follows it; it is read from storage when someone does
     if (message.kind === 'update') live.applyRemote(message.seq, message.update);

@@ -120,6 +120,9 @@ export class LiveDoc {
     const { storage, bus, workspaceId, name, compactAfter } = this.options;
     await this.ready.catch(() => {});
     while (this.queue.length && !this.destroyed) {
+      // One turn of the event loop lets frames already on the sockets join this batch: with a synchronous
+      // store (SQLite), nothing is read while a write runs, so without it every update would be its own write.
+      await new Promise((resolve) => setImmediate(resolve));
       const batch = this.queue.splice(0, 256);
       const merged = batch.length === 1 ? batch[0].update : Y.mergeUpdates(batch.map((entry) => entry.update));
       let seq: number;
@@ -230,6 +233,11 @@ export class LiveDoc {
         this.compacting = null;
       });
     return this.compacting;
+  }
+
+  /** Whether the document holds nothing at all. */
+  get isEmpty(): boolean {
+    return this.doc.store.clients.size === 0;
   }
 
   /** Whether anything was appended since the last compaction. */

@@ -1,3 +1,4 @@
+import { strToU8, zipSync } from 'fflate';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import * as Y from 'yjs';
 import { readBlocks, contentFragment } from '../../../editor/content/blocks';
@@ -52,6 +53,22 @@ describe('the hub on the real server', () => {
     await expect(SyncTestClient.connect(url(), { token: stranger.token })).rejects.toMatchObject({ status: 403 });
   });
 
+  it.each([
+    ['its own origin', { origin: 'http://HOST' }, null],
+    ['the origin a proxy forwarded', { origin: 'https://tesk.example', 'x-forwarded-host': 'tesk.example' }, null],
+    ['no origin (not a browser page)', {}, null],
+    ['another site', { origin: 'https://evil.example' }, 403],
+    ['another site naming a forwarded host it is not', { origin: 'https://evil.example', 'x-forwarded-host': 'tesk.example' }, 403],
+  ])('with the session cookie, takes a socket from %s', async (_, headers: Record<string, string>, status) => {
+    const host = new URL(t.base).host;
+    const all = { ...Object.fromEntries(Object.entries(headers).map(([k, v]) => [k, v.replace('HOST', host)])), cookie: `tesk_session=${member.token}` };
+    const open = SyncTestClient.connect(url(), { headers: all });
+    if (status) return expect(open).rejects.toMatchObject({ status });
+    const client = await open;
+    clients.push(client);
+    expect(client.protocol).toBe('tesk');
+  });
+
   it('lets a commenting guest comment but not change the page’s blocks, as the editor stores them', async () => {
     const name = `page:${ids.Policies}`;
     const g = await connect(guest);
@@ -103,5 +120,22 @@ describe('the hub on the real server', () => {
     expect((await t.call('DELETE', `/api/workspaces/${ws}`, { token: owner.token })).status).toBe(200);
     expect((await o.closed).code).toBe(4004);
     expect(await t.storage.documentNames(ws)).toEqual([]);
+  });
+
+  it('hands documents restored from a backup to sockets already following them', async () => {
+    const fresh = String((await t.call('POST', '/api/workspaces', { token: owner.token, body: { name: 'Restored' } })).body.id);
+    const client = await SyncTestClient.connect(url(fresh), { token: owner.token });
+    clients.push(client);
+    const tree = await client.attach('workspace');
+    const page = await client.attach(`page:${ids.Policies}`);
+    const backup = zipSync({
+      'manifest.json': strToU8(JSON.stringify({ format: 'workspace-backup', version: 1, docs: ['workspace', `page:${ids.Policies}`], files: [] })),
+      'docs/workspace.yjs': workspaceDoc([{ title: 'From the backup' }]).update,
+      [`docs/${encodeURIComponent(`page:${ids.Policies}`)}.yjs`]: pageDoc([para('Restored text')]),
+    });
+    const answer = await t.call('POST', `/api/workspaces/${fresh}/restore`, { token: owner.token, raw: backup, headers: { 'content-type': 'application/zip' } });
+    expect(answer.status).toBe(200);
+    await client.waitFor(() => tree.getMap('pages').size === 1 && readBlocks(contentFragment(page)).length === 1);
+    expect(readBlocks(contentFragment(page))).toMatchObject([{ content: [{ text: 'Restored text' }] }]);
   });
 });

@@ -4,6 +4,7 @@
  * tree of the workspace document, which stays loaded while anyone is
  * connected). Documents nobody follows are unloaded after a grace period.
  */
+import * as Y from 'yjs';
 import { readPage } from '../../../core/workspace/page';
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../core/shared/access';
 import type { Storage, UserRecord } from '../storage/types';
@@ -35,7 +36,7 @@ export class Room {
   readonly connections = new Set<Connection>();
   readonly docs = new Map<string, LiveDoc>();
   private readonly unloadTimers = new Map<string, ReturnType<typeof setTimeout>>();
-  private entries: readonly AccessEntry[] = [];
+  private entriesByPage = new Map<string, AccessEntry[]>();
   private prepared: Promise<void> | null = null;
   private recheckTimer: ReturnType<typeof setTimeout> | null = null;
   /** Set once the workspace is deleted: nothing is stored or compacted any more. */
@@ -50,7 +51,7 @@ export class Room {
   prepare(): Promise<void> {
     if (!this.prepared) {
       this.prepared = (async () => {
-        this.entries = await this.options.storage.accessEntries(this.workspaceId);
+        this.setEntries(await this.options.storage.accessEntries(this.workspaceId));
         const workspace = this.doc(WORKSPACE_DOC);
         await workspace.ready;
       })();
@@ -59,6 +60,12 @@ export class Room {
       });
     }
     return this.prepared;
+  }
+
+  private setEntries(entries: readonly AccessEntry[]): void {
+    const byPage = new Map<string, AccessEntry[]>();
+    for (const entry of entries) byPage.set(entry.pageId, [...(byPage.get(entry.pageId) ?? []), entry]);
+    this.entriesByPage = byPage;
   }
 
   /** The live document of that name, loading it when it is not held. */
@@ -73,8 +80,12 @@ export class Room {
       const { storage, bus, compactAfter } = this.options;
       live = new LiveDoc({ storage, bus, workspaceId: this.workspaceId, name, compactAfter });
       if (name === WORKSPACE_DOC) {
-        // Moving a page can change who may see the pages below it.
-        live.doc.on('update', () => this.scheduleRecheck());
+        // Moving, adding or removing a page can change who may see the pages below it; a title cannot.
+        live.doc.getMap('pages').observeDeep((events) => {
+          if (events.some((event) => event.path.length === 0 || (event instanceof Y.YMapEvent && event.keysChanged.has('parentId')))) {
+            this.scheduleRecheck();
+          }
+        });
       }
       this.docs.set(name, live);
     }
@@ -87,7 +98,7 @@ export class Room {
     return docLevel(name, {
       role: connection.role,
       userId: connection.user.id,
-      entries: this.entries,
+      entriesOn: (chain) => chain.flatMap((pageId) => this.entriesByPage.get(pageId) ?? []),
       // The app's own page reader, so a parent means here what it means in the app.
       parentOf: (pageId) => readPage(pageId, pages?.get(pageId))?.parentId ?? null,
     });
@@ -129,7 +140,9 @@ export class Room {
 
   /** The access entries or roles changed: reload them, tell every socket, and re-check what each may follow. */
   async accessChanged(): Promise<void> {
-    this.entries = await this.options.storage.accessEntries(this.workspaceId);
+    this.setEntries(await this.options.storage.accessEntries(this.workspaceId));
+    // A restore fills an empty workspace behind the hub's back; documents held empty read what it stored.
+    for (const live of this.docs.values()) if (live.isEmpty) live.applyRemote(0, undefined);
     await Promise.all(
       [...this.connections].map(async (connection) => {
         const role = await this.options.storage.memberRole(this.workspaceId, connection.user.id);

@@ -1,8 +1,9 @@
 /**
- * The full server (HTTP API, accounts and the sync hub) run as its own process
- * over PostgreSQL, so a test can run several side by side over one database,
- * as a team behind a load balancer would. Argument: the connection string,
- * optionally "--compact-after N". Prints "listening {port}" once it serves.
+ * The full server (HTTP API, accounts and the sync hub) over PostgreSQL as its
+ * own process, like `main.ts --postgres` but with a compaction threshold a
+ * test can lower, so compactions race with another process's appends.
+ * Arguments: the connection string, optionally "--compact-after N". Prints
+ * "listening {port}" once it serves.
  */
 import { createServer } from '../../app';
 import { authenticateRequest } from '../../auth';
