@@ -13,7 +13,8 @@ import { INDEX_DB } from '../search/storedIndex';
 import type { ComponentType } from 'react';
 import { viewTypes, type ViewType } from '../databases/model/types';
 import type { DatabaseBlockProps, EditorHost } from '../editor/host';
-import { setUploadWorkspace } from '../core/files/files';
+import { setFileServer, setUploadWorkspace } from '../core/files/files';
+import type { CloudSession } from '../cloud/cloudSession';
 import { prefs } from '../core/prefs/prefs';
 import { scheduledBackup } from '../core/backups/backups';
 import { DeviceInbox } from '../core/reminders/deviceInbox';
@@ -74,8 +75,10 @@ export function defaultProvider(cloud: string | null = null): StorageProvider {
 }
 
 export interface AppCoreOptions {
-  /** A shared workspace id; this build keeps everything on the device, so it only names the storage. */
+  /** A shared workspace id: it names the storage and, with a signed-in `user`, the sync session. */
   cloud?: string | null;
+  /** The signed-in user a shared workspace syncs as. */
+  user?: { id: string; name: string } | null;
   /** The font of new pages; the "Font for new pages" preference unless told. */
   newPageFont?: () => PageFont;
   /** The clock of the workspace store. */
@@ -101,8 +104,8 @@ export class AppCore {
   readonly index: FullTextIndex;
   /** The page versions kept on this device. */
   readonly versions: VersionStore;
-  /** A shared workspace's session; this build has none. */
-  readonly cloud = null;
+  /** A shared workspace's session, or null for the workspace on this device. */
+  cloud: CloudSession | null = null;
   /** Ticks at local midnight so date-dependent database values move on; views that show dates subscribe. */
   readonly today: MidnightClock;
   /** Page id to the stop function of its watcher. */
@@ -124,12 +127,26 @@ export class AppCore {
   /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and starts building search. */
   static async open(provider?: StorageProvider, options: AppCoreOptions = {}): Promise<AppCore> {
     const registry = new DocRegistry(provider ?? defaultProvider(options.cloud ?? null), options.graceMs ?? GRACE_MS);
+    let cloud: CloudSession | null = null;
+    // Dropped from the desktop build, which never syncs. Made before any document opens, so it follows every one.
+    if (!LOCAL_ONLY && options.cloud && options.user) {
+      const { createCloudSession } = await import('../cloud/connect');
+      cloud = createCloudSession(options.cloud, options.user, registry);
+    }
     // Held for the life of the window: never released.
     const handle = registry.acquire(WORKSPACE_DOC);
     const doc = await handle.ready;
     const app = new AppCore(registry, doc, options);
-    setUploadWorkspace(null);
-    await app.seed();
+    if (!LOCAL_ONLY && cloud && options.cloud) {
+      const { serverRequest } = await import('../cloud/api');
+      app.cloud = cloud;
+      setFileServer(serverRequest);
+      setUploadWorkspace(options.cloud);
+      cloud.start(app.store);
+    } else {
+      setUploadWorkspace(null);
+      await app.seed();
+    }
     // The shell paints without waiting for the full-text index: searches answer from titles until it is built.
     app.indexed = app.index.load().catch((error: unknown) => console.warn('[search] building the index failed:', error));
     const expired = app.store.expiredTrash();
@@ -373,6 +390,7 @@ export class AppCore {
         },
         databaseBlock: this.databaseBlock,
         commentDesk: this.commentDesk,
+        cloud: this.cloud,
       },
       pageId,
     );
@@ -386,7 +404,11 @@ export class AppCore {
 
   /** Effects for the database store. */
   effects() {
-    return storeEffects(this.store, (from, to) => this.copyContent(from, to));
+    return storeEffects(
+      this.store,
+      (from, to) => this.copyContent(from, to),
+      () => this.cloud,
+    );
   }
 }
 
