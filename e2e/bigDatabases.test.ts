@@ -19,8 +19,8 @@ interface DebugApp {
 
 const ROWS = 10_000;
 
-/** A database of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction and shown grouped by status. */
-async function openBig(page: Page, view: 'board' | 'list' | 'gallery'): Promise<{ id: string; statusId: string; doneId: string }> {
+/** A database of 10,000 rows named "Task {i}", spread over the three statuses in turn, made in one transaction and shown grouped by status (a table too). */
+async function openBig(page: Page, view: 'board' | 'list' | 'gallery' | 'table'): Promise<{ id: string; statusId: string; doneId: string }> {
   await openApp(page);
   const made = await page.evaluate(
     ([n, layout]) => {
@@ -239,4 +239,93 @@ test('a 10,000-card gallery grouped by status draws only the lines of cards near
   expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
   await expect(gallery.locator('.db-gallery-head .db-group-count').first()).toHaveText('4');
   expect(await cardCount(page)).toBeLessThanOrEqual(300);
+});
+
+const rowCount = (page: Page) => page.evaluate(() => document.querySelectorAll('[role="grid"] [role="row"][data-row-id]').length);
+
+test('a 10,000-row table grouped by status draws only the rows near the viewport, scrolls at its edge while dragging, and keeps a row dragged into another group', async ({ page }) => {
+  test.setTimeout(120_000);
+  const { id, statusId, doneId } = await openBig(page, 'table');
+  const table = board(page).getByRole('grid');
+  const row = (title: string) => table.locator('[role="row"][data-row-id]').filter({ has: page.locator('.db-title-text', { hasText: new RegExp(`^${title}$`) }) });
+  await expect(row('Task 0')).toBeVisible({ timeout: 30_000 });
+  await expect(table.getByRole('button', { name: 'Collapse In progress' })).toBeVisible();
+  expect(await rowCount(page)).toBeLessThanOrEqual(300);
+
+  // The far end: the last group's last row, with the header still on top and the first rows gone.
+  const scroller = board(page).locator('.db-table-windowed');
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(row('Task 9999')).toBeVisible();
+  await expect(row('Task 0')).toHaveCount(0);
+  await expect(table.getByRole('columnheader', { name: 'Name' })).toBeInViewport();
+  expect(await rowCount(page)).toBeLessThanOrEqual(300);
+
+  // Rows leaving a group above the viewport (for a group below it) do not move the rows in view.
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight / 4;
+  });
+  await expect.poll(() => rowCount(page)).toBeGreaterThan(0);
+  const held = table.locator('[role="row"][data-row-id]').nth(20);
+  const heldId = (await held.getAttribute('data-row-id'))!;
+  const heldRow = table.locator(`[role="row"][data-row-id="${heldId}"]`);
+  const before = (await heldRow.boundingBox())!.y;
+  const body = board(page).locator('.db-table-body');
+  const padding = () => body.evaluate((el) => el.style.paddingTop);
+  const padBefore = await padding();
+  await page.evaluate(
+    ([dbId, prop, value]) => {
+      const dbs = (window as unknown as { __app: DebugApp }).__app.dbs;
+      const byTitle = new Map(dbs.rows(dbId).map((r) => [r.title, r.id]));
+      dbs.transact(() => {
+        for (const t of ['Task 10', 'Task 12', 'Task 14']) dbs.setValue(byTitle.get(t)!, prop, value);
+      });
+    },
+    [id, statusId, doneId] as const,
+  );
+  // Three lines fewer above: the space standing for them shrinks, and the row in view stays put.
+  await expect.poll(padding).not.toBe(padBefore);
+  expect(Math.abs((await heldRow.boundingBox())!.y - before)).toBeLessThanOrEqual(2);
+
+  // A drag held near the bottom edge scrolls the table on.
+  await scroller.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(row('Task 0')).toBeVisible();
+  const box = (await scroller.boundingBox())!;
+  const bottom = Math.min(box.y + box.height, page.viewportSize()!.height);
+  const handle = row('Task 0').locator('.db-row-handle');
+  await row('Task 0').hover();
+  const grip = (await handle.boundingBox())!;
+  await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(grip.x + 20, grip.y + 20, { steps: 3 });
+  for (let i = 0; i < 12; i++) await page.mouse.move(box.x + box.width / 2, bottom - 6 - (i % 2));
+  await expect.poll(() => scroller.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
+  await page.mouse.move(box.x + box.width / 2, 2, { steps: 3 });
+  await page.keyboard.press('Escape');
+  await page.mouse.up();
+  await scroller.evaluate((el) => {
+    el.scrollTop = 0;
+  });
+  await expect(row('Task 0')).toBeVisible();
+
+  // Drag the first row ("Not started") by its handle onto a row of "In progress".
+  const movedId = (await row('Task 0').getAttribute('data-row-id'))!;
+  const targetId = (await row('Task 8').getAttribute('data-row-id'))!;
+  await row('Task 0').hover();
+  await handle.dragTo(row('Task 8'), { targetPosition: { x: 200, y: 4 } });
+  const statusOf = (rowId: string) => page.evaluate(([r, p]) => (window as unknown as { __app: DebugApp }).__app.dbs.row(r)!.values[p], [rowId, statusId] as const);
+  await expect.poll(() => statusOf(movedId)).toBe(await statusOf(targetId));
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(row('Task 8')).toBeVisible({ timeout: 30_000 });
+  // Task 0 now stands in "In progress", just before Task 8.
+  const titles = await table.locator('[role="row"][data-row-id] [data-prop="title"] .db-title-text').allTextContents();
+  expect(titles.indexOf('Task 0')).toBe(titles.indexOf('Task 8') - 1);
+  expect(titles.indexOf('Task 0')).toBeGreaterThan(titles.indexOf('Task 6'));
+  expect(await rowCount(page)).toBeLessThanOrEqual(300);
 });
