@@ -329,3 +329,105 @@ test('a 10,000-row table grouped by status draws only the rows near the viewport
   expect(titles.indexOf('Task 0')).toBeGreaterThan(titles.indexOf('Task 6'));
   expect(await rowCount(page)).toBeLessThanOrEqual(300);
 });
+
+const iso = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+
+/** 10,000 rows "Task {i}" dated on day 1 + (i mod 28) of this month, shown as a calendar (or a timeline). */
+async function openBigDated(page: Page, layout: 'calendar' | 'timeline'): Promise<{ id: string; dateId: string }> {
+  await openApp(page);
+  const today = new Date();
+  const made = await page.evaluate(
+    ([n, year, month, as]) => {
+      const app = (window as unknown as { __app: DebugApp }).__app;
+      const db = app.dbs.create({ inline: false, name: 'Tasks', view: as, blankRows: 0 });
+      const date = app.dbs.database(db.id)!.properties.find((p) => p.type === 'date')!;
+      const day = (d: number) => `${year}-${String(month).padStart(2, '0')}-${String(d).padStart(2, '0')}`;
+      app.dbs.transact(() => {
+        for (let i = 0; i < n; i++) app.dbs.addRow(db.id, { title: `Task ${i}`, values: { [date.id]: { start: day(1 + (i % 28)) } }, silent: true });
+      });
+      window.location.hash = `#/page/${db.hostPageId}`;
+      return { id: db.id, dateId: date.id };
+    },
+    [ROWS, today.getFullYear(), today.getMonth() + 1, layout] as const,
+  );
+  await expect(page.getByRole('tablist', { name: 'Views' })).toBeVisible();
+  return made;
+}
+
+const eventCount = (page: Page) => page.evaluate(() => document.querySelectorAll('.db-cal-event').length);
+
+test('a 10,000-row calendar shows a few events a day with "n more", draws only the nearby ones of a full day, and keeps an event dragged to another day', async ({ page }) => {
+  test.setTimeout(120_000);
+  const { id, dateId } = await openBigDated(page, 'calendar');
+  const calendar = board(page);
+  const today = new Date();
+  const first = new Date(today.getFullYear(), today.getMonth(), 1);
+  const second = new Date(today.getFullYear(), today.getMonth(), 2);
+  const day = (d: Date) => calendar.locator(`[data-day="${iso(d)}"]`);
+  const event = (where: ReturnType<typeof day>, title: string) => where.locator('.db-cal-event').filter({ has: page.locator('.db-title-text', { hasText: new RegExp(`^${title}$`) }) });
+  await expect(event(day(first), 'Task 0')).toBeVisible({ timeout: 30_000 });
+  // 10,000 over 28 days: days 1 to 4 hold 358 rows, the others 357; three are shown.
+  await expect(day(first).locator('.db-cal-event')).toHaveCount(3);
+  await expect(day(first).getByRole('button', { name: '355 more' })).toBeVisible();
+  expect(await eventCount(page)).toBeLessThanOrEqual(300);
+
+  // The day's panel draws only the events near its viewport and reaches its last one.
+  await day(first).getByRole('button', { name: '355 more' }).click();
+  const panel = page.getByRole('dialog', { name: 'More pages' });
+  await expect(event(panel, 'Task 0')).toBeVisible();
+  expect(await eventCount(page)).toBeLessThanOrEqual(300);
+  expect(await panel.locator('.db-cal-event').count()).toBeLessThan(358);
+  await panel.locator('.db-cal-events').evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(event(panel, 'Task 9996')).toBeVisible();
+  await expect(event(panel, 'Task 0')).toHaveCount(0);
+  // Escape from inside the panel closes it.
+  await event(panel, 'Task 9996').focus();
+  await page.keyboard.press('Escape');
+  await expect(panel).toBeHidden();
+
+  // Drag the first event of the 1st onto the 2nd.
+  await event(day(first), 'Task 0').dragTo(day(second));
+  await expect(event(day(second), 'Task 0')).toBeVisible();
+  await expect(event(day(first), 'Task 0')).toHaveCount(0);
+  await expect(day(first).getByRole('button', { name: '354 more' })).toBeVisible();
+
+  await page.waitForTimeout(300);
+  await page.reload();
+  await page.waitForFunction(() => '__app' in window);
+  await expect(event(day(second), 'Task 0')).toBeVisible({ timeout: 30_000 });
+  await expect(day(second).getByRole('button', { name: '356 more' })).toBeVisible();
+  expect(await eventCount(page)).toBeLessThanOrEqual(300);
+  const value = await page.evaluate(
+    ([dbId, prop]) => {
+      const dbs = (window as unknown as { __app: DebugApp }).__app.dbs;
+      const task = dbs.rows(dbId).find((r) => r.title === 'Task 0')!;
+      return dbs.row(task.id)!.values[prop];
+    },
+    [id, dateId] as const,
+  );
+  expect(value).toEqual({ start: iso(second) });
+});
+
+test('a 10,000-row timeline draws only the lanes near the viewport, keeps the day scale and the names in view, and reaches its last lane', async ({ page }) => {
+  test.setTimeout(120_000);
+  await openBigDated(page, 'timeline');
+  const timeline = board(page);
+  const bar = (title: string) => timeline.getByRole('button', { name: new RegExp(`^${title}: `) });
+  await expect(bar('Task 0')).toBeAttached({ timeout: 30_000 });
+  const laneCount = () => page.evaluate(() => document.querySelectorAll('.db-tl-lane').length);
+  expect(await laneCount()).toBeLessThanOrEqual(300);
+
+  const scroller = timeline.locator('.db-tl-body');
+  await scroller.evaluate((el) => {
+    el.scrollTop = el.scrollHeight;
+  });
+  await expect(bar('Task 9999')).toBeAttached();
+  await expect(bar('Task 0')).toHaveCount(0);
+  expect(await laneCount()).toBeLessThanOrEqual(300);
+  // The day scale stays at the top of the scroller.
+  const scale = (await timeline.locator('.db-tl-ticks').boundingBox())!;
+  const box = (await scroller.boundingBox())!;
+  expect(Math.abs(scale.y - box.y)).toBeLessThanOrEqual(2);
+});
