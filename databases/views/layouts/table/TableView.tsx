@@ -50,8 +50,8 @@ export function TableView({ ctx }: LayoutProps) {
     [database, view, live],
   );
   const { lines, more } = useMemo(() => tableLines(result.rows, result.groups, collapsed, limit), [result, collapsed, limit]);
-  const rowLines = useMemo(() => lines.filter((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row'), [lines]);
-  const lineByKey = useMemo(() => new Map(rowLines.map((l) => [l.key, l])), [rowLines]);
+  // Looked up on a drag only, so a long table does not build a map of every line on each change.
+  const rowLineOf = (key: string) => lines.find((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row' && l.key === key);
   // Where each line stands among the row lines (the grid's row numbers), and where each row line stands among all lines.
   const { rowNumbers, lineOfRow } = useMemo(() => {
     const numbers = new Int32Array(lines.length);
@@ -68,11 +68,14 @@ export function TableView({ ctx }: LayoutProps) {
   const drag = useRowDrop(ctx);
   const frozen = view.freezeFirst === true;
   const icons = showsIcons(view);
-  const shownIds = useMemo(() => new Set(result.rows.map((r) => r.id)), [result.rows]);
-  const chosen = [...selected].filter((id) => shownIds.has(id));
+  const chosen = useMemo(() => {
+    if (selected.size === 0) return [];
+    const shownIds = new Set(result.rows.map((r) => r.id));
+    return [...selected].filter((id) => shownIds.has(id));
+  }, [selected, result.rows]);
 
   const cellAt = (line: number, col: number) => gridRef.current?.querySelector<HTMLElement>(`[data-cell="${line}:${col}"]`) ?? null;
-  const tabLine = Math.min(focus.line, Math.max(0, rowLines.length - 1));
+  const tabLine = Math.min(focus.line, Math.max(0, lineOfRow.length - 1));
   const tabCol = Math.min(focus.col, Math.max(0, columns.length - 1));
 
   const openEditor = useCallback((row: Row, property: Property, anchor: HTMLElement) => {
@@ -104,7 +107,7 @@ export function TableView({ ctx }: LayoutProps) {
   const handlers: RowHandlers = {
     onCellKey(e, line, col, row, property) {
       if (e.target !== e.currentTarget) return;
-      const next = moveFocus({ row: line, col }, e.key, rowLines.length, columns.length);
+      const next = moveFocus({ row: line, col }, e.key, lineOfRow.length, columns.length);
       if (next) {
         e.preventDefault();
         setFocus({ line: next.row, col: next.col });
@@ -142,13 +145,13 @@ export function TableView({ ctx }: LayoutProps) {
     },
     onHandle: ctx.openRowActions ? (rowId, anchor) => ctx.openRowActions?.(rowId, anchor) : undefined,
     onDragStart(e, key) {
-      const line = lineByKey.get(key);
+      const line = rowLineOf(key);
       if (line && editable) drag.start(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey }, e.currentTarget.closest('[role="row"]'));
     },
     onDragOver: (e, key) => drag.over(e, key),
     onDragLeave: (key) => drag.leave(key),
     onDrop(e, key) {
-      const line = lineByKey.get(key);
+      const line = rowLineOf(key);
       if (line) drag.drop(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey });
     },
     openRow: ctx.openRow,
