@@ -270,7 +270,17 @@ test('a 10,000-row table grouped by status draws only the rows near the viewport
   const held = table.locator('[role="row"][data-row-id]').nth(20);
   const heldId = (await held.getAttribute('data-row-id'))!;
   const heldRow = table.locator(`[role="row"][data-row-id="${heldId}"]`);
-  const before = (await heldRow.boundingBox())!.y;
+  // Let the rows just drawn settle their measured heights first.
+  const yOf = () => heldRow.evaluate((el) => el.getBoundingClientRect().y);
+  let before = await yOf();
+  await expect
+    .poll(async () => {
+      const now = await yOf();
+      const settled = now === before;
+      before = now;
+      return settled;
+    })
+    .toBe(true);
   const body = board(page).locator('.db-table-body');
   const padding = () => body.evaluate((el) => el.style.paddingTop);
   const padBefore = await padding();
@@ -286,7 +296,7 @@ test('a 10,000-row table grouped by status draws only the rows near the viewport
   );
   // Three lines fewer above: the space standing for them shrinks, and the row in view stays put.
   await expect.poll(padding).not.toBe(padBefore);
-  expect(Math.abs((await heldRow.boundingBox())!.y - before)).toBeLessThanOrEqual(2);
+  expect(Math.abs((await yOf()) - before)).toBeLessThanOrEqual(2);
 
   // A drag held near the bottom edge scrolls the table on.
   await scroller.evaluate((el) => {
