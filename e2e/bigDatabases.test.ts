@@ -266,21 +266,24 @@ test('a 10,000-row table grouped by status draws only the rows near the viewport
   await scroller.evaluate((el) => {
     el.scrollTop = el.scrollHeight / 4;
   });
-  await expect.poll(() => rowCount(page)).toBeGreaterThan(0);
-  const held = table.locator('[role="row"][data-row-id]').nth(20);
-  const heldId = (await held.getAttribute('data-row-id'))!;
-  const heldRow = table.locator(`[role="row"][data-row-id="${heldId}"]`);
-  // Let the rows just drawn settle their measured heights first.
-  const yOf = () => heldRow.evaluate((el) => el.getBoundingClientRect().y);
-  let before = await yOf();
+  // Let the rows just drawn settle their measured heights, then hold the row in the middle of the view.
+  let last = '';
   await expect
     .poll(async () => {
-      const now = await yOf();
-      const settled = now === before;
-      before = now;
+      const now = await scroller.evaluate((el) => `${el.scrollTop}|${(el.querySelector('.db-table-body') as HTMLElement).style.paddingTop}|${el.querySelector('[data-row-id]')?.getAttribute('data-row-id')}`);
+      const settled = now === last;
+      last = now;
       return settled;
     })
     .toBe(true);
+  const heldId = await scroller.evaluate((el) => {
+    const box = el.getBoundingClientRect();
+    return document.elementFromPoint(box.left + 200, (Math.max(box.top, 0) + Math.min(box.bottom, window.innerHeight)) / 2)?.closest('[data-row-id]')?.getAttribute('data-row-id') ?? '';
+  });
+  expect(heldId).not.toBe('');
+  const heldRow = table.locator(`[role="row"][data-row-id="${heldId}"]`);
+  const yOf = () => heldRow.evaluate((el) => el.getBoundingClientRect().y);
+  const before = await yOf();
   const body = board(page).locator('.db-table-body');
   const padding = () => body.evaluate((el) => el.style.paddingTop);
   const padBefore = await padding();
