@@ -90,6 +90,7 @@ class WebWindow::Impl {
   }
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void onLinkMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void onReadyMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer self);
   static gboolean onShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer self);
   static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
@@ -303,6 +304,20 @@ void WebWindow::Impl::createContentManager() {
   const std::string detailed = "script-message-received::" + channel;
   signals_.connect(content, detailed.c_str(), G_CALLBACK(onLinkMessage), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, channel.c_str(), world.c_str());
+
+  if (settings_.readyLog.empty()) return;
+  const std::string readyWorld(app::kReadyWorld);
+  const std::string readyChannel(app::kReadyChannel);
+  const auto beacon =
+      app::readyBeaconScript("(marks) => window.webkit.messageHandlers." + readyChannel + ".postMessage(marks)");
+  GUnique<WebKitUserScript> beaconScript(webkit_user_script_new_for_world(
+      beacon.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      readyWorld.c_str(), nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, beaconScript.get());
+  const std::string readyDetailed = "script-message-received::" + readyChannel;
+  signals_.connect(content, readyDetailed.c_str(), G_CALLBACK(onReadyMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, readyChannel.c_str(),
+                                                                        readyWorld.c_str());
 }
 
 void WebWindow::Impl::setIcons() {
@@ -526,6 +541,15 @@ void WebWindow::Impl::onLinkMessage(WebKitUserContentManager*, WebKitJavascriptR
   if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
   GUnique<char> text(jsc_value_to_string(value));
   if (text) static_cast<Impl*>(self)->openOutside(text.get());
+}
+
+void WebWindow::Impl::onReadyMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
+  GUnique<char> text(jsc_value_to_string(value));
+  if (!text) return;
+  std::ofstream log(static_cast<Impl*>(self)->settings_.readyLog, std::ios::app | std::ios::binary);
+  log << text.get() << '\n';
 }
 
 gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
