@@ -63,6 +63,15 @@ export interface MapCanvasProps {
   states?: ReadonlyMap<string, IdeaState>;
   /** Keys the page handles; returning true stops the canvas's own handling. */
   onPageCommand?: (command: PageCommand) => boolean;
+  /** Proposed ideas drawn as faint ghosts, with their places and curves; they take no input. */
+  ghosts?: GhostCards;
+}
+
+/** Ghost ideas: records with ids starting "ghost:", where they stand, and their curves. */
+export interface GhostCards {
+  readonly nodes: readonly MapNode[];
+  readonly positions: Positions;
+  readonly lines: readonly CurveLine[];
 }
 
 /** A value held by the caller when it passes one, else by the component. */
@@ -93,7 +102,7 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * so pointer motion never re-renders the cards.
  */
 export function MapCanvas(props: MapCanvasProps) {
-  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand } = props;
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, ghosts } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
@@ -121,14 +130,16 @@ export function MapCanvas(props: MapCanvasProps) {
     const sizeOf = (node: MapNode) => measured.current.get(node.id) ?? estimateSize(node);
     layoutCache.current = { key, positions: computeLayout(snapshot, layout, { sizeOf }) };
   }
-  const positions = layoutCache.current.positions;
+  const laidOut = layoutCache.current.positions;
+  // Ghost ideas stand where their proposal puts them, over the layout.
+  const positions = useMemo(() => (ghosts && ghosts.positions.size > 0 ? new Map([...laidOut, ...ghosts.positions]) : laidOut), [laidOut, ghosts]);
 
   const lineCache = useRef(new Map<string, CurveLine>());
   const lines = useMemo(() => {
-    const next = reuseLines(lineCache.current, curveLines(snapshot, visible));
+    const next = reuseLines(lineCache.current, [...curveLines(snapshot, visible), ...(ghosts?.lines ?? [])]);
     lineCache.current = new Map(next.map((s) => [s.id, s]));
     return next;
-  }, [snapshot, visible]);
+  }, [snapshot, visible, ghosts]);
   const linesOf = useMemo(() => {
     const by = new Map<string, CurveLine[]>();
     for (const s of lines) {
@@ -156,7 +167,11 @@ export function MapCanvas(props: MapCanvasProps) {
       const estimate = estimateSize(node);
       scene.sizes.set(node.id, measured.current.get(node.id) ?? { w: node.width ?? estimate.w, h: estimate.h });
     }
-  }, [scene, positions, ordered, snapshot]);
+    for (const node of ghosts?.nodes ?? []) {
+      const el = cards.current.get(node.id);
+      scene.sizes.set(node.id, el && el.offsetWidth > 0 ? { w: el.offsetWidth, h: el.offsetHeight } : estimateSize(node));
+    }
+  }, [scene, positions, ordered, snapshot, ghosts]);
 
   // One frame after the layout or the number of visible ideas changes, lay out again with measured sizes.
   useEffect(() => {
@@ -423,7 +438,7 @@ export function MapCanvas(props: MapCanvasProps) {
         return true;
       }
       case 'move': {
-        const next = one ? arrowTarget(store, positions, one, { x: cmd.dx, y: cmd.dy }) : sel.length === 0 ? store.centralId : undefined;
+        const next = one ? arrowTarget(store, laidOut, one, { x: cmd.dx, y: cmd.dy }) : sel.length === 0 ? store.centralId : undefined;
         if (next) selectOnly(next, true);
         return true;
       }
@@ -547,6 +562,11 @@ export function MapCanvas(props: MapCanvasProps) {
               actions={actions}
             />
           );
+        })}
+        {ghosts?.nodes.map((node) => {
+          const p = positions.get(node.id);
+          if (!p) return null;
+          return <Card key={node.id} node={node} x={p.x} y={p.y} central={false} selected={false} rename={null} hidden={0} category={null} linkable={false} ghost actions={actions} />;
         })}
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
