@@ -15,6 +15,8 @@ import { extname, join, resolve } from 'node:path';
 
 const PAIRS = Number(process.env.TESK_BENCH_RUNS ?? 10);
 const binary = resolve(process.env.TESK_HOST_BIN ?? 'host/build/tesk');
+// Optional: an earlier build of the host (with --ready-log) run as a third arm, for before and after in one run.
+const earlier = process.env.TESK_HOST_EARLIER_BIN ? resolve(process.env.TESK_HOST_EARLIER_BIN) : undefined;
 const dist = resolve(process.env.TESK_DIST ?? 'dist');
 const SETTLE_MS = 4000; // idle time after the shell before the idle memory is read
 const PEAK_EVERY_MS = 250; // sparse, so sampling does not slow the start it measures
@@ -137,11 +139,11 @@ async function measure(start: () => ChildProcess, marks: () => Marks | undefined
   }
 }
 
-function runHost(display: string): Promise<Run> {
+function runHost(display: string, program = binary): Promise<Run> {
   const data = mkdtempSync(join(tmpdir(), 'tesk-bench-host-'));
   const log = join(data, 'ready.log');
   return measure(
-    () => spawn(binary, ['--data-dir', join(data, 'data'), '--ready-log', log], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }),
+    () => spawn(program, ['--data-dir', join(data, 'data'), '--ready-log', log], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }),
     () => (existsSync(log) && readFileSync(log, 'utf8').trim() ? (JSON.parse(readFileSync(log, 'utf8').split('\n')[0]) as Marks) : undefined),
   ).finally(() => rmSync(data, { recursive: true, force: true }));
 }
@@ -227,22 +229,25 @@ it('desktop host beside chromium in app mode', async () => {
   try {
     const host: Run[] = [];
     const browser: Run[] = [];
-    // Alternating, and each pair starts with the other arm, so neither always runs on a warmer machine.
+    const before: Run[] = [];
+    // Alternating, and each round starts with another arm, so none always runs on a warmer machine.
+    const arms: (() => Promise<void>)[] = [
+      async () => void host.push(await runHost(display)),
+      async () => void browser.push(await runChromium(display, url, reports)),
+      ...(earlier ? [async () => void before.push(await runHost(display, earlier))] : []),
+    ];
     for (let i = 0; i < PAIRS; i++) {
-      if (i % 2 === 0) {
-        host.push(await runHost(display));
-        browser.push(await runChromium(display, url, reports));
-      } else {
-        browser.push(await runChromium(display, url, reports));
-        host.push(await runHost(display));
-      }
+      for (let k = 0; k < arms.length; k++) await arms[(i + k) % arms.length]();
     }
     const h = summary('tesk (WebKitGTK)', host);
     const c = summary('chromium --app', browser);
-    console.info(
-      `[bench] ratios tesk/chromium: first paint ${(h.firstPaint / c.firstPaint).toFixed(2)}, shell ${(h.shell / c.shell).toFixed(2)}, ` +
-        `idle private ${(h.priv / c.priv).toFixed(2)}, idle PSS ${(h.pss / c.pss).toFixed(2)}, peak PSS ${(h.peakPss / c.peakPss).toFixed(2)}`,
-    );
+    const ratios = (name: string, m: ReturnType<typeof summary>) =>
+      console.info(
+        `[bench] ratios ${name}/chromium: first paint ${(m.firstPaint / c.firstPaint).toFixed(2)}, shell ${(m.shell / c.shell).toFixed(2)}, ` +
+          `idle private ${(m.priv / c.priv).toFixed(2)}, idle PSS ${(m.pss / c.pss).toFixed(2)}, peak PSS ${(m.peakPss / c.peakPss).toFixed(2)}`,
+      );
+    ratios('tesk', h);
+    if (earlier) ratios('earlier tesk', summary('earlier tesk', before));
     let packed = 0;
     for (const f of readdirSync(dist, { recursive: true }) as string[]) {
       const p = join(dist, f);
