@@ -35,7 +35,19 @@ export function cardWidth(node: MapNode): number {
   return node.width ?? estimateSize(node).w;
 }
 
-/** One idea on the canvas. Its place is a transform the canvas also writes directly while dragging. */
+/**
+ * Its place is written straight to the card by the canvas's motion whenever it
+ * changes (glides, jumps, drags), so a new place alone never re-renders it:
+ * a layout of a thousand ideas arriving costs no React work per card.
+ */
+function sameCard(prev: CardProps, next: CardProps): boolean {
+  for (const key of Object.keys(next) as (keyof CardProps)[]) {
+    if (key !== 'x' && key !== 'y' && prev[key] !== next[key]) return false;
+  }
+  return true;
+}
+
+/** One idea on the canvas, placed by a transform. */
 export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, actions }: CardProps) {
   const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '']
     .filter(Boolean)
@@ -91,7 +103,7 @@ export const Card = memo(function Card({ node, x, y, central, selected, state = 
       {linkable && <span className="map-card-link" title="Drag to link, or into space for a new branch" />}
     </div>
   );
-});
+}, sameCard);
 
 function RenameField({ node, first, actions }: { node: MapNode; first?: string; actions: CardActions }) {
   const ref = useRef<HTMLInputElement>(null);

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { computeLayout, estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
+import { estimateSize, visibleIds, type MapSize, type Point } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
 import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
@@ -19,6 +19,7 @@ import { useCardMotion } from './useCardMotion';
 import { usePointerInput } from './usePointerInput';
 import { useStore } from '../../core/react/useStore';
 import { useViewport } from './useViewport';
+import { useLayoutPositions } from './useLayoutPositions';
 import './mapCanvas.css';
 
 /** What the page around the canvas asks of it (toolbar buttons). */
@@ -116,12 +117,10 @@ export function MapCanvas(props: MapCanvasProps) {
   const measured = useRef(new Map<string, MapSize>());
   const [remeasure, setRemeasure] = useState(0);
   const key = useMemo(() => layoutKey(snapshot, visible, remeasure), [snapshot, visible, remeasure]);
-  const layoutCache = useRef<{ key: string; positions: Positions } | null>(null);
-  if (layoutCache.current?.key !== key) {
-    const sizeOf = (node: MapNode) => measured.current.get(node.id) ?? estimateSize(node);
-    layoutCache.current = { key, positions: computeLayout(snapshot, layout, { sizeOf }) };
-  }
-  const positions = layoutCache.current.positions;
+  const placement = useLayoutPositions({ snapshot, visible, layout, layoutKey: key, sizes: () => measured.current });
+  const positions = placement.positions;
+  // Drawing follows the layout the shown positions belong to, so a pending switch changes nothing yet.
+  const placedLayout = placement.layout;
 
   const lineCache = useRef(new Map<string, CurveLine>());
   const lines = useMemo(() => {
@@ -140,7 +139,7 @@ export function MapCanvas(props: MapCanvasProps) {
     }
     return by;
   }, [lines]);
-  const style = curveStyle(layout);
+  const style = curveStyle(placedLayout);
   const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
 
   // The latest values, for handlers that live longer than one render.
@@ -194,9 +193,9 @@ export function MapCanvas(props: MapCanvasProps) {
   }, [visible, selection, setSelection]);
 
   const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, lineCache }), []);
-  const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout });
+  const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout: placedLayout, pending: placement.pending });
 
-  useViewport({ scene, store, readOnly, elements, positions, layout, rename });
+  useViewport({ scene, store, readOnly, elements, positions, layout: placedLayout, rename });
 
   // ---- actions ----
 

@@ -11,12 +11,28 @@ interface CardMotionOptions {
   elements: CanvasElements;
   positions: Positions;
   layout: string;
+  /** New positions are being computed; the view counts as moving until they are in place. */
+  pending?: boolean;
 }
 
 /** Card motion outside React: direct writes for drags, and glides when positions change. */
-export function useCardMotion({ scene, live, elements, positions, layout }: CardMotionOptions) {
+export function useCardMotion({ scene, live, elements, positions, layout, pending = false }: CardMotionOptions) {
   const { cards, curves } = elements;
   const rootRef = elements.root;
+  // "data-moving" says cards are gliding, or that a layout is on its way.
+  const gliding = useRef(false);
+  const waiting = useRef(pending);
+  const markMoving = useCallback(() => {
+    const root = rootRef.current;
+    if (!root) return;
+    if (gliding.current) root.setAttribute('data-moving', 'cards');
+    else if (waiting.current) root.setAttribute('data-moving', 'layout');
+    else root.removeAttribute('data-moving');
+  }, [rootRef]);
+  useLayoutEffect(() => {
+    waiting.current = pending;
+    markMoving();
+  }, [pending, markMoving]);
   // What the DOM shows, which differs from the targets while cards move.
   const displayed = useRef(new Map<string, Point>());
   /** Writes moving cards and their curves straight to the DOM, outside React. */
@@ -56,30 +72,42 @@ export function useCardMotion({ scene, live, elements, positions, layout }: Card
     const plan = reduced ? new Map<string, Tween>() : tweenPlan(shown, positions, live.current.snapshot.parentOf);
     const dur = tweenLayout.current !== layout ? LAYOUT_TWEEN_MS : TWEEN_MS;
     tweenLayout.current = layout;
+    // Cards and curves are not re-rendered for a new place: whatever does not glide jumps here.
+    const jumps = new Map<string, Point>();
+    for (const [id, to] of positions) {
+      const was = shown.get(id);
+      if (was && (was.x !== to.x || was.y !== to.y) && (!plan.has(id) || typeof requestAnimationFrame !== 'function')) jumps.set(id, to);
+    }
+    if (jumps.size > 0) drawMoved(jumps);
     if (plan.size === 0 || typeof requestAnimationFrame !== 'function') return;
     drawMoved(new Map([...plan].map(([id, t]) => [id, t.from])));
-    const root = rootRef.current;
-    root?.setAttribute('data-moving', 'cards');
+    gliding.current = true;
+    markMoving();
     const start = performance.now();
     tweenFrame.current = requestAnimationFrame(function step(now) {
       const eased = easeInOutCubic((now - start) / dur);
       drawMoved(new Map([...plan].map(([id, t]) => [id, between(t, eased)])));
       tweenFrame.current = eased < 1 ? requestAnimationFrame(step) : null;
-      if (tweenFrame.current === null) root?.removeAttribute('data-moving');
+      if (tweenFrame.current === null) {
+        gliding.current = false;
+        markMoving();
+      }
     });
     return () => {
       if (tweenFrame.current !== null) cancelAnimationFrame(tweenFrame.current);
       tweenFrame.current = null;
-      root?.removeAttribute('data-moving');
+      gliding.current = false;
+      markMoving();
     };
-  }, [positions, layout, drawMoved, live, rootRef]);
+  }, [positions, layout, drawMoved, live, markMoving]);
 
   /** Ends a running glide at once, every card at its target (a drag takes over). */
   const finishTween = useCallback(() => {
     if (tweenFrame.current === null) return;
     cancelAnimationFrame(tweenFrame.current);
     tweenFrame.current = null;
-    rootRef.current?.removeAttribute('data-moving');
+    gliding.current = false;
+    markMoving();
     const targets = live.current.positions;
     const off = new Map<string, Point>();
     for (const [id, p] of displayed.current) {
@@ -87,7 +115,7 @@ export function useCardMotion({ scene, live, elements, positions, layout }: Card
       if (to && (to.x !== p.x || to.y !== p.y)) off.set(id, to);
     }
     drawMoved(off);
-  }, [drawMoved, live, rootRef]);
+  }, [drawMoved, live, markMoving]);
 
   return { drawMoved, finishTween };
 }
