@@ -274,6 +274,28 @@ test('content survives a reload', async ({ page }) => {
   await expect(editor.locator('li[data-type="taskItem"] input')).toBeChecked();
 });
 
+test('after a reload, Home, Ctrl+Home and Ctrl+End put the caret where they say', async ({ page }) => {
+  await newPage(page);
+  await toEnd(page);
+  await page.keyboard.type('first line');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('second line');
+  await reloadPage(page);
+  const editor = body(page);
+  await editor.getByText('second line').click();
+  await page.keyboard.press('End');
+  await page.keyboard.press('Home');
+  await page.keyboard.type('A');
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.type('B');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('C');
+  await expect(editor.locator('p').nth(0)).toHaveText('Bfirst line');
+  await expect(editor.locator('p').nth(1)).toHaveText('Asecond line');
+  // The page keeps an empty line after its last block, so C starts the line above it.
+  await expect(editor.locator('p')).toHaveText(['Bfirst line', 'Asecond line', 'C', '']);
+});
+
 test('a Ctrl-click on a link opens it outside; a plain click only places the caret', async ({ page }) => {
   await page.addInitScript(() => {
     const w = window as unknown as { opened: unknown[][] };

@@ -9,15 +9,15 @@ export function createMemoryProvider(initial: readonly StoredPair[] = []): Stora
   /** The stored state of each document. */
   readonly stored: Map<string, Uint8Array>;
 } {
-  const stored = new Map<string, Uint8Array>();
-  for (const [name, update] of initial) stored.set(name, mergeInto(stored.get(name), update));
+  const stored = new MergingMap();
+  for (const [name, update] of initial) stored.append(name, update);
   const loadOrigin = { memoryProvider: true };
 
   const provider = ((name: string, doc: Y.Doc): PersistenceHandle => {
     let destroyed = false;
     const onUpdate = (update: Uint8Array, origin: unknown) => {
       if (destroyed || origin === loadOrigin) return;
-      stored.set(name, mergeInto(stored.get(name), update));
+      stored.append(name, update);
     };
     doc.on('update', onUpdate);
     const state = stored.get(name);
@@ -40,11 +40,79 @@ export function createMemoryProvider(initial: readonly StoredPair[] = []): Stora
   provider.list = async () => [...stored.keys()];
   provider.replaceAll = async (pairs) => {
     stored.clear();
-    for (const [name, update] of pairs) stored.set(name, mergeInto(stored.get(name), update));
+    for (const [name, update] of pairs) stored.append(name, update);
   };
   return provider;
 }
 
-function mergeInto(previous: Uint8Array | undefined, update: Uint8Array): Uint8Array {
-  return previous ? Y.mergeUpdates([previous, update]) : update;
+// Merging every update into the whole state as it arrives made a long run of
+// small updates quadratic. Updates wait in a list and are merged in one pass
+// when the state is read, or when the list grows long.
+const MERGE_AT = 512;
+
+class MergingMap extends Map<string, Uint8Array> {
+  private readonly pending = new Map<string, Uint8Array[]>();
+
+  append(name: string, update: Uint8Array): void {
+    const list = this.pending.get(name);
+    if (!list) {
+      this.pending.set(name, [update]);
+      if (!super.has(name)) super.set(name, update);
+      return;
+    }
+    list.push(update);
+    if (list.length >= MERGE_AT) this.settle(name);
+  }
+
+  private settle(name: string): void {
+    const list = this.pending.get(name);
+    if (!list) return;
+    this.pending.delete(name);
+    const previous = super.get(name);
+    const parts = previous && previous !== list[0] ? [previous, ...list] : list;
+    super.set(name, parts.length === 1 ? parts[0] : Y.mergeUpdates(parts));
+  }
+
+  private settleAll(): void {
+    for (const name of [...this.pending.keys()]) this.settle(name);
+  }
+
+  override get(name: string): Uint8Array | undefined {
+    this.settle(name);
+    return super.get(name);
+  }
+
+  override set(name: string, value: Uint8Array): this {
+    this.pending.delete(name);
+    return super.set(name, value);
+  }
+
+  override delete(name: string): boolean {
+    this.pending.delete(name);
+    return super.delete(name);
+  }
+
+  override clear(): void {
+    this.pending.clear();
+    super.clear();
+  }
+
+  override values(): MapIterator<Uint8Array> {
+    this.settleAll();
+    return super.values();
+  }
+
+  override entries(): MapIterator<[string, Uint8Array]> {
+    this.settleAll();
+    return super.entries();
+  }
+
+  override forEach(fn: (value: Uint8Array, key: string, map: Map<string, Uint8Array>) => void, thisArg?: unknown): void {
+    this.settleAll();
+    super.forEach(fn, thisArg);
+  }
+
+  override [Symbol.iterator](): MapIterator<[string, Uint8Array]> {
+    return this.entries();
+  }
 }

@@ -136,6 +136,29 @@ describe('DocRegistry', () => {
   });
 });
 
+describe('memory provider', () => {
+  it('keeps every update of a long run, read between writes or only at the end', () => {
+    for (const readEvery of [0, 1, 7, 600]) {
+      const provider = createMemoryProvider();
+      const doc = new Y.Doc();
+      const handle = provider('page:a', doc);
+      const text = doc.getText('t');
+      for (let i = 0; i < 1300; i++) {
+        text.insert(text.length, String(i % 10));
+        if (readEvery && i % readEvery === 0) expect(provider.stored.get('page:a')).toBeInstanceOf(Uint8Array);
+      }
+      void handle.destroy();
+      const copy = new Y.Doc();
+      Y.applyUpdate(copy, provider.stored.get('page:a')!);
+      expect(copy.getText('t').toString()).toBe(text.toString());
+      expect([...provider.stored.values()]).toHaveLength(1);
+      const again = new Y.Doc();
+      void provider('page:a', again);
+      expect(again.getText('t').length).toBe(1300);
+    }
+  });
+});
+
 describe('IndexedDB update log', () => {
   it('stores each update and loads them back in one transaction', async () => {
     const dbName = freshName();

@@ -416,8 +416,9 @@ function rangeStart(doc: PmNode, index: number): number {
 }
 
 /**
- * Draws a long page windowed. Ctrl+Home and Ctrl+End are handled here, as the
- * browser's own would stop at the last drawn block.
+ * Draws a long page windowed. Ctrl+Home and Ctrl+End are handled here on every
+ * page: the browser's own would stop at the last drawn block of a long page,
+ * and after a reload Chromium's sometimes leaves the caret where it was.
  */
 export function longPagePlugin(): Plugin<LongPageState | null> {
   const id = String(++editorCount);
@@ -441,7 +442,6 @@ export function longPagePlugin(): Plugin<LongPageState | null> {
       attributes: (state): Record<string, string> => (longPageKey.getState(state) ? { 'data-long': id } : {}),
       decorations: (state) => longPageKey.getState(state)?.decorations ?? null,
       handleKeyDown: (view, event) => {
-        if (!longPageKey.getState(view.state)) return false;
         if (!(event.ctrlKey || event.metaKey) || event.altKey || (event.key !== 'Home' && event.key !== 'End')) return false;
         const { doc } = view.state;
         const target = event.key === 'Home' ? TextSelection.atStart(doc) : TextSelection.atEnd(doc);
