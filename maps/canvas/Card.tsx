@@ -2,6 +2,7 @@ import { memo, useLayoutEffect, useRef } from 'react';
 import { estimateSize } from '../layouts';
 import type { MapNode } from '../types';
 import type { RenameState } from './canvasContext';
+import { breathOf } from './motion';
 import { colourOf } from './palette';
 
 
@@ -47,6 +48,12 @@ function sameCard(prev: CardProps, next: CardProps): boolean {
   return true;
 }
 
+/** The card's own breathing clock, read by the canvas's breathing animation. */
+function breathStyle(id: string): Record<string, string> {
+  const { period, delay } = breathOf(id);
+  return { '--breath-period': `${period.toFixed(3)}s`, '--breath-delay': `${delay.toFixed(3)}s` };
+}
+
 /** One idea on the canvas, placed by a transform. */
 export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, actions }: CardProps) {
   const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '']
@@ -62,7 +69,7 @@ export const Card = memo(function Card({ node, x, y, central, selected, state = 
       role="treeitem"
       aria-selected={selected}
       aria-label={node.title || 'Untitled'}
-      style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)` }}
+      style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)`, ...breathStyle(node.id) }}
     >
       <div className="map-card-row">
         <span className="map-card-dot" aria-hidden="true" />

@@ -20,6 +20,9 @@ import { usePointerInput } from './usePointerInput';
 import { useStore } from '../../core/react/useStore';
 import { useViewport } from './useViewport';
 import { useLayoutPositions } from './useLayoutPositions';
+import { Minimap } from './Minimap';
+import { colourOf, type PaletteColour } from './palette';
+import type { CanvasTheme } from './theme';
 import './mapCanvas.css';
 
 /** What the page around the canvas asks of it (toolbar buttons). */
@@ -64,6 +67,14 @@ export interface MapCanvasProps {
   states?: ReadonlyMap<string, IdeaState>;
   /** Keys the page handles; returning true stops the canvas's own handling. */
   onPageCommand?: (command: PageCommand) => boolean;
+  /** Cards slowly breathe (the living animation, on small maps). */
+  breathing?: boolean;
+  /** The faint neural texture behind the map. */
+  texture?: boolean;
+  /** The minimap in the lower right corner. */
+  minimap?: boolean;
+  /** The canvas theme in effect, for what is drawn on a canvas rather than styled. */
+  theme?: CanvasTheme;
 }
 
 /** A value held by the caller when it passes one, else by the component. */
@@ -94,7 +105,7 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * so pointer motion never re-renders the cards.
  */
 export function MapCanvas(props: MapCanvasProps) {
-  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand } = props;
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, breathing = false, texture = false, minimap = false, theme = 'dark' } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
@@ -140,6 +151,7 @@ export function MapCanvas(props: MapCanvasProps) {
     return by;
   }, [lines]);
   const style = curveStyle(placedLayout);
+  const colours = useMemo(() => new Map<string, PaletteColour>(ordered.map((n) => [n.id, n.id === snapshot.meta.centralNodeId ? 'gold' : colourOf(n)])), [ordered, snapshot.meta.centralNodeId]);
   const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
 
   // The latest values, for handlers that live longer than one render.
@@ -497,6 +509,7 @@ export function MapCanvas(props: MapCanvasProps) {
     <div
       ref={rootRef}
       className="map-canvas"
+      data-breathing={breathing ? '' : undefined}
       tabIndex={0}
       role="tree"
       aria-label={label}
@@ -510,6 +523,7 @@ export function MapCanvas(props: MapCanvasProps) {
       onKeyDown={onKeyDown}
       onKeyUp={onKeyUp}
     >
+      {texture && <div className="map-texture" aria-hidden="true" />}
       <div ref={worldRef} className="map-world">
         {outlines.length > 0 && (
           <svg className="map-edges map-groups" width="1" height="1" aria-hidden="true">
@@ -549,6 +563,7 @@ export function MapCanvas(props: MapCanvasProps) {
         })}
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
+      {minimap && <Minimap scene={scene} lines={lines} colours={colours} theme={theme} />}
       {!readOnly && ordered.length <= 1 && (
         <p className="map-hint">Select the idea and press Tab to grow a branch · F2 or a click on its title renames it · double-click empty space for a new idea · drag the gold dot to link</p>
       )}

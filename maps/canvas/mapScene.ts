@@ -45,6 +45,13 @@ export function detailLevel(zoom: number, cards: number): 'far' | 'mid' | 'near'
   return zoom < 0.7 ? 'mid' : 'near';
 }
 
+/** Tells its listeners that cards were placed again. */
+class MoveChannel extends Listenable {
+  notify(): void {
+    this.emit();
+  }
+}
+
 /** One per open map view: the viewport, card positions and sizes, and what lies on screen. */
 export class MapScene extends Listenable {
   private view: MapViewport = { x: 0, y: 0, zoom: 1 };
@@ -53,6 +60,8 @@ export class MapScene extends Listenable {
   insets: Insets = { top: 58, right: 0, bottom: 0, left: 0 };
   readonly pos = new Map<string, Point>();
   readonly sizes = new Map<string, MapSize>();
+  /** Fires after cards are placed (the minimap redraws). */
+  readonly moved = new MoveChannel();
 
   get viewport(): MapViewport {
     return this.view;
@@ -121,6 +130,13 @@ export class MapScene extends Listenable {
     this.pos.clear();
     for (const [id, p] of positions) this.pos.set(id, p);
     for (const id of [...this.sizes.keys()]) if (!positions.has(id)) this.sizes.delete(id);
+    this.moved.notify();
+  }
+
+  /** Puts the world point at the centre of the view, at the same zoom. */
+  centreOn(p: Point): void {
+    const { zoom } = this.view;
+    this.setViewport({ x: this.width / 2 - p.x * zoom, y: this.height / 2 - p.y * zoom, zoom });
   }
 
   sizeOf(id: string): MapSize {

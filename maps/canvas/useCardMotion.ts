@@ -3,6 +3,7 @@ import type { Point, Positions } from '../layouts';
 import type { CanvasElements, CanvasLive } from './canvasContext';
 import { edgeDrawing, type CurveLine } from './curves';
 import type { MapScene } from './mapScene';
+import { systemMotion } from './motion';
 import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
 
 interface CardMotionOptions {
@@ -68,7 +69,7 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
   useLayoutEffect(() => {
     const shown = displayed.current;
     displayed.current = new Map(positions);
-    const reduced = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+    const reduced = systemMotion.reduced;
     const plan = reduced ? new Map<string, Tween>() : tweenPlan(shown, positions, live.current.snapshot.parentOf);
     const dur = tweenLayout.current !== layout ? LAYOUT_TWEEN_MS : TWEEN_MS;
     tweenLayout.current = layout;

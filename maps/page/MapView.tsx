@@ -1,9 +1,12 @@
-import { Download, Keyboard, Link2, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
+import { Download, Keyboard, Link2, Maximize, Minus, PanelRight, Plus, Redo2, Search, Sparkles, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
 import { MapCanvas, type MapCanvasHandle, type MapCanvasProps, type PageCommand } from '../canvas/MapCanvas';
 import { MapScene } from '../canvas/mapScene';
+import { minimapShown } from '../canvas/minimap';
+import { resolveCanvasTheme, type CanvasTheme } from '../canvas/theme';
+import { ANIMATION_SWITCH_TITLES, animationState, breathingOn, systemMotion } from '../canvas/motion';
 import { useStore } from '../../core/react/useStore';
 import type { Versioned } from '../../core/shared/listenable';
 import { LAYOUT_LABELS } from '../layouts';
@@ -51,10 +54,9 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
 
 const EMPTY: ReadonlySet<string> = new Set();
 
-/** The canvas theme in effect: "app" follows the application's theme on the root element. */
-function canvasThemeNow(pref: 'dark' | 'light' | 'app'): 'dark' | 'light' {
-  if (pref !== 'app') return pref;
-  return typeof document !== 'undefined' && document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+/** The canvas theme in effect, following the application's theme on the root element for "app". */
+function canvasThemeNow(pref: 'dark' | 'light' | 'app'): CanvasTheme {
+  return resolveCanvasTheme(pref, typeof document === 'undefined' ? null : document.documentElement.getAttribute('data-theme'));
 }
 /** The panel's width on a wide window; narrower windows get it over the lower part of the view. */
 const PANEL_WIDTH = 344;
@@ -100,6 +102,11 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const [sheet, setSheet] = useState(false);
   const panelShown = useStore(mapPrefs, (p) => p.get().panel);
   const canvasTheme = useStore(mapPrefs, (p) => p.get().canvas);
+  const texture = useStore(mapPrefs, (p) => p.get().texture);
+  const minimapPref = useStore(mapPrefs, (p) => p.get().minimap);
+  const animationPref = useStore(mapPrefs, (p) => p.get().animation);
+  const reducedMotion = useStore(systemMotion, (m) => m.reduced);
+  const animation = animationState(animationPref, reducedMotion);
   const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
   const chooseView = (choice: ViewChoice) => {
     setViewChoice(choice);
@@ -350,6 +357,17 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           <Search size={15} />
         </button>
         <FilterMenu choices={choices} filter={filter} onChange={setFilter} />
+        <button
+          type="button"
+          className={`map-tool${animation === 'on' ? ' is-active' : ''}`}
+          title={ANIMATION_SWITCH_TITLES[animation]}
+          aria-label="Living animation"
+          aria-pressed={animation === 'on'}
+          disabled={animation === 'reduced'}
+          onClick={() => mapPrefs.set({ animation: !animationPref })}
+        >
+          <Sparkles size={15} />
+        </button>
         <ToolbarMenu
           label="Export"
           title="Export or import"
@@ -416,6 +434,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           onSelectedEdgeChange={setSelectedEdge}
           states={looks.states}
           onPageCommand={onPageCommand}
+          breathing={breathingOn(animation, viewChoice === 'canvas', ordered.length)}
+          texture={texture}
+          minimap={minimapShown(minimapPref, viewChoice === 'canvas', ordered.length)}
+          theme={canvasThemeNow(canvasTheme)}
         />
         {search.open && (
           <SearchBar
