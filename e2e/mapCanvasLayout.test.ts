@@ -6,6 +6,11 @@ import { importJSON, MapStore, parseMapJSON } from '../maps/store';
 // A 1,000-idea map switched to the force layout: the window keeps answering
 // while the layout is computed, and the cards end where the layout puts them.
 
+interface Probe {
+  __ticks: number[];
+  __pending: { start: number | null; end: number | null };
+}
+
 /** A map file of n ideas: short titles only, so a card is the same size at every zoom. */
 function bigMapFile(n: number) {
   const nodes = [];
@@ -43,17 +48,17 @@ test('the force layout of 1,000 ideas is computed while the window keeps answeri
   await expect(canvas.locator('[data-idea]')).toHaveCount(1000);
   await expect(canvas).not.toHaveAttribute('data-moving');
 
-  // A probe timer notes when it gets a turn; the layout is computed between the menu choice and the cards starting to move.
+  // A probe timer notes when it gets a turn, and the page notes when the canvas marks the layout pending and when it is done.
   await page.evaluate(() => {
-    const w = window as unknown as { __ticks: number[]; __pendingEnd: number | null };
+    const w = window as unknown as Probe;
     w.__ticks = [];
-    w.__pendingEnd = null;
-    const tick = () => w.__ticks.push(performance.now());
-    setInterval(tick, 10);
+    w.__pending = { start: null, end: null };
+    setInterval(() => w.__ticks.push(performance.now()), 10);
     const root = document.querySelector('.map-canvas')!;
     new MutationObserver(() => {
-      if (w.__pendingEnd === null && root.getAttribute('data-moving') !== 'layout' && w.__ticks.length > 0 && root.hasAttribute('data-seen-pending')) w.__pendingEnd = performance.now();
-      if (root.getAttribute('data-moving') === 'layout') root.setAttribute('data-seen-pending', '');
+      const moving = root.getAttribute('data-moving');
+      if (moving === 'layout' && w.__pending.start === null) w.__pending.start = performance.now();
+      else if (moving !== 'layout' && w.__pending.start !== null && w.__pending.end === null) w.__pending.end = performance.now();
     }).observe(root, { attributes: true, attributeFilter: ['data-moving'] });
   });
   await page.getByTitle('Layout').click();
@@ -66,22 +71,26 @@ test('the force layout of 1,000 ideas is computed while the window keeps answeri
   await page.evaluate(
     () =>
       new Promise<void>((resolve) => {
-        const w = window as unknown as { __pendingEnd: number | null };
-        const check = () => (w.__pendingEnd !== null ? resolve() : setTimeout(check, 50));
+        const w = window as unknown as Probe;
+        const check = () => (w.__pending.end !== null ? resolve() : setTimeout(check, 50));
         check();
       }),
   );
-  const root = page.locator('.map-canvas');
-  await expect(root).not.toHaveAttribute('data-moving', { timeout: 60_000 });
-  const { ticks, pendingEnd } = await page.evaluate(() => {
-    const w = window as unknown as { __ticks: number[]; __pendingEnd: number | null };
-    return { ticks: w.__ticks, pendingEnd: w.__pendingEnd };
-  });
-  expect(pendingEnd).not.toBeNull();
+  await expect(page.locator('.map-canvas')).not.toHaveAttribute('data-moving', { timeout: 60_000 });
   await expect(page.getByTitle('Layout')).toHaveText('Force-directed');
-  const during = [chosen, ...ticks.filter((t) => t > chosen && t < pendingEnd!), pendingEnd!];
+  const { ticks, pending } = await page.evaluate(() => {
+    const w = window as unknown as Probe;
+    return { ticks: w.__ticks, pending: w.__pending };
+  });
+  const { start, end } = pending as { start: number; end: number };
+  expect(start).toBeGreaterThan(chosen);
+  // While the layout is computed (from the canvas marking it pending to its positions taking over) the window keeps answering.
+  const during = [start, ...ticks.filter((t) => t > start && t < end), end];
   const gaps = during.slice(1).map((t, i) => t - during[i]);
-  console.log(`[journey] force layout of 1,000 ideas pending for ${Math.round(pendingEnd! - chosen)} ms, longest gap between probe turns ${Math.round(Math.max(...gaps))} ms`);
+  const withClick = [chosen, ...ticks.filter((t) => t > chosen && t < end), end];
+  const clickGap = Math.max(...withClick.slice(1).map((t, i) => t - withClick[i]));
+  console.log(`[journey] force layout of 1,000 ideas pending for ${Math.round(end - start)} ms; longest wait for the probe ${Math.round(Math.max(...gaps))} ms (${Math.round(clickGap)} ms counting the menu click)`);
+  expect(end - start).toBeGreaterThan(200);
   expect(Math.max(...gaps)).toBeLessThan(100);
 
   // Where the cards stand, in world units, and the sizes they were laid out with.
@@ -100,4 +109,37 @@ test('the force layout of 1,000 ideas is computed while the window keeps answeri
   expect(drawn.every((d) => d.w > 0)).toBe(true);
   const off = drawn.filter((d) => Math.abs(d.x - expected.get(d.id)!.x) > 0.5 || Math.abs(d.y - expected.get(d.id)!.y) > 0.5);
   expect(off).toEqual([]);
+});
+
+test('far away, minor ideas are drawn as coloured marks in place of their cards', async ({ page }) => {
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'Open a sample map' }).click();
+  const canvas = page.getByRole('tree', { name: 'Acute Coronary Syndrome' });
+  const minor = canvas.getByRole('treeitem', { name: 'Hypertension' });
+  await expect(minor).toBeVisible();
+  const id = (await minor.getAttribute('data-idea'))!;
+  // Zoomed out with the keyboard, past the far threshold of 0.2 for a map of 36 cards.
+  await canvas.focus();
+  await page.keyboard.press('0');
+  await expect(page.getByLabel('Zoom', { exact: true })).toHaveText('100%');
+  for (let i = 0; i < 8; i++) await page.keyboard.press('-');
+  await expect(page.getByLabel('Zoom', { exact: true })).toHaveText('17%');
+  await expect(canvas).toHaveAttribute('data-detail', 'far');
+  await expect(canvas.locator(`[data-idea="${id}"]`)).toBeHidden();
+  await expect(canvas.getByRole('treeitem', { name: 'Risk factors' })).toBeVisible();
+  // The activity layer has drawn a mark where the hidden card is.
+  const drawn = await page.locator('.map-activity').evaluate((el, id) => {
+    const c = el as HTMLCanvasElement;
+    const card = document.querySelector<HTMLElement>(`[data-idea="${id}"]`)!;
+    const r = card.getBoundingClientRect();
+    const box = c.getBoundingClientRect();
+    const ratio = c.width / box.width;
+    const x = Math.round((r.left + r.width / 2 - box.left) * ratio);
+    const y = Math.round((r.top + r.height / 2 - box.top) * ratio);
+    return c.getContext('2d')!.getImageData(x - 2, y - 2, 5, 5).data.some((v, i) => i % 4 === 3 && v > 0);
+  }, id);
+  expect(drawn).toBe(true);
+  // Back near, the card is a card again.
+  await page.keyboard.press('0');
+  await expect(minor).toBeVisible();
 });

@@ -21,6 +21,9 @@ import { useStore } from '../../core/react/useStore';
 import { useViewport } from './useViewport';
 import { useLayoutPositions } from './useLayoutPositions';
 import { Minimap } from './Minimap';
+import { ActivityOverlay, type ActivityHandle } from './ActivityOverlay';
+import { systemMotion } from './motion';
+import { useLighting } from './useLighting';
 import { colourOf, type PaletteColour } from './palette';
 import type { CanvasTheme } from './theme';
 import './mapCanvas.css';
@@ -71,6 +74,8 @@ export interface MapCanvasProps {
   breathing?: boolean;
   /** The faint neural texture behind the map. */
   texture?: boolean;
+  /** The living animation runs: impulses and sparks along the curves. */
+  living?: boolean;
   /** The minimap in the lower right corner. */
   minimap?: boolean;
   /** The canvas theme in effect, for what is drawn on a canvas rather than styled. */
@@ -105,7 +110,7 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * so pointer motion never re-renders the cards.
  */
 export function MapCanvas(props: MapCanvasProps) {
-  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, breathing = false, texture = false, minimap = false, theme = 'dark' } = props;
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, breathing = false, texture = false, minimap = false, theme = 'dark', living = false } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
@@ -119,6 +124,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const cards = useRef(new Map<string, HTMLElement>());
   const curves = useRef(new Map<string, SVGGElement>());
   const space = useRef(false);
+  const activity = useRef<ActivityHandle>(null);
 
   // ---- what is drawn ----
 
@@ -153,6 +159,16 @@ export function MapCanvas(props: MapCanvasProps) {
   const style = curveStyle(placedLayout);
   const colours = useMemo(() => new Map<string, PaletteColour>(ordered.map((n) => [n.id, n.id === snapshot.meta.centralNodeId ? 'gold' : colourOf(n)])), [ordered, snapshot.meta.centralNodeId]);
   const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
+
+  // At far zoom only these stay real cards; the activity layer draws marks for the rest.
+  const keptAtFar = useCallback(
+    (id: string) => {
+      const node = snapshot.nodes.get(id);
+      return !node || node.size >= 3 || selection.has(id) || rename?.id === id || states?.get(id) === 'current';
+    },
+    [snapshot, selection, rename, states],
+  );
+  const dimmed = useMemo(() => new Set(states ? [...states].filter(([, s]) => s === 'dim').map(([id]) => id) : []), [states]);
 
   // The latest values, for handlers that live longer than one render.
   const live = useRef({ snapshot, positions, selection, linesOf, style, layout, ordered });
@@ -208,6 +224,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout: placedLayout, pending: placement.pending });
 
   useViewport({ scene, store, readOnly, elements, positions, layout: placedLayout, rename });
+  const lighting = useLighting(elements, linesOf, selection);
 
   // ---- actions ----
 
@@ -320,7 +337,8 @@ export function MapCanvas(props: MapCanvasProps) {
         setSelectedEdge(existing.id);
         return;
       }
-      store.addEdge(a, b, { strength: 2 });
+      const id = store.addEdge(a, b, { strength: 2 });
+      if (id && !systemMotion.reduced) activity.current?.formLink(id, a);
     },
     [readOnly, store, setSelectedEdge, setSelection],
   );
@@ -518,12 +536,27 @@ export function MapCanvas(props: MapCanvasProps) {
       onPointerMove={onPointerMove}
       onPointerUp={onPointerUp}
       onPointerCancel={onPointerCancel}
+      onPointerOver={lighting.onPointerOver}
+      onPointerLeave={lighting.onPointerLeave}
       onDoubleClick={onDoubleClick}
       onContextMenu={(e) => e.preventDefault()}
       onKeyDown={onKeyDown}
       onKeyUp={onKeyUp}
     >
       {texture && <div className="map-texture" aria-hidden="true" />}
+      <ActivityOverlay
+        ref={activity}
+        scene={scene}
+        live={living}
+        lines={lines}
+        linesOf={linesOf}
+        style={style}
+        selection={selection}
+        keptAtFar={keptAtFar}
+        dimmed={dimmed}
+        colours={colours}
+        theme={theme}
+      />
       <div ref={worldRef} className="map-world">
         {outlines.length > 0 && (
           <svg className="map-edges map-groups" width="1" height="1" aria-hidden="true">

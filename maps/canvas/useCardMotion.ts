@@ -6,6 +6,10 @@ import type { MapScene } from './mapScene';
 import { systemMotion } from './motion';
 import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
 
+/** At most this many ideas appearing together are marked fresh, for this long. */
+const FRESH_MAX = 60;
+const FRESH_MS = 700;
+
 interface CardMotionOptions {
   scene: MapScene;
   live: RefObject<CanvasLive>;
@@ -73,6 +77,15 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
     const plan = reduced ? new Map<string, Tween>() : tweenPlan(shown, positions, live.current.snapshot.parentOf);
     const dur = tweenLayout.current !== layout ? LAYOUT_TWEEN_MS : TWEEN_MS;
     tweenLayout.current = layout;
+    // A few ideas appearing at once sprout: a short growing mark on the new cards.
+    if (shown.size > 0 && !reduced) {
+      const fresh = [...positions.keys()].filter((id) => !shown.has(id));
+      if (fresh.length > 0 && fresh.length <= FRESH_MAX) {
+        const els = fresh.map((id) => cards.current.get(id)).filter((el): el is HTMLElement => !!el);
+        els.forEach((el) => el.classList.add('is-fresh'));
+        setTimeout(() => els.forEach((el) => el.classList.remove('is-fresh')), FRESH_MS);
+      }
+    }
     // Cards and curves are not re-rendered for a new place: whatever does not glide jumps here.
     const jumps = new Map<string, Point>();
     for (const [id, to] of positions) {
@@ -100,7 +113,7 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
       gliding.current = false;
       markMoving();
     };
-  }, [positions, layout, drawMoved, live, markMoving]);
+  }, [positions, layout, drawMoved, live, markMoving, cards]);
 
   /** Ends a running glide at once, every card at its target (a drag takes over). */
   const finishTween = useCallback(() => {

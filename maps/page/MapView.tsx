@@ -436,6 +436,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           onPageCommand={onPageCommand}
           breathing={breathingOn(animation, viewChoice === 'canvas', ordered.length)}
           texture={texture}
+          living={animation === 'on' && viewChoice === 'canvas'}
           minimap={minimapShown(minimapPref, viewChoice === 'canvas', ordered.length)}
           theme={canvasThemeNow(canvasTheme)}
         />
