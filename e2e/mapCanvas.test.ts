@@ -152,3 +152,36 @@ test('with reduced motion the animation is off, cards jump to a new layout inste
   expect(await risk.boundingBox()).not.toEqual(before);
   expect(await page.evaluate(() => (window as unknown as { __moving: string[] }).__moving)).not.toContain('cards');
 });
+
+test('with Space held a drag that starts on a card pans the view; a quick pan keeps gliding after release', async ({ page }) => {
+  const canvas = await openSample(page);
+  const risk = canvas.getByRole('treeitem', { name: 'Risk factors' });
+  const hub = canvas.getByRole('treeitem', { name: 'Acute Coronary Syndrome' });
+  await canvas.focus();
+  const a = (await risk.boundingBox())!;
+  const h = (await hub.boundingBox())!;
+  await page.keyboard.down(' ');
+  await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(a.x + a.width / 2 + 120, a.y + a.height / 2 + 40, { steps: 6 });
+  await page.mouse.up();
+  await page.keyboard.up(' ');
+  // Everything moved together: the card kept its place relative to the central idea.
+  await expect(canvas).not.toHaveAttribute('data-moving');
+  const a2 = (await risk.boundingBox())!;
+  const h2 = (await hub.boundingBox())!;
+  expect(a2.x - a.x).toBeGreaterThan(100);
+  expect(a2.x - h2.x).toBeCloseTo(a.x - h.x, 0);
+  await expect(page.getByText('arranges this view automatically')).toHaveCount(0);
+
+  // A fast pan on empty space: the view goes on moving after the button is up.
+  const box = (await canvas.boundingBox())!;
+  const start = { x: box.x + 40, y: box.y + box.height - 60 };
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  for (let i = 1; i <= 5; i++) await page.mouse.move(start.x + i * 30, start.y);
+  await page.mouse.up();
+  const released = (await hub.boundingBox())!.x;
+  await expect(canvas).not.toHaveAttribute('data-moving');
+  expect((await hub.boundingBox())!.x).toBeGreaterThan(released + 5);
+});

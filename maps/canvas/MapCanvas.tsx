@@ -233,7 +233,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const selectOnly = useCallback(
     (id: string | null | undefined, reveal = false) => {
       setSelection(id ? new Set([id]) : EMPTY);
-      if (id && reveal) scene.ensureVisible(id);
+      if (id && reveal) scene.ensureVisible(id, 24, { animate: true });
     },
     [scene, setSelection],
   );
@@ -404,10 +404,10 @@ export function MapCanvas(props: MapCanvasProps) {
         return true;
       }
       case 'fitAll':
-        scene.fit(undefined, { maxZoom: 1.2 });
+        scene.fit(undefined, { maxZoom: 1.2, animate: true });
         return true;
       case 'fitSelection':
-        if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4 });
+        if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4, animate: true });
         return true;
       case 'search':
       case 'shortcuts':
@@ -436,10 +436,10 @@ export function MapCanvas(props: MapCanvasProps) {
         if (one) startRename(one, cmd.first);
         return true;
       case 'zoom':
-        scene.zoomBy(cmd.factor);
+        scene.zoomBy(cmd.factor, { animate: true });
         return true;
       case 'zoomReset':
-        scene.zoomBy(1 / scene.viewport.zoom);
+        scene.zoomBy(1 / scene.target.zoom, { animate: true });
         return true;
       case 'nudge': {
         if (readOnly || layout !== 'free') return true;
@@ -478,7 +478,7 @@ export function MapCanvas(props: MapCanvasProps) {
       // A read-only map is never written, not even to open a branch.
       if (!readOnly && hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
       // The card is placed on the render the expansion causes.
-      requestAnimationFrame(() => scene.focusOn(id, options.zoom));
+      requestAnimationFrame(() => scene.focusOn(id, options.zoom, { animate: true }));
     },
   }));
 
@@ -506,8 +506,8 @@ export function MapCanvas(props: MapCanvasProps) {
 
   const onKeyDown = (e: React.KeyboardEvent<HTMLDivElement>) => {
     if (e.target !== e.currentTarget) return;
+    // Space (pan mode) is heard by the window, so it also works with focus on the page.
     if (e.key === ' ') {
-      if (!e.repeat) space.current = true;
       e.preventDefault();
       return;
     }
@@ -516,10 +516,6 @@ export function MapCanvas(props: MapCanvasProps) {
       e.preventDefault();
       e.stopPropagation();
     }
-  };
-
-  const onKeyUp = (e: React.KeyboardEvent<HTMLDivElement>) => {
-    if (e.key === ' ') space.current = false;
   };
 
   const central = snapshot.meta.centralNodeId;
@@ -541,7 +537,6 @@ export function MapCanvas(props: MapCanvasProps) {
       onDoubleClick={onDoubleClick}
       onContextMenu={(e) => e.preventDefault()}
       onKeyDown={onKeyDown}
-      onKeyUp={onKeyUp}
     >
       {texture && <div className="map-texture" aria-hidden="true" />}
       <ActivityOverlay

@@ -4,6 +4,7 @@ import type { CanvasElements, CanvasLive } from './canvasContext';
 import { edgeDrawing, type CurveLine } from './curves';
 import type { MapScene } from './mapScene';
 import { systemMotion } from './motion';
+import { markMoving } from './movingMark';
 import { between, easeInOutCubic, LAYOUT_TWEEN_MS, TWEEN_MS, tweenPlan, type Tween } from './tween';
 
 /** At most this many ideas appearing together are marked fresh, for this long. */
@@ -24,20 +25,17 @@ interface CardMotionOptions {
 export function useCardMotion({ scene, live, elements, positions, layout, pending = false }: CardMotionOptions) {
   const { cards, curves } = elements;
   const rootRef = elements.root;
-  // "data-moving" says cards are gliding, or that a layout is on its way.
+  // Cards gliding, or a layout on its way, count as the view moving.
   const gliding = useRef(false);
   const waiting = useRef(pending);
-  const markMoving = useCallback(() => {
-    const root = rootRef.current;
-    if (!root) return;
-    if (gliding.current) root.setAttribute('data-moving', 'cards');
-    else if (waiting.current) root.setAttribute('data-moving', 'layout');
-    else root.removeAttribute('data-moving');
+  const showMotion = useCallback(() => {
+    markMoving(rootRef.current, 'cards', gliding.current);
+    markMoving(rootRef.current, 'layout', waiting.current);
   }, [rootRef]);
   useLayoutEffect(() => {
     waiting.current = pending;
-    markMoving();
-  }, [pending, markMoving]);
+    showMotion();
+  }, [pending, showMotion]);
   // What the DOM shows, which differs from the targets while cards move.
   const displayed = useRef(new Map<string, Point>());
   /** Writes moving cards and their curves straight to the DOM, outside React. */
@@ -96,7 +94,7 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
     if (plan.size === 0 || typeof requestAnimationFrame !== 'function') return;
     drawMoved(new Map([...plan].map(([id, t]) => [id, t.from])));
     gliding.current = true;
-    markMoving();
+    showMotion();
     const start = performance.now();
     tweenFrame.current = requestAnimationFrame(function step(now) {
       const eased = easeInOutCubic((now - start) / dur);
@@ -104,16 +102,16 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
       tweenFrame.current = eased < 1 ? requestAnimationFrame(step) : null;
       if (tweenFrame.current === null) {
         gliding.current = false;
-        markMoving();
+        showMotion();
       }
     });
     return () => {
       if (tweenFrame.current !== null) cancelAnimationFrame(tweenFrame.current);
       tweenFrame.current = null;
       gliding.current = false;
-      markMoving();
+      showMotion();
     };
-  }, [positions, layout, drawMoved, live, markMoving, cards]);
+  }, [positions, layout, drawMoved, live, showMotion, cards]);
 
   /** Ends a running glide at once, every card at its target (a drag takes over). */
   const finishTween = useCallback(() => {
@@ -121,7 +119,7 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
     cancelAnimationFrame(tweenFrame.current);
     tweenFrame.current = null;
     gliding.current = false;
-    markMoving();
+    showMotion();
     const targets = live.current.positions;
     const off = new Map<string, Point>();
     for (const [id, p] of displayed.current) {
@@ -129,7 +127,7 @@ export function useCardMotion({ scene, live, elements, positions, layout, pendin
       if (to && (to.x !== p.x || to.y !== p.y)) off.set(id, to);
     }
     drawMoved(off);
-  }, [drawMoved, live, markMoving]);
+  }, [drawMoved, live, showMotion]);
 
   return { drawMoved, finishTween };
 }

@@ -3,8 +3,10 @@ import type { Positions } from '../layouts';
 import type { MapStore } from '../store';
 import type { CanvasElements, RenameState } from './canvasContext';
 import { detailLevel, type MapScene } from './mapScene';
+import { markMoving } from './movingMark';
 
 const CULL_ABOVE = 220;
+const MOVING_MS = 160;
 
 interface ViewportOptions {
   scene: MapScene;
@@ -78,8 +80,18 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
       }
     };
     apply();
+    // The view counts as moving while it glides or flings and for 160 ms after any change.
+    let settle: ReturnType<typeof setTimeout> | null = null;
+    const settled = () => {
+      settle = null;
+      if (scene.moving) settle = setTimeout(settled, MOVING_MS);
+      else markMoving(rootRef.current, 'view', false);
+    };
     const stop = scene.subscribe(() => {
       apply();
+      markMoving(rootRef.current, 'view', true);
+      if (settle) clearTimeout(settle);
+      settle = setTimeout(settled, MOVING_MS);
       if (idle) clearTimeout(idle);
       idle = setTimeout(() => {
         if (!readOnly) store.setViewport(scene.viewport);
@@ -89,6 +101,7 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
     return () => {
       stop();
       if (idle) clearTimeout(idle);
+      if (settle) clearTimeout(settle);
     };
   }, [scene, store, readOnly, scheduleCull, rootRef, worldRef]);
 
@@ -108,14 +121,21 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
     if (shownLayout.current === null) {
       const stored = store.getViewport();
       if (stored) scene.setViewport(stored);
-      else scene.fit(undefined, { maxZoom: 1 });
+      else {
+        scene.fit(undefined, { maxZoom: 1 });
+        // Cards measured with fallback fonts change size when the real ones load: fit again, unless the user moved the view.
+        const untouched = scene.manualMoves;
+        void document.fonts?.ready.then(() => {
+          if (scene.manualMoves === untouched && !scene.moving) scene.fit(undefined, { maxZoom: 1 });
+        });
+      }
     } else if (shownLayout.current !== layout) {
-      scene.fit(undefined, { maxZoom: 1 });
+      scene.fit(undefined, { maxZoom: 1, animate: true });
     }
     shownLayout.current = layout;
   }, [sized, positions, layout, scene, store]);
 
   useEffect(() => {
-    if (rename && positions.has(rename.id)) scene.ensureVisible(rename.id);
+    if (rename && positions.has(rename.id)) scene.ensureVisible(rename.id, 24, { animate: true });
   }, [rename, positions, scene]);
 }

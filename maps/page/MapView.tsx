@@ -7,7 +7,7 @@ import { MapScene } from '../canvas/mapScene';
 import { minimapShown } from '../canvas/minimap';
 import { resolveCanvasTheme, type CanvasTheme } from '../canvas/theme';
 import { ANIMATION_SWITCH_TITLES, animationState, breathingOn, systemMotion } from '../canvas/motion';
-import { useStore } from '../../core/react/useStore';
+import { useSnapshot, useStore } from '../../core/react/useStore';
 import type { Versioned } from '../../core/shared/listenable';
 import { LAYOUT_LABELS } from '../layouts';
 import type { MapStore } from '../store';
@@ -77,6 +77,19 @@ function SaveState({ source }: { source: Versioned & { readonly saveStatus: Save
   );
 }
 
+/** The zoom readout reads the scene by itself, so a pan or zoom re-renders it alone and never the map. */
+function ZoomReadout({ scene }: { scene: MapScene }) {
+  const zoom = useSnapshot(
+    (l) => scene.subscribe(l),
+    () => Math.round(scene.viewport.zoom * 100),
+  );
+  return (
+    <span className="map-zoom" aria-label="Zoom">
+      {zoom}%
+    </span>
+  );
+}
+
 /** The map view of a map page: its toolbar over the canvas. */
 export function MapView({ store, title, readOnly, saving, onImportedTitle, pageId, pages, target, onTitleChange, ...canvas }: MapViewProps) {
   const scene = useMemo(() => new MapScene(), []);
@@ -85,7 +98,6 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const layout = useStore(store, (s) => s.snapshot().meta.layout);
   const canUndo = useStore(store, (s) => s.undo.canUndo());
   const canRedo = useStore(store, (s) => s.undo.canRedo());
-  const zoom = useStore(scene, (s) => `${Math.round(s.viewport.zoom * 100)}%`);
   const apple = isApplePlatform();
   const mod = apple ? '⌘' : 'Ctrl+';
   const shiftMod = apple ? '⇧⌘' : 'Ctrl+Shift+';
@@ -107,6 +119,8 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const animationPref = useStore(mapPrefs, (p) => p.get().animation);
   const reducedMotion = useStore(systemMotion, (m) => m.reduced);
   const animation = animationState(animationPref, reducedMotion);
+  scene.reducedMotion = reducedMotion;
+  useEffect(() => () => scene.dispose(), [scene]);
   const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
   const chooseView = (choice: ViewChoice) => {
     setViewChoice(choice);
@@ -341,16 +355,14 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
             <span className="map-toolbar-gap" />
           </>
         )}
-        <button type="button" className="map-tool" title="Zoom out (−)" aria-label="Zoom out" onClick={() => scene.zoomBy(0.8)}>
+        <button type="button" className="map-tool" title="Zoom out (−)" aria-label="Zoom out" onClick={() => scene.zoomBy(0.8, { animate: true })}>
           <Minus size={15} />
         </button>
-        <span className="map-zoom" aria-label="Zoom">
-          {zoom}
-        </span>
-        <button type="button" className="map-tool" title="Zoom in (+)" aria-label="Zoom in" onClick={() => scene.zoomBy(1.25)}>
+        <ZoomReadout scene={scene} />
+        <button type="button" className="map-tool" title="Zoom in (+)" aria-label="Zoom in" onClick={() => scene.zoomBy(1.25, { animate: true })}>
           <Plus size={15} />
         </button>
-        <button type="button" className="map-tool" title="Fit the whole map (⇧1)" aria-label="Fit the whole map" onClick={() => scene.fit(undefined, { maxZoom: 1.2 })}>
+        <button type="button" className="map-tool" title="Fit the whole map (⇧1)" aria-label="Fit the whole map" onClick={() => scene.fit(undefined, { maxZoom: 1.2, animate: true })}>
           <Maximize size={15} />
         </button>
         <button type="button" className={`map-tool${search.open ? ' is-active' : ''}`} title={`Search (${mod}F)`} aria-label="Search" aria-pressed={search.open} onClick={toggleSearch}>
