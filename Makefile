@@ -1,5 +1,9 @@
 # Tesk: two commands. `make run` opens the app, `make test` runs every test.
-.PHONY: run test dev build setup bench host clean
+# `make server` builds the web app in server mode and starts the team server on 127.0.0.1.
+.PHONY: run test dev build setup bench host clean server
+
+PORT ?= 8787
+DATA ?= server-data
 
 setup:
 	@bash scripts/setup
@@ -16,8 +20,12 @@ test: setup
 dev: setup
 	@npm run dev
 
+server: setup
+	@npm run --silent build:server
+	@npx tsx server/src/main.ts --port "$(PORT)" --data "$(DATA)"
+
 bench: setup
 	@npm run --silent bench
 
 clean:
-	rm -rf dist host/build test-results
+	rm -rf dist dist-server host/build test-results

@@ -3,7 +3,7 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 
 export default tseslint.config(
-  { ignores: ['dist/', 'node_modules/', 'host/build/', 'test-results/', '.tesk-run/'] },
+  { ignores: ['dist/', 'dist-server/', 'server-data/', 'node_modules/', 'host/build/', 'test-results/', '.tesk-run/'] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {

@@ -2,12 +2,13 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 
 // The desktop host serves dist/ from a table keyed by path, so every asset
-// gets a content hash and lives under /assets/.
-export default defineConfig({
+// gets a content hash and lives under /assets/. `--mode server` builds the
+// web app the team server serves, with the server features switched on.
+export default defineConfig(({ mode }) => ({
   plugins: [react()],
   publicDir: 'assets/public',
   define: {
-    LOCAL_ONLY: 'true',
+    LOCAL_ONLY: mode === 'server' ? 'false' : 'true',
   },
   build: {
     outDir: 'dist',
@@ -25,4 +26,4 @@ export default defineConfig({
   },
   server: { host: '127.0.0.1', port: 5173, strictPort: false },
   preview: { host: '127.0.0.1' },
-});
+}));

@@ -97,6 +97,8 @@ export interface Storage {
   createSession(session: SessionRecord): Promise<void>;
   sessionByTokenHash(tokenHash: string, now: number): Promise<SessionRecord | null>; // expired ones count as absent
   deleteSession(tokenHash: string): Promise<void>;
+  /** Ends every session of the user but `exceptTokenHash` (after a password change). Optional: without it, other sessions stay until they expire. */
+  deleteSessionsOf?(userId: string, exceptTokenHash?: string): Promise<void>;
 
   // workspaces and members
   /** Creates the workspace with `ownerId` as its owner, in one transaction. */
@@ -151,6 +153,12 @@ export interface Storage {
    */
   compactUpdates(workspaceId: string, docName: string, merged: Uint8Array, upToSeq: number): Promise<void>;
   documentNames(workspaceId: string): Promise<string[]>;
+  /**
+   * Fills an empty workspace from a checked backup: every document's update and
+   * every file, in one transaction; throws `ConflictError` when the workspace
+   * already has documents. Optional: without it, the caller appends one by one.
+   */
+  importWorkspace?(workspaceId: string, docs: readonly (readonly [string, Uint8Array])[], files: readonly FileRecord[]): Promise<void>;
 }
 
 /** A unique value (email, slug) is taken. */
