@@ -60,6 +60,9 @@ test('pressing and dragging on the minimap moves the view there', async ({ page 
 
   // A press near the lower left corner centres the view on the world point drawn there.
   const press = { x: 30, y: box.height - 24 };
+  // While the view moves the minimap redraws now and then; points are read off it once it shows the view.
+  const settled = () => expect(minimap).not.toHaveAttribute('data-pending');
+  await settled();
   const drawn = await sceneNow(page);
   await page.mouse.click(box.x + press.x, box.y + press.y);
   await expectCentredOn(page, press, drawn);
@@ -74,6 +77,7 @@ test('pressing and dragging on the minimap moves the view there', async ({ page 
   await page.mouse.down();
   await page.mouse.move(box.x + end.x - 20, box.y + end.y + 10, { steps: 5 });
   await expect(async () => {
+    await settled();
     const last = await sceneNow(page);
     await page.mouse.move(box.x + end.x, box.y + end.y);
     await expectCentredOn(page, end, last);

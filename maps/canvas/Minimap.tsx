@@ -5,6 +5,8 @@ import { fromMinimap, MIN_CARD, MINIMAP_HEIGHT, MINIMAP_WIDTH, minimapFrame, toM
 import type { PaletteColour } from './palette';
 import { THEMES, type CanvasTheme } from './theme';
 
+const VIEW_REDRAW_MS = 100;
+
 interface MinimapProps {
   scene: MapScene;
   lines: readonly CurveLine[];
@@ -16,7 +18,7 @@ interface MinimapProps {
 /**
  * The whole map small in a corner: every curve as a line, every card as a
  * rectangle and the visible world in gold. Pressing or dragging on it moves
- * the view there. It redraws at most once a frame, after the view or the cards moved.
+ * the view there. It redraws after the cards move, and every 100 ms at most while the view moves.
  */
 export function Minimap({ scene, lines, colours, theme }: MinimapProps) {
   const ref = useRef<HTMLCanvasElement>(null);
@@ -32,8 +34,13 @@ export function Minimap({ scene, lines, colours, theme }: MinimapProps) {
     canvas.width = MINIMAP_WIDTH * ratio;
     canvas.height = MINIMAP_HEIGHT * ratio;
     let asked: number | null = null;
+    let later: ReturnType<typeof setTimeout> | null = null;
+    let drawnAt = -Infinity;
+    // "data-pending" while what it shows lags behind the view.
     const draw = () => {
       asked = null;
+      drawnAt = performance.now();
+      canvas.removeAttribute('data-pending');
       const { lines: ls, colours: cs, theme: t } = latest.current;
       const colours = THEMES[t];
       const f = minimapFrame(scene.bounds(), scene.visibleWorld());
@@ -71,13 +78,26 @@ export function Minimap({ scene, lines, colours, theme }: MinimapProps) {
       ctx.strokeRect(a.x, a.y, b.x - a.x, b.y - a.y);
     };
     const schedule = () => {
+      canvas.setAttribute('data-pending', '');
       if (asked === null) asked = requestAnimationFrame(draw);
     };
+    // While the view moves the whole map is redrawn at most every 100 ms: on a big map that is most of a frame.
+    const viewMoved = () => {
+      if (asked !== null || later !== null) return;
+      const wait = drawnAt + VIEW_REDRAW_MS - performance.now();
+      if (wait <= 0) return schedule();
+      canvas.setAttribute('data-pending', '');
+      later = setTimeout(() => {
+        later = null;
+        schedule();
+      }, wait);
+    };
     schedule();
-    const stops = [scene.subscribe(schedule), scene.moved.subscribe(schedule)];
+    const stops = [scene.subscribe(viewMoved), scene.moved.subscribe(schedule)];
     return () => {
       stops.forEach((stop) => stop());
       if (asked !== null) cancelAnimationFrame(asked);
+      if (later !== null) clearTimeout(later);
     };
   }, [scene, lines, colours, theme]);
 

@@ -84,6 +84,14 @@ export function borderParam(c: Curve, size: MapSize, end: 'a' | 'b'): number {
   return end === 'a' ? lo : hi;
 }
 
+const lineMaps = new WeakMap<readonly CurveLine[], Map<string, CurveLine>>();
+/** The lines by id, built once per list. */
+function linesById(lines: readonly CurveLine[]): Map<string, CurveLine> {
+  let map = lineMaps.get(lines);
+  if (!map) lineMaps.set(lines, (map = new Map(lines.map((l) => [l.id, l]))));
+  return map;
+}
+
 function meets(box: Box, a: Point, b: Point): boolean {
   return Math.max(a.x, b.x) >= box.minX && Math.min(a.x, b.x) <= box.maxX && Math.max(a.y, b.y) >= box.minY && Math.min(a.y, b.y) <= box.maxY;
 }
@@ -172,7 +180,7 @@ export class ActivityLayer {
       }
       this.drift = next;
     }
-    const byId = new Map(shown.map((l) => [l.id, l]));
+    const byId = linesById(input.lines);
     for (const [id, sparks] of this.drift) {
       const line = byId.get(id);
       const a = line && input.pos.get(line.a);
@@ -186,7 +194,7 @@ export class ActivityLayer {
   private stepForming(input: ActivityInput): void {
     for (let i = this.forming.length - 1; i >= 0; i--) {
       const f = this.forming[i];
-      const line = input.lines.find((l) => l.id === f.lineId);
+      const line = linesById(input.lines).get(f.lineId);
       if (!line) {
         // The link was never drawn (undone at once): give up after a second.
         if (input.now - f.start > 1000) this.forming.splice(i, 1);
@@ -280,7 +288,7 @@ export class ActivityLayer {
 
     // A link forming is drawn in along its length.
     for (const f of this.forming) {
-      const line = input.lines.find((l) => l.id === f.lineId);
+      const line = linesById(input.lines).get(f.lineId);
       const curve = line && curveFor(line);
       if (!curve) continue;
       const upto = Math.min(1, (now - f.start) / FORM_MS);
@@ -300,9 +308,9 @@ export class ActivityLayer {
     // Sparks drifting along some curves.
     ctx.fillStyle = c.spark;
     const sparkR = 1.6 / Math.max(zoom, 0.6);
-    const byId = this.drift.size > 0 ? new Map(input.lines.map((l) => [l.id, l])) : null;
+    const byId = linesById(input.lines);
     for (const [id, sparks] of this.drift) {
-      const line = byId!.get(id);
+      const line = byId.get(id);
       const curve = line && curveFor(line);
       if (!curve) continue;
       for (const s of sparks) {

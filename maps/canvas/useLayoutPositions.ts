@@ -5,6 +5,15 @@ import { LayoutRunner } from '../layouts/layoutRunner';
 import type { MapSnapshot } from '../types';
 import { interimPositions, type Placement } from './placement';
 
+function sameSizes(a: ReadonlyMap<string, MapSize>, b: ReadonlyMap<string, MapSize>): boolean {
+  if (a.size !== b.size) return false;
+  for (const [id, s] of a) {
+    const t = b.get(id);
+    if (!t || t.w !== s.w || t.h !== s.h) return false;
+  }
+  return true;
+}
+
 interface LayoutPositionsOptions {
   snapshot: MapSnapshot;
   visible: ReadonlySet<string>;
@@ -53,12 +62,30 @@ export function useLayoutPositions({ snapshot, visible, layout, layoutKey, sizes
   // The newest pending key is asked for; an answer for an older one is dropped by the runner.
   const ask = useRef({ snapshot, layout, sizes });
   ask.current = { snapshot, layout, sizes };
+  const inflight = useRef<{ snapshot: MapSnapshot; layout: string; sizes: ReadonlyMap<string, MapSize>; key: string } | null>(null);
   useEffect(() => {
     if (!placement.pending) return;
-    const { snapshot: snap, layout: wanted, sizes: sizesNow } = ask.current;
-    const all = sizesNow();
-    const job = { snapshot: snap, layout: wanted, sizes: new Map([...visible].flatMap((id) => (all.has(id) ? [[id, all.get(id)!] as const] : []))) };
-    runner.request(job, (positions: Positions) => setArrived({ key: placement.key, layout: wanted, positions, pending: false }));
+    const send = () => {
+      const { snapshot: snap, layout: wanted, sizes: sizesNow } = ask.current;
+      const all = sizesNow();
+      const sizes = new Map([...visible].flatMap((id) => (all.has(id) ? [[id, all.get(id)!] as const] : [])));
+      // A new key over the same map and sizes (re-measuring found nothing new) takes the answer already on its way.
+      const sent = inflight.current;
+      if (sent && sent.snapshot === snap && sent.layout === wanted && sameSizes(sent.sizes, sizes)) {
+        sent.key = placement.key;
+        return;
+      }
+      const entry = { snapshot: snap, layout: wanted, sizes, key: placement.key };
+      inflight.current = entry;
+      runner.request({ snapshot: snap, layout: wanted, sizes }, (positions: Positions) => {
+        if (inflight.current === entry) inflight.current = null;
+        setArrived({ key: entry.key, layout: wanted, positions, pending: false });
+      });
+    };
+    // Sent a frame later, when the cards drawn for it have been measured.
+    if (typeof requestAnimationFrame !== 'function') return send();
+    const frame = requestAnimationFrame(send);
+    return () => cancelAnimationFrame(frame);
   }, [placement, runner, visible]);
 
   return placement;

@@ -71,9 +71,12 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
       const root = rootRef.current;
       if (world) world.style.transform = `translate(${x}px, ${y}px) scale(${zoom})`;
       if (root) {
-        root.dataset.detail = detailLevel(zoom, scene.pos.size);
+        // Written only when they change: either restyles every card under the root.
+        const detail = detailLevel(zoom, scene.pos.size);
+        if (root.dataset.detail !== detail) root.dataset.detail = detail;
         // The link dot stays grabbable when zoomed out.
-        root.style.setProperty('--link-scale', String(Math.min(2.4, Math.max(1, 1 / zoom))));
+        const linkScale = String(Math.min(2.4, Math.max(1, 1 / zoom)));
+        if (root.style.getPropertyValue('--link-scale') !== linkScale) root.style.setProperty('--link-scale', linkScale);
         const step = 24 * zoom;
         root.style.backgroundSize = `${step}px ${step}px`;
         root.style.backgroundPosition = `${x}px ${y}px`;
