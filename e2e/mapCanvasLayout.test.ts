@@ -117,7 +117,7 @@ test('far away, minor ideas are drawn as coloured marks in place of their cards'
   const canvas = page.getByRole('tree', { name: 'Acute Coronary Syndrome' });
   const minor = canvas.getByRole('treeitem', { name: 'Hypertension' });
   await expect(minor).toBeVisible();
-  const id = (await minor.getAttribute('data-idea'))!;
+  const id = await minor.getAttribute('data-idea');
   // Zoomed out with the keyboard, past the far threshold of 0.2 for a map of 36 cards.
   await canvas.focus();
   await page.keyboard.press('0');
@@ -125,7 +125,8 @@ test('far away, minor ideas are drawn as coloured marks in place of their cards'
   for (let i = 0; i < 8; i++) await page.keyboard.press('-');
   await expect(page.getByLabel('Zoom', { exact: true })).toHaveText('17%');
   await expect(canvas).toHaveAttribute('data-detail', 'far');
-  await expect(canvas.locator(`[data-idea="${id}"]`)).toBeHidden();
+  // See-through in place of the mark, still listed for assistive technology.
+  await expect(minor).toHaveCSS('opacity', '0');
   await expect(canvas.getByRole('treeitem', { name: 'Risk factors' })).toBeVisible();
   // The activity layer has drawn a mark where the hidden card is.
   const drawn = await page.locator('.map-activity').evaluate((el, id) => {
@@ -141,5 +142,5 @@ test('far away, minor ideas are drawn as coloured marks in place of their cards'
   expect(drawn).toBe(true);
   // Back near, the card is a card again.
   await page.keyboard.press('0');
-  await expect(minor).toBeVisible();
+  await expect(minor).toHaveCSS('opacity', '1');
 });

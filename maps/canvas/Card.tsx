@@ -28,6 +28,8 @@ interface CardProps {
   category: string | null;
   /** Shows the dot that starts a link drag (editable maps). */
   linkable: boolean;
+  /** A proposed idea: drawn faint, and it takes no input. */
+  ghost?: boolean;
   actions: CardActions;
 }
 
@@ -55,8 +57,8 @@ function breathStyle(id: string): Record<string, string> {
 }
 
 /** One idea on the canvas, placed by a transform. */
-export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, actions }: CardProps) {
-  const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '']
+export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, ghost = false, actions }: CardProps) {
+  const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '', ghost ? 'is-ghost' : '']
     .filter(Boolean)
     .join(' ');
   const tags = node.tags.slice(0, 3);
@@ -65,10 +67,11 @@ export const Card = memo(function Card({ node, x, y, central, selected, state = 
       ref={(el) => actions.register(node.id, el)}
       className={classes}
       data-idea={node.id}
+      data-ghost={ghost || undefined}
       data-colour={central ? 'gold' : colourOf(node)}
       role="treeitem"
       aria-selected={selected}
-      aria-label={node.title || 'Untitled'}
+      aria-label={ghost ? `Suggested: ${node.title || 'Untitled'}` : node.title || 'Untitled'}
       style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)`, ...breathStyle(node.id) }}
     >
       <div className="map-card-row">

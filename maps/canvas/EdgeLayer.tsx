@@ -29,12 +29,12 @@ function sameEdge(prev: EdgeProps, next: EdgeProps): boolean {
 /** One curve, under the cards. */
 const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected, dim, register }: EdgeProps) {
   const drawing = edgeDrawing(line, { x: ax, y: ay }, { x: bx, y: by }, style, { w: tw, h: th });
-  const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : '', dim ? 'is-dim' : ''].filter(Boolean).join(' ');
+  const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : '', dim ? 'is-dim' : '', line.id.startsWith('ghost:') ? 'is-ghost' : ''].filter(Boolean).join(' ');
   return (
     <g ref={(el) => register(line.id, el)} className={classes} data-edge={line.id}>
       <path d={drawing.d} strokeWidth={strokeWidth(line)} fill="none" />
       {/* Links can be clicked along a wider band than they are drawn; tree curves cannot. */}
-      {line.kind === 'link' && <path className="map-curve-hit" d={drawing.d} fill="none" />}
+      {line.kind === 'link' && !line.id.startsWith('ghost:') && <path className="map-curve-hit" d={drawing.d} fill="none" />}
       {drawing.arrow && <polygon points={drawing.arrow} />}
       {drawing.label && (
         <text x={drawing.label.x} y={drawing.label.y} textAnchor="middle">

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { estimateSize, visibleIds, type MapSize, type Point } from '../layouts';
+import { estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
 import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
@@ -80,6 +80,15 @@ export interface MapCanvasProps {
   minimap?: boolean;
   /** The canvas theme in effect, for what is drawn on a canvas rather than styled. */
   theme?: CanvasTheme;
+  /** Proposed ideas drawn as faint ghosts, with their places and curves; they take no input. */
+  ghosts?: GhostCards;
+}
+
+/** Ghost ideas: records with ids starting "ghost:", where they stand, and their curves. */
+export interface GhostCards {
+  readonly nodes: readonly MapNode[];
+  readonly positions: Positions;
+  readonly lines: readonly CurveLine[];
 }
 
 /** A value held by the caller when it passes one, else by the component. */
@@ -110,7 +119,8 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  * so pointer motion never re-renders the cards.
  */
 export function MapCanvas(props: MapCanvasProps) {
-  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, breathing = false, texture = false, minimap = false, theme = 'dark', living = false } = props;
+  const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, ghosts } = props;
+  const { breathing = false, texture = false, minimap = false, theme = 'dark', living = false } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
@@ -135,16 +145,18 @@ export function MapCanvas(props: MapCanvasProps) {
   const [remeasure, setRemeasure] = useState(0);
   const key = useMemo(() => layoutKey(snapshot, visible, remeasure), [snapshot, visible, remeasure]);
   const placement = useLayoutPositions({ snapshot, visible, layout, layoutKey: key, sizes: () => measured.current });
-  const positions = placement.positions;
+  const laidOut = placement.positions;
   // Drawing follows the layout the shown positions belong to, so a pending switch changes nothing yet.
   const placedLayout = placement.layout;
+  // Ghost ideas stand where their proposal puts them, over the layout.
+  const positions = useMemo(() => (ghosts && ghosts.positions.size > 0 ? new Map([...laidOut, ...ghosts.positions]) : laidOut), [laidOut, ghosts]);
 
   const lineCache = useRef(new Map<string, CurveLine>());
   const lines = useMemo(() => {
-    const next = reuseLines(lineCache.current, curveLines(snapshot, visible));
+    const next = reuseLines(lineCache.current, [...curveLines(snapshot, visible), ...(ghosts?.lines ?? [])]);
     lineCache.current = new Map(next.map((s) => [s.id, s]));
     return next;
-  }, [snapshot, visible]);
+  }, [snapshot, visible, ghosts]);
   const linesOf = useMemo(() => {
     const by = new Map<string, CurveLine[]>();
     for (const s of lines) {
@@ -183,7 +195,11 @@ export function MapCanvas(props: MapCanvasProps) {
       const estimate = estimateSize(node);
       scene.sizes.set(node.id, measured.current.get(node.id) ?? { w: node.width ?? estimate.w, h: estimate.h });
     }
-  }, [scene, positions, ordered, snapshot]);
+    for (const node of ghosts?.nodes ?? []) {
+      const el = cards.current.get(node.id);
+      scene.sizes.set(node.id, el && el.offsetWidth > 0 ? { w: el.offsetWidth, h: el.offsetHeight } : estimateSize(node));
+    }
+  }, [scene, positions, ordered, snapshot, ghosts]);
 
   // One frame after the layout or the number of visible ideas changes, lay out again with measured sizes.
   useEffect(() => {
@@ -452,7 +468,7 @@ export function MapCanvas(props: MapCanvasProps) {
         return true;
       }
       case 'move': {
-        const next = one ? arrowTarget(store, positions, one, { x: cmd.dx, y: cmd.dy }) : sel.length === 0 ? store.centralId : undefined;
+        const next = one ? arrowTarget(store, laidOut, one, { x: cmd.dx, y: cmd.dy }) : sel.length === 0 ? store.centralId : undefined;
         if (next) selectOnly(next, true);
         return true;
       }
@@ -588,6 +604,11 @@ export function MapCanvas(props: MapCanvasProps) {
               actions={actions}
             />
           );
+        })}
+        {ghosts?.nodes.map((node) => {
+          const p = positions.get(node.id);
+          if (!p) return null;
+          return <Card key={node.id} node={node} x={p.x} y={p.y} central={false} selected={false} rename={null} hidden={0} category={null} linkable={false} ghost actions={actions} />;
         })}
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />

@@ -98,6 +98,8 @@ export function usePointerInput(options: PointerOptions) {
     }
     if (renameTimer.current) clearTimeout(renameTimer.current);
     const card = target.closest<HTMLElement>('[data-idea]');
+    // Ghost ideas take no input: a press on one does nothing.
+    if (card?.dataset.ghost) return;
     const edge = target.closest<SVGElement>('[data-edge]');
     if (edge && !card && e.button === 0 && !space.current) {
       setSelection(EMPTY);
@@ -198,7 +200,7 @@ export function usePointerInput(options: PointerOptions) {
       path.setAttribute('d', `M${from.x},${from.y} Q${cx},${cy} ${to.x},${to.y}`);
       path.style.display = '';
       const under = scene.nodeAt(to);
-      const target = under && under !== g.source ? under : null;
+      const target = under && under !== g.source && !under.startsWith('ghost:') ? under : null;
       setDropTarget(g.target, target);
       g.target = target;
     } else if (g.kind === 'drag') {
@@ -216,7 +218,7 @@ export function usePointerInput(options: PointerOptions) {
       let target: string | null = null;
       if (e.altKey && g.ids.length === 1) {
         const under = scene.nodeAt(scene.toWorld(p));
-        if (under && under !== g.id) target = under;
+        if (under && under !== g.id && !under.startsWith('ghost:')) target = under;
       }
       setDropTarget(g.target, target);
       g.target = target;
@@ -275,7 +277,7 @@ export function usePointerInput(options: PointerOptions) {
       const b = scene.toWorld(g.end);
       const [x0, x1] = [Math.min(a.x, b.x), Math.max(a.x, b.x)];
       const [y0, y1] = [Math.min(a.y, b.y), Math.max(a.y, b.y)];
-      const inside = [...live.current.positions].filter(([, q]) => q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1).map(([id]) => id);
+      const inside = [...live.current.positions].filter(([id, q]) => !id.startsWith('ghost:') && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1).map(([id]) => id);
       if (inside.length > 0) setSelection(new Set([...selection, ...inside]));
     } else if (g.kind === 'drag') {
       if (g.moved && !readOnly) endDrag(g, p);
@@ -300,6 +302,7 @@ export function usePointerInput(options: PointerOptions) {
     const target = e.target as HTMLElement;
     if (target.closest('.map-rename, .map-card-hidden, .map-card-link, [data-edge]')) return;
     const card = target.closest<HTMLElement>('[data-idea]');
+    if (card?.dataset.ghost) return;
     if (card) openNotes(card.dataset.idea!);
     else createAt(scene.toWorld(local(e)));
   };

@@ -31,6 +31,14 @@ import { ShortcutSheet } from './ShortcutSheet';
 import { PanelText } from './PanelText';
 import { OutlineView } from './OutlineView';
 import { readViewChoice, writeViewChoice, type ViewChoice } from './viewChoice';
+import { AiAssistMenu } from '../suggest/AiAssistMenu';
+import { SuggestionBusy, SuggestionPanel } from '../suggest/SuggestionPanel';
+import { SuggestionSession } from '../suggest/suggestions';
+import { previewProvider } from '../suggest/previewProvider';
+import { loadPdfJs } from '../fromDocument/pdfjsLoader';
+import type { Proposal } from '../suggest/proposal';
+import { ghostId } from '../suggest/ghosts';
+import '../suggest/suggest.css';
 import './mapView.css';
 import './mapPanel.css';
 
@@ -58,6 +66,11 @@ const EMPTY: ReadonlySet<string> = new Set();
 function canvasThemeNow(pref: 'dark' | 'light' | 'app'): CanvasTheme {
   return resolveCanvasTheme(pref, typeof document === 'undefined' ? null : document.documentElement.getAttribute('data-theme'));
 }
+/** The only provider: local templates, outlines and documents read on this device. */
+const provider = previewProvider({ pdf: loadPdfJs });
+/** What an open proposal keeps clear at the bottom of the canvas. */
+const SUGGESTIONS_HEIGHT = 300;
+
 /** The panel's width on a wide window; narrower windows get it over the lower part of the view. */
 const PANEL_WIDTH = 344;
 
@@ -154,6 +167,31 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
     [store],
   );
 
+  // ---- suggestions: the request under way, the proposal and its ghosts ----
+  const suggestions = useMemo(
+    () => new SuggestionSession(store, { say: (message, options) => toast(message, options), positions: () => scene.pos, sizeOf: (id) => scene.sizeOf(id) }),
+    [store, scene],
+  );
+  useEffect(() => () => suggestions.dispose(), [suggestions]);
+  const proposal = useStore(suggestions, (s) => s.proposal);
+  const rejected = useStore(suggestions, (s) => s.rejected);
+  const busy = useStore(suggestions, (s) => s.busy);
+  const ghosts = useStore(suggestions, (s) => s.ghosts);
+  const ask = (label: string, send: Parameters<SuggestionSession['request']>[1]) => {
+    void suggestions.request(label, send).then((shown) => shown && requestAnimationFrame(() => setTimeout(() => fitProposal(shown), 30)));
+  };
+  // The proposal in view: the ideas it grows from, the ends of its links and every ghost.
+  const fitProposal = (shown: Proposal) => {
+    const ids = new Set<string>();
+    for (const n of shown.nodes) {
+      if ('existing' in n.parent) ids.add(n.parent.existing);
+      ids.add(ghostId(n.key));
+    }
+    for (const l of shown.links) for (const end of [l.source, l.target]) ids.add(end.startsWith('p:') ? ghostId(end.slice(2)) : end);
+    if (ids.size > 0) scene.fit(ids, { maxZoom: 1 });
+  };
+  const oneSelected = () => (selection.size === 1 ? [...selection][0] : null);
+
   const snapshot = useStore(store, (s) => s.snapshot());
   const ordered = useMemo(() => store.ordered({ visibleOnly: true }), [store, snapshot]); // eslint-disable-line react-hooks/exhaustive-deps
   const query = search.open ? search.query.trim() : '';
@@ -233,8 +271,10 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   }, []);
   useEffect(() => {
     const { height } = scene.size;
-    scene.insets = { ...scene.insets, right: panel && wide ? PANEL_WIDTH : 0, bottom: panel && !wide ? Math.round(height * 0.55) : 0 };
-  }, [scene, panel, wide]);
+    // A short view (the map sits under its page's header) keeps at most 45% for the suggestions, so the proposal still has room.
+    const below = panel && !wide ? Math.round(height * 0.55) : proposal || busy ? Math.min(SUGGESTIONS_HEIGHT, Math.round(height * 0.45)) : 0;
+    scene.insets = { ...scene.insets, right: panel && wide ? PANEL_WIDTH : 0, bottom: below };
+  }, [scene, panel, wide, proposal, busy]);
 
   const commands = useMemo<PanelCommands>(
     () => ({
@@ -297,6 +337,7 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   return (
     <div
       className="map-view"
+      aria-busy={busy ? true : undefined}
       onKeyDown={(e) => {
         // Mod+F anywhere in the map (a panel field too) searches the map, not the window.
         if ((apple ? e.metaKey : e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'f' && !e.defaultPrevented) {
@@ -380,6 +421,33 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
         >
           <Sparkles size={15} />
         </button>
+        {!readOnly && (
+          <AiAssistMenu
+            providerName={provider.name}
+            live={provider.live}
+            mapTitle={title || 'Untitled map'}
+            selected={selection.size}
+            busy={!!busy}
+            searchPages={(q) => pages?.search(q, 8) ?? []}
+            onGenerate={(topic) => ask('Suggesting branches…', (ctx) => provider.generateMap(topic, ctx))}
+            onExpand={() => {
+              const id = oneSelected();
+              if (id) ask('Suggesting sub-ideas…', (ctx) => provider.expandNode(id, ctx));
+            }}
+            onSummarise={() => {
+              const id = oneSelected();
+              if (id) ask('Summarising…', (ctx) => provider.summariseBranch(id, ctx));
+            }}
+            onLinks={() => ask('Looking for links…', (ctx) => provider.suggestLinks(ctx))}
+            onPage={(page) =>
+              ask(`Reading “${page.title || 'Untitled'}”…`, async (ctx, options) => {
+                const blocks = pages?.blocksOf ? await pages.blocksOf(page.id) : [];
+                return provider.notesToMap({ title: page.title, blocks }, ctx, options);
+              })
+            }
+            onPdf={(file) => ask('Reading the PDF on this device…', (ctx, options) => provider.notesToMap({ file }, ctx, options))}
+          />
+        )}
         <ToolbarMenu
           label="Export"
           title="Export or import"
@@ -451,7 +519,30 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           living={animation === 'on' && viewChoice === 'canvas'}
           minimap={minimapShown(minimapPref, viewChoice === 'canvas', ordered.length)}
           theme={canvasThemeNow(canvasTheme)}
+          ghosts={ghosts.nodes.length > 0 || ghosts.lines.length > 0 ? ghosts : undefined}
         />
+        {busy && <SuggestionBusy busy={busy} onCancel={() => suggestions.cancel()} />}
+        {proposal && !busy && (
+          <SuggestionPanel
+            proposal={proposal}
+            rejected={rejected}
+            snapshot={snapshot}
+            onToggle={(key) => suggestions.toggle(key)}
+            onDismiss={() => {
+              suggestions.dismiss();
+              canvasRef.current?.focus();
+            }}
+            onAccept={(all) => {
+              const accepted = suggestions.accept(all);
+              if (accepted && accepted.ideas.length > 0) setSelection(new Set(accepted.ideas));
+              canvasRef.current?.focus();
+            }}
+            onUseSummary={() => {
+              suggestions.useSummary();
+              canvasRef.current?.focus();
+            }}
+          />
+        )}
         {search.open && (
           <SearchBar
             query={search.query}

@@ -1,4 +1,5 @@
 import type { ComponentType } from 'react';
+import type { BlockJson } from '../../editor/content/types';
 
 // What the map page's panels need from the workspace around the map, handed
 // in by the shell so the map subsystem draws without knowing the workspace.
@@ -29,6 +30,8 @@ export interface MapPageLinks {
   textOf(id: string): string;
   /** Sets a notes page's icon along with its idea's. */
   setIcon(id: string, icon: string | null): void;
+  /** A page's content as block JSON, for mapping it. */
+  blocksOf?(id: string): Promise<BlockJson[]>;
   /** The shell's emoji picker. */
   readonly IconPicker?: ComponentType<IconPickerProps>;
 }

@@ -1,6 +1,7 @@
 /**
  * Starts the Tesk server: `npx tsx server/src/main.ts --port 8787 --data server-data`
- * (or the environment variables PORT and DATA). It listens on 127.0.0.1 only;
+ * (or the environment variables PORT and DATA); `--postgres URL` (TESK_POSTGRES_URL)
+ * keeps the data in PostgreSQL instead of SQLite. It listens on 127.0.0.1 only;
  * put a TLS proxy in front of it to serve others.
  */
 import { mkdirSync } from 'node:fs';
@@ -12,6 +13,7 @@ import { authenticateRequest } from './auth';
 import type { ServerEvents } from './events';
 import { SqliteStorage } from './storage/sqlite';
 import type { Storage, UserRecord } from './storage/types';
+import type { SyncBus } from './sync/bus';
 
 interface SyncModule {
   attachSync(deps: {
@@ -19,6 +21,7 @@ interface SyncModule {
     events: ServerEvents;
     authenticate: (req: http.IncomingMessage) => Promise<UserRecord | null>;
     server: http.Server;
+    bus?: SyncBus;
   }): { close(): Promise<void> };
 }
 
@@ -48,17 +51,30 @@ async function main() {
   const staticDir = option('static', process.env.TESK_STATIC, join(root, 'dist-server'));
   const fetchAllow = (process.env.TESK_ALLOW_FETCH_HOST ?? '').split(',').map((s) => s.trim()).filter(Boolean);
 
-  const storage = new SqliteStorage(join(dataDir, 'tesk.sqlite'));
-  await storage.init();
+  // With a PostgreSQL database several processes can serve one team; they keep in step over LISTEN/NOTIFY.
+  const databaseUrl = option('postgres', process.env.TESK_POSTGRES_URL, '');
+  let bus: SyncBus | undefined;
+  let storage: Storage;
+  if (databaseUrl) {
+    const { PostgresStorage } = await import('./storage/postgres');
+    const { createPostgresBus } = await import('./storage/postgresBus');
+    storage = new PostgresStorage(databaseUrl);
+    await storage.init();
+    bus = await createPostgresBus(databaseUrl);
+  } else {
+    storage = new SqliteStorage(join(dataDir, 'tesk.sqlite'));
+    await storage.init();
+  }
   const trustProxy = process.env.TESK_TRUST_PROXY === '1';
   const server = createServer({ storage, dataDir, staticDir, fetchAllow, trustProxy });
   const sync = await loadSync();
-  const hub = sync?.attachSync({ storage, events: server.events, authenticate: (req) => authenticateRequest(storage, req), server }) ?? null;
+  const hub = sync?.attachSync({ storage, events: server.events, authenticate: (req) => authenticateRequest(storage, req), server, bus }) ?? null;
   if (!hub) console.warn('[server] no sync hub in this build: WebSocket connections are refused');
 
   await new Promise<void>((done) => server.listen(port, '127.0.0.1', done));
   const address = server.address();
-  console.info(`[server] Tesk server on http://127.0.0.1:${typeof address === 'object' && address ? address.port : port} (data in ${dataDir})`);
+  const where = databaseUrl ? 'data in PostgreSQL' : `data in ${dataDir}`;
+  console.info(`[server] Tesk server on http://127.0.0.1:${typeof address === 'object' && address ? address.port : port} (${where})`);
 
   let stopping = false;
   const stop = async () => {
@@ -66,6 +82,7 @@ async function main() {
     stopping = true;
     await hub?.close();
     await new Promise<void>((done) => server.close(() => done()));
+    await bus?.close();
     await storage.close();
     process.exit(0);
   };

@@ -7,6 +7,7 @@ import type { DeleteMode } from '../../maps/store';
 import type { MapPageLinks, PageInfo } from '../../maps/page/mapPanelDeps';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { EmojiPicker } from '../emoji/EmojiPicker';
+import { contentFragment, readBlocks } from '../../editor/content/blocks';
 import { useApp } from '../app/context';
 import { DeleteIdeasDialog } from './DeleteIdeasDialog';
 
@@ -60,6 +61,7 @@ export function MapPageBody({ page, readOnly, target }: MapPageBodyProps) {
       open: (id) => navigate(pageAddress(id)),
       textOf: (id) => app.index.textOf(id),
       setIcon: (id, icon) => app.store.updatePage(id, { icon }),
+      blocksOf: (id) => app.registry.with(`page:${id}`, (doc) => readBlocks(contentFragment(doc))),
       IconPicker: EmojiPicker,
     };
   }, [app]);

@@ -3,6 +3,7 @@
  * The driver is synchronous; every method is async only to match `Storage`.
  * Writes of more than one row run inside one transaction.
  */
+import { claimSqliteFile } from './sqliteClaim';
 import sqlite3 from 'node-sqlite3-wasm';
 import type { Database } from 'node-sqlite3-wasm';
 import { isAccessLevel, isWorkspaceRole, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
@@ -83,6 +84,7 @@ const isUniqueViolation = (error: unknown) => error instanceof Error && /UNIQUE 
 /** `Storage` over one SQLite file. */
 export class SqliteStorage implements Storage {
   private db: Database | null = null;
+  private release: (() => void) | null = null;
 
   constructor(private readonly file: string) {}
 
@@ -119,7 +121,11 @@ export class SqliteStorage implements Storage {
 
   async init(): Promise<void> {
     // The package is CommonJS: under plain Node only its default export is there.
-    if (!this.db) this.db = new sqlite3.Database(this.file);
+    if (!this.db) {
+      // A server killed inside a transaction leaves the driver's lock behind; claiming the file clears it.
+      this.release = this.file === ':memory:' ? null : claimSqliteFile(this.file);
+      this.db = new sqlite3.Database(this.file);
+    }
     const db = this.conn;
     // WAL needs shared memory, which the WASM build lacks; then a truncated (not deleted) rollback
     // journal, which saves a file deletion per commit and is as durable.
@@ -133,6 +139,8 @@ export class SqliteStorage implements Storage {
   async close(): Promise<void> {
     this.db?.close();
     this.db = null;
+    this.release?.();
+    this.release = null;
   }
 
   // ---- accounts and sessions ----
