@@ -85,12 +85,14 @@ describe('board drag in the desktop window', () => {
       move(from.x + 20, from.y + from.height / 2);
       await pause(100);
       x('mousedown', '1');
+      // A loaded machine delivers X events late; GTK starts a drag only once the press is seen.
+      await pause(250);
       const path: ReadonlyArray<readonly [number, number]> = [...via, [to.x + 40, to.y + 30]];
       let [px, py] = [from.x + 20, from.y + from.height / 2];
       for (const [qx, qy] of path) {
         for (let i = 1; i <= 8; i++) {
           move(px + ((qx - px) * i) / 8, py + ((qy - py) * i) / 8);
-          await pause(30);
+          await pause(50);
         }
         [px, py] = [qx, qy];
       }
