@@ -1,17 +1,23 @@
 import { existsSync, mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { ChildProcess } from 'node:child_process';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { appWindowId, eventually, makeFolders, startHost, treeRow, waitForShell, xTool, type HostRun } from './hostApp';
+import { startDisplay, stopChild } from './notifyDesk';
 
 // A board card dragged with the real pointer (X events, as a mouse sends them) in the
 // desktop window, and what the sidebar looks like afterwards.
 
-const display = inject('display');
+// The real pointer is one per display: on the display the other journeys share, their
+// windows and clicks moved it mid-drag. This journey has a display of its own.
+let xserver: ChildProcess | undefined;
 let run: HostRun;
 let folders: ReturnType<typeof makeFolders>;
 
 beforeAll(async () => {
+  const own = await startDisplay('1600x1000x24');
+  xserver = own.server;
   folders = makeFolders();
-  run = await startHost(display, folders);
+  run = await startHost(own.display, folders);
   await waitForShell(run.driver);
   mkdirSync('test-results', { recursive: true });
 });
@@ -19,6 +25,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await run?.stop();
   folders?.remove();
+  await stopChild(xserver);
 });
 
 const script = <T>(source: string, ...args: unknown[]): Promise<T> => run.driver.executeScript(source, ...args) as Promise<T>;

@@ -44,7 +44,7 @@ async function ended(child: ChildProcess, ms: number): Promise<void> {
   await Promise.race([new Promise((r) => child.once('exit', r)), new Promise((r) => setTimeout(r, ms))]);
 }
 
-async function stopChild(child: ChildProcess | undefined): Promise<void> {
+export async function stopChild(child: ChildProcess | undefined): Promise<void> {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
   child.kill('SIGTERM');
   await ended(child, 3000);
@@ -83,11 +83,12 @@ function firstLine<T>(child: ChildProcess, what: string, pick: (line: string) =>
   });
 }
 
-async function startDisplay(): Promise<{ display: string; server: ChildProcess }> {
+/** An X display of its own, for journeys whose pointer or windows other journeys must not touch. */
+export async function startDisplay(screen = '1280x800x24'): Promise<{ display: string; server: ChildProcess }> {
   // Its own display, so the window manager leaves the other journeys' windows alone. Xvfb
   // picks a free number itself (-displayfd) and says which once it is ready: two desks
   // started at once could otherwise both take the number that looked free to each.
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   try {
