@@ -2,8 +2,8 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 
 // The desktop host serves dist/ from a table keyed by path, so every asset
-// gets a content hash and lives under /assets/. `--mode server` builds the
-// web app the team server serves, with the server features switched on.
+// gets a content hash and lives under /assets/. `--mode server` builds the same
+// front-end for the Tesk server, with accounts and sync switched on.
 export default defineConfig(({ mode }) => ({
   plugins: [react()],
   publicDir: 'assets/public',

@@ -6,10 +6,15 @@ import { installFormulaComputer } from '../databases/compute/install';
 import type { MidnightClock } from '../databases/compute/midnight';
 import { DatabaseStore } from '../databases/model/store';
 import { SearchIndex } from '../search/searchIndex';
+import { OffThreadIndex } from '../search/offThreadIndex';
+import type { FullTextIndex } from '../search/fullTextIndex';
+import type { SearchPort } from '../search/searchProtocol';
+import { INDEX_DB } from '../search/storedIndex';
 import type { ComponentType } from 'react';
 import { viewTypes, type ViewType } from '../databases/model/types';
 import type { DatabaseBlockProps, EditorHost } from '../editor/host';
-import { setUploadWorkspace } from '../core/files/files';
+import { setFileServer, setUploadWorkspace } from '../core/files/files';
+import type { CloudSession } from '../cloud/cloudSession';
 import { prefs } from '../core/prefs/prefs';
 import { scheduledBackup } from '../core/backups/backups';
 import { DeviceInbox } from '../core/reminders/deviceInbox';
@@ -70,8 +75,10 @@ export function defaultProvider(cloud: string | null = null): StorageProvider {
 }
 
 export interface AppCoreOptions {
-  /** A shared workspace id; this build keeps everything on the device, so it only names the storage. */
+  /** A shared workspace id: it names the storage and, with a signed-in `user`, the sync session. */
   cloud?: string | null;
+  /** The signed-in user a shared workspace syncs as. */
+  user?: { id: string; name: string } | null;
   /** The font of new pages; the "Font for new pages" preference unless told. */
   newPageFont?: () => PageFont;
   /** The clock of the workspace store. */
@@ -80,6 +87,10 @@ export interface AppCoreOptions {
   graceMs?: number;
   /** Test seam for the search index's storage. */
   searchDbName?: string;
+  /** Starts the search worker; without one the index runs on this thread. */
+  searchWorker?: () => SearchPort;
+  /** Where the built index is kept between starts: the default database with a worker, not kept without one unless told. */
+  searchIndexDbName?: string;
   /** Test seam for the versions' storage. */
   versionsDbName?: string;
   /** Where the window says it is going away; the global window unless told. */
@@ -90,11 +101,11 @@ export interface AppCoreOptions {
 export class AppCore {
   readonly store: WorkspaceStore;
   readonly dbs: DatabaseStore;
-  readonly index: SearchIndex;
+  readonly index: FullTextIndex;
   /** The page versions kept on this device. */
   readonly versions: VersionStore;
-  /** A shared workspace's session; this build has none. */
-  readonly cloud = null;
+  /** A shared workspace's session, or null for the workspace on this device. */
+  cloud: CloudSession | null = null;
   /** Ticks at local midnight so date-dependent database values move on; views that show dates subscribe. */
   readonly today: MidnightClock;
   /** Page id to the stop function of its watcher. */
@@ -116,12 +127,26 @@ export class AppCore {
   /** Opens the workspace on the given storage (the IndexedDB log unless told), seeds it once and starts building search. */
   static async open(provider?: StorageProvider, options: AppCoreOptions = {}): Promise<AppCore> {
     const registry = new DocRegistry(provider ?? defaultProvider(options.cloud ?? null), options.graceMs ?? GRACE_MS);
+    let cloud: CloudSession | null = null;
+    // Dropped from the desktop build, which never syncs. Made before any document opens, so it follows every one.
+    if (!LOCAL_ONLY && options.cloud && options.user) {
+      const { createCloudSession } = await import('../cloud/connect');
+      cloud = createCloudSession(options.cloud, options.user, registry);
+    }
     // Held for the life of the window: never released.
     const handle = registry.acquire(WORKSPACE_DOC);
     const doc = await handle.ready;
     const app = new AppCore(registry, doc, options);
-    setUploadWorkspace(null);
-    await app.seed();
+    if (!LOCAL_ONLY && cloud && options.cloud) {
+      const { serverRequest } = await import('../cloud/api');
+      app.cloud = cloud;
+      setFileServer(serverRequest);
+      setUploadWorkspace(options.cloud);
+      cloud.start(app.store);
+    } else {
+      setUploadWorkspace(null);
+      await app.seed();
+    }
     // The shell paints without waiting for the full-text index: searches answer from titles until it is built.
     app.indexed = app.index.load().catch((error: unknown) => console.warn('[search] building the index failed:', error));
     const expired = app.store.expiredTrash();
@@ -140,7 +165,7 @@ export class AppCore {
     const computer = installFormulaComputer(this.dbs);
     this.today = computer.clock;
     this.stopComputer = computer.dispose;
-    this.index = new SearchIndex(this.store, registry, options.searchDbName ? { dbName: options.searchDbName } : {});
+    this.index = searchIndexFor(this.store, registry, options);
     this.titles = new TitleSearch(this.store);
     this.versions = new VersionStore(options.versionsDbName);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
@@ -365,6 +390,7 @@ export class AppCore {
         },
         databaseBlock: this.databaseBlock,
         commentDesk: this.commentDesk,
+        cloud: this.cloud,
       },
       pageId,
     );
@@ -378,7 +404,11 @@ export class AppCore {
 
   /** Effects for the database store. */
   effects() {
-    return storeEffects(this.store, (from, to) => this.copyContent(from, to));
+    return storeEffects(
+      this.store,
+      (from, to) => this.copyContent(from, to),
+      () => this.cloud,
+    );
   }
 }
 
@@ -394,4 +424,15 @@ export function copyBlocks(blocks: readonly BlockJson[]): BlockJson[] {
       return copy;
     });
   return fresh(stripIds(blocks));
+}
+
+/** The full-text index: in the search worker when one can be started, else on this thread. */
+function searchIndexFor(store: WorkspaceStore, registry: DocRegistry, options: AppCoreOptions): FullTextIndex {
+  const dbName = options.searchDbName || undefined;
+  // the texts are shared by the workspaces on the device, a built index is not: it is kept under the workspace's storage name
+  const indexKey = options.cloud ? sharedDbName(options.cloud) : LOCAL_DB_NAME;
+  if (options.searchWorker !== undefined) {
+    return new OffThreadIndex(store, registry, { connect: options.searchWorker, dbName, indexDbName: options.searchIndexDbName ?? INDEX_DB, indexKey });
+  }
+  return new SearchIndex(store, registry, { dbName, indexDbName: options.searchIndexDbName, indexKey });
 }

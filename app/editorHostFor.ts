@@ -10,6 +10,7 @@ import type { Page } from '../core/workspace/page';
 import type { WorkspaceStore } from '../core/workspace/store';
 import { ownName } from './effects';
 import type { CommentDesk } from '../editor/comments/commentDesk';
+import type { CloudSession } from '../cloud/cloudSession';
 
 /** What building an editor host needs of the application. */
 export interface HostServices {
@@ -23,6 +24,8 @@ export interface HostServices {
   databaseBlock: ComponentType<DatabaseBlockProps> | null;
   /** The window's comment state; without it the editor offers no comments. */
   commentDesk?: CommentDesk;
+  /** A shared workspace's session: its people, presence and author. */
+  cloud?: CloudSession | null;
 }
 
 // One brief per record: editors read briefs in snapshots, which must stay identical while nothing changed.
@@ -54,10 +57,10 @@ export async function moveBlocksToPage(services: Pick<HostServices, 'store' | 'r
   store.touch(pageId);
 }
 
-/** Starting comments on one page: each request opens the panel with a draft (on this device the author is "me"). */
-function commentsFor(desk: CommentDesk, pageId: string): EditorComments {
+/** Starting comments on one page: each request opens the panel with a draft (the signed-in user writes them, on this device "me"). */
+function commentsFor(desk: CommentDesk, pageId: string, cloud: CloudSession | null): EditorComments {
   return {
-    author: () => ({ id: 'me', name: ownName() }),
+    author: () => (cloud ? { id: cloud.me.id, name: cloud.me.name } : { id: 'me', name: ownName() }),
     onSelection: (from, to, quote) => desk.startDraft({ pageId, kind: 'text', from, to, quote }),
     onBlock: (blockId) => desk.startDraft({ pageId, kind: 'block', blockId }),
   };
@@ -66,6 +69,7 @@ function commentsFor(desk: CommentDesk, pageId: string): EditorComments {
 /** The services one page's editor may use. */
 export function editorHostFor(services: HostServices, pageId: string): EditorHost {
   const { store, registry } = services;
+  const cloud = services.cloud ?? null;
   return {
     pageId,
     getPage: (id) => {
@@ -78,18 +82,35 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
     searchPages: (query, limit = 10) => services.search(query, limit).map(briefOf),
     createPage: (parentId, title = '') => services.createPage(parentId, title),
     openPage: (id, blockId) => navigate(pageAddress(id, blockId)),
-    people: () => [{ id: 'me', name: ownName() }],
+    people: () => (cloud ? cloudPeople(cloud) : [{ id: 'me', name: ownName() }]),
     uploadFile: (file) => uploadFile(file),
     resolveFile: (src) => resolveFile(src),
-    // Link previews need a server, which this build never has.
-    unfurl: async (): Promise<LinkPreview | null> => null,
+    // Link previews need a server, which the desktop build never has.
+    unfurl: async (url: string): Promise<LinkPreview | null> => {
+      if (LOCAL_ONLY) return null;
+      try {
+        const { api } = await import('../cloud/api');
+        return await api<LinkPreview>('GET', `/api/unfurl?url=${encodeURIComponent(url)}`);
+      } catch {
+        return null;
+      }
+    },
     acquireSyncedDoc: (syncedId) => registry.acquire(`synced:${syncedId}`),
     moveBlocksToPage: (id, blocks) => moveBlocksToPage(services, id, blocks),
     blockLink: (id, blockId) => pageLink(id, blockId),
     notify: (message) => {
       toast(message);
     },
-    comments: services.commentDesk ? commentsFor(services.commentDesk, pageId) : undefined,
+    comments: services.commentDesk ? commentsFor(services.commentDesk, pageId, cloud) : undefined,
+    presence: cloud
+      ? () => {
+          const awareness = cloud.awarenessFor(`page:${pageId}`);
+          if (!awareness) return null;
+          const { id, name, colour } = cloud.me;
+          const user = { id, name, colour, color: colour };
+          return { awareness, user };
+        }
+      : undefined,
     databases:
       services.databaseBlock && services.createDatabase
         ? {
@@ -99,4 +120,12 @@ export function editorHostFor(services: HostServices, pageId: string): EditorHos
           }
         : undefined,
   };
+}
+
+/** Everyone in a shared workspace, the signed-in user marked " (you)". */
+function cloudPeople(cloud: CloudSession): { id: string; name: string }[] {
+  const members = cloud.info?.members ?? [];
+  const people = members.map((m) => ({ id: m.userId, name: m.userId === cloud.me.id ? `${m.name} (you)` : m.name }));
+  if (!people.some((p) => p.id === cloud.me.id)) people.unshift({ id: cloud.me.id, name: `${cloud.me.name} (you)` });
+  return people;
 }

@@ -3,6 +3,7 @@ import { prefs } from '../core/prefs/prefs';
 import { pageLink } from '../core/prefs/routes';
 import { toast } from '../core/shared/toast';
 import type { WorkspaceStore } from '../core/workspace/store';
+import type { CloudSession } from '../cloud/cloudSession';
 
 export const WEBHOOK_NEEDS_SERVER = 'Webhook failed: webhooks need a Tesk server, which this version doesn’t have';
 
@@ -15,14 +16,24 @@ export function ownName(): string {
 }
 
 /** The effects the database store may cause outside the workspace document. */
-export function storeEffects(store: WorkspaceStore, copyContent: (from: string, to: string) => Promise<void>): StoreEffects {
+export function storeEffects(
+  store: WorkspaceStore,
+  copyContent: (from: string, to: string) => Promise<void>,
+  cloud: () => CloudSession | null = () => null,
+): StoreEffects {
   return {
     toast: (message) => {
       toast(message);
     },
-    webhook: async () => {
-      // This build has no server, so nothing ever leaves the device.
-      throw new Error(WEBHOOK_NEEDS_SERVER);
+    webhook: async (url, payload) => {
+      // The desktop build has no server, so nothing ever leaves the device.
+      if (LOCAL_ONLY) throw new Error(WEBHOOK_NEEDS_SERVER);
+      const { api } = await import('../cloud/api');
+      try {
+        await api('POST', '/api/webhook', { url, payload });
+      } catch (error) {
+        throw new Error(`Webhook failed: ${error instanceof Error ? error.message : 'Something went wrong'}`, { cause: error });
+      }
     },
     openUrl: (url) => {
       if (!OPENABLE.test(url.trim())) {
@@ -32,7 +43,12 @@ export function storeEffects(store: WorkspaceStore, copyContent: (from: string, 
       window.open(url.trim(), '_blank', 'noopener,noreferrer');
     },
     copyContent,
-    person: (id) => (id === 'me' || id === store.actor ? { id, name: ownName() } : null),
+    person: (id) => {
+      const session = cloud();
+      if (id === 'me' || id === store.actor) return { id, name: session?.me.name || ownName() };
+      const member = session?.info?.members.find((m) => m.userId === id);
+      return member ? { id, name: member.name } : null;
+    },
     pageUrl: (pageId) => pageLink(pageId),
   };
 }

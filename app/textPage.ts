@@ -14,6 +14,8 @@ export interface FreshPageFacts {
   readonly createdAt: number;
   readonly rowOf: string | null;
   readonly templateOf: string | null;
+  /** Who made the page (a shared workspace's user id). */
+  readonly createdBy?: string | null;
 }
 
 /** What opening a text page needs of the application. */
@@ -28,6 +30,8 @@ export interface TextPageDeps {
   watchPage(pageId: string, doc: Y.Doc): (() => void) & { flush?(): void };
   /** The window's events; the global window unless told. */
   readonly pageEvents?: PageEvents | null;
+  /** A shared workspace's sync: settles once the server's copy of a document arrived (or cannot come now). */
+  readonly cloud?: { whenSynced(name: string): Promise<void>; readonly me: { readonly id: string } } | null;
 }
 
 /** An open text page: its document, its editor host, and the one way to let go of both. */
@@ -82,8 +86,10 @@ export function openTextPage(deps: TextPageDeps, pageId: string, now: number = D
     pageId,
     host: deps.hostFor(pageId),
     doc: handle.doc,
-    typeBeforeReady: mayTypeBeforeReady(deps.store.getPage(pageId), now),
-    ready: handle.ready,
+    // Someone else's new page in a shared workspace has content on its way: wait for it.
+    typeBeforeReady: mayTypeBeforeReady(deps.store.getPage(pageId), now) && (!deps.cloud || deps.store.getPage(pageId)?.createdBy === deps.cloud.me.id),
+    // In a shared workspace the editor waits for the server's copy, so it never starts an empty page of its own over it.
+    ready: deps.cloud ? handle.ready.then((doc) => deps.cloud!.whenSynced(pageDocName(pageId)).then(() => doc)) : handle.ready,
     editorBound: () => {
       if (closed || stopWatching || !loaded) return;
       const watch = deps.watchPage(pageId, loaded);

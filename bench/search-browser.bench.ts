@@ -1,11 +1,17 @@
 import { afterAll, beforeAll, it } from 'vitest';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
 
 // Search in a real browser at 10,000 pages of ~300 words whose texts were stored by an earlier run: the
-// moments the sidebar is painted and the full-text index is ready after a reload, then each keystroke of a
-// typed sequence in the search dialog to the frame that shows its results (the "New page “…”" row carries
-// the query, so a drawn answer can be told apart from a stale one). Keys come 200 ms apart.
+// moments the sidebar is painted and the full-text index is ready after a reload, first with no stored index
+// (built from the texts in the search worker) and then with the index the first start stored; then each
+// keystroke of a typed sequence in the search dialog to the frame that shows its results (the "New page “…”"
+// row names the query an answer is for, and is drawn only with that answer, so a stale one is told apart).
+// Keys come 200 ms apart. Beside it, bare MiniSearch (the same options) and FlexSearch answer the same
+// keystrokes on the same texts in the same page, on its main thread.
+
+const MODULES = join(import.meta.dirname, '..', 'node_modules');
 
 const PAGES = 10_000;
 const KEY_DELAY_MS = 200;
@@ -18,11 +24,20 @@ type BenchWindow = Window & {
   __app: {
     store: { doc: { transact(run: () => void): void }; createPage(fields: { title: string; parentId?: string | null }): { id: string } };
     registry: { flushAll(): Promise<void> };
-    index: { isReady: boolean };
+    index: { isReady: boolean; startedFrom: string | null; answerTimes: number[] };
   };
   __seen: { sidebar?: number; ready?: number };
-  __keys: { query: string; at: number; drawn?: number }[];
+  __keys: Key[];
 };
+
+/** One keystroke: when it came, when its query left for the worker, when the answer came back, when it was drawn. */
+interface Key {
+  query: string;
+  at: number;
+  posted?: number;
+  answered?: number;
+  drawn?: number;
+}
 
 beforeAll(async () => {
   bench = await startBrowser();
@@ -84,6 +99,27 @@ beforeAll(async () => {
         clearInterval(poll);
       }
     }, 20);
+    // the moments each keystroke's query leaves for the worker and its answer comes back
+    const asked = new Map<number, Key>();
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (this: Worker & { __heard?: boolean }, message: unknown, ...rest: never[]) {
+      const m = message as { kind?: string; id?: number; query?: string };
+      if (m?.kind === 'query') {
+        const key = w.__keys.findLast((k) => k.query === m.query && k.posted === undefined);
+        if (key !== undefined && m.id !== undefined) {
+          key.posted = performance.now();
+          asked.set(m.id, key);
+        }
+        if (!this.__heard) {
+          this.__heard = true;
+          this.addEventListener('message', (e: MessageEvent<{ kind?: string; id?: number }>) => {
+            const key = e.data?.kind === 'answer' && e.data.id !== undefined ? asked.get(e.data.id) : undefined;
+            if (key !== undefined) key.answered ??= performance.now();
+          });
+        }
+      }
+      return post.call(this, message, ...rest);
+    } as typeof Worker.prototype.postMessage;
     document.addEventListener(
       'input',
       (e) => {
@@ -99,11 +135,41 @@ afterAll(async () => {
   await bench?.stop();
 });
 
-it('paints a 10,000-page workspace before indexing it and draws each search keystroke', async () => {
+/** When the built index was last stored, or null before it ever was. */
+function indexSavedAt(): Promise<number | null> {
+  return page.evaluate(
+    () =>
+      new Promise<number | null>((resolve) => {
+        const open = indexedDB.open('workspace-search-index');
+        open.onerror = () => resolve(null);
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains('indexes')) return resolve(null);
+          const get = db.transaction('indexes').objectStore('indexes').get('workspace');
+          get.onsuccess = () => resolve((get.result as { savedAt?: number } | undefined)?.savedAt ?? null);
+          get.onerror = () => resolve(null);
+        };
+      }),
+  );
+}
+
+/** Reloads and waits for the index; the moments the sidebar was painted and the index was ready. */
+async function start(): Promise<{ sidebar: number; ready: number; from: string | null }> {
   await page.reload();
   await page.waitForFunction(() => (window as unknown as BenchWindow).__seen.ready !== undefined, null, { timeout: 300_000 });
   const seen = await page.evaluate(() => (window as unknown as BenchWindow).__seen);
-  console.info(`[search browser] ${PAGES} pages × 300 words: sidebar painted at ${fmt(seen.sidebar ?? NaN)}, index ready at ${fmt(seen.ready ?? NaN)} (from navigation)`);
+  const from = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.startedFrom);
+  return { sidebar: seen.sidebar ?? NaN, ready: seen.ready ?? NaN, from };
+}
+
+it('paints a 10,000-page workspace before indexing it and draws each search keystroke', async () => {
+  const fresh = await start();
+  console.info(`[search browser] ${PAGES} pages × 300 words, no stored index: sidebar painted at ${fmt(fresh.sidebar)}, index ready (${fresh.from}) at ${fmt(fresh.ready)} (from navigation)`);
+  // the worker stores the index once it has been quiet for a few seconds
+  const t0 = Date.now();
+  while ((await indexSavedAt()) === null && Date.now() - t0 < 120_000) await page.waitForTimeout(250);
+  const stored = await start();
+  console.info(`[search browser] ${PAGES} pages × 300 words, stored index: sidebar painted at ${fmt(stored.sidebar)}, index ready (${stored.from}) at ${fmt(stored.ready)} (from navigation)`);
 
   await page.keyboard.press('Control+K');
   const field = page.getByRole('combobox', { name: 'Search' });
@@ -119,9 +185,71 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
   }
   const drawn = all.filter((k) => k.drawn !== undefined).map((k) => k.drawn! - k.at);
   const missed = all.length - drawn.length;
+  const engine = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.answerTimes);
   console.info(
-    `[search browser] keystroke to drawn results (${all.length} keys, ${KEY_DELAY_MS} ms apart): median ${fmt(median(drawn))}, p95 ${fmt(quantile(drawn, 0.95))}, max ${fmt(Math.max(...drawn))}; ${missed} key(s) superseded before their answer was drawn`,
+    `[search browser] dialog, keystroke to drawn results (${all.length} keys, ${KEY_DELAY_MS} ms apart): median ${fmt(median(drawn))}, p95 ${fmt(quantile(drawn, 0.95))}, max ${fmt(Math.max(...drawn))}; ${missed} key(s) left without an update before the next key`,
+  );
+  console.info(`  of which the query in the worker (${engine.length} answers): median ${fmt(median(engine))}, p95 ${fmt(quantile(engine, 0.95))}, max ${fmt(Math.max(...engine))}`);
+  const timed = all.filter((k) => k.posted !== undefined && k.answered !== undefined && k.drawn !== undefined);
+  const leg = (values: number[]) => `median ${fmt(median(values))}, p95 ${fmt(quantile(values, 0.95))}`;
+  console.info(
+    `  legs (${timed.length} keys): key to query sent ${leg(timed.map((k) => k.posted! - k.at))}; sent to answer back ${leg(timed.map((k) => k.answered! - k.posted!))}; ` +
+      `answer to drawn frame ${leg(timed.map((k) => k.drawn! - k.answered!))}`,
+  );
+
+  // The peers on the same texts and titles, in this page, asked every prefix the dialog was asked.
+  await page.addScriptTag({ path: join(MODULES, 'minisearch/dist/umd/index.js') });
+  await page.addScriptTag({ path: join(MODULES, 'flexsearch/dist/flexsearch.bundle.min.js') });
+  const typed = all.map((k) => k.query);
+  const peers = await page.evaluate(async (queries) => {
+    type Mini = { addAll(docs: object[]): void; search(q: string, o?: object): unknown[] };
+    type Flex = { add(doc: object): void; search(q: string, o?: object): unknown[] };
+    const g = globalThis as unknown as {
+      MiniSearch: new (options: object) => Mini;
+      FlexSearch: { Document: new (options: object) => Flex };
+      __app: { store: { getPage(id: string): { title: string } | undefined } };
+    };
+    const texts = await new Promise<{ id: string; text: string }[]>((resolve, reject) => {
+      const open = indexedDB.open('workspace-search', 1);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('texts').objectStore('texts').getAll();
+        get.onsuccess = () => resolve(get.result as { id: string; text: string }[]);
+        get.onerror = () => reject(get.error);
+      };
+    });
+    const docs = texts.map((t) => ({ id: t.id, title: g.__app.store.getPage(t.id)?.title ?? '', text: t.text }));
+    let t0 = performance.now();
+    const mini = new g.MiniSearch({
+      fields: ['title', 'text'],
+      searchOptions: { prefix: true, fuzzy: 0.2, maxFuzzy: 6, combineWith: 'AND', boost: { title: 4 }, weights: { prefix: 0.375, fuzzy: 0.45 }, bm25: { k: 1.2, b: 0.7, d: 0.5 } },
+    });
+    mini.addAll(docs);
+    const miniBuild = performance.now() - t0;
+    t0 = performance.now();
+    const flex = new g.FlexSearch.Document({ document: { id: 'id', index: ['title', 'text'] }, tokenize: 'forward' });
+    for (const d of docs) flex.add(d);
+    const flexBuild = performance.now() - t0;
+    const timeEach = (run: (q: string) => unknown) =>
+      queries.map((q) => {
+        const start = performance.now();
+        run(q);
+        return performance.now() - start;
+      });
+    const miniTimes = timeEach((q) => {
+      const found = mini.search(q);
+      return found.length > 0 ? found : mini.search(q, { combineWith: 'OR' });
+    });
+    const flexTimes = timeEach((q) => flex.search(q, { limit: 30 }));
+    return { miniBuild, flexBuild, miniTimes, flexTimes };
+  }, typed);
+  console.info(`[search browser] peers on the same ${PAGES} texts, on the page's main thread (build: MiniSearch ${fmt(peers.miniBuild)}, FlexSearch ${fmt(peers.flexBuild)}):`);
+  console.info(`  bare MiniSearch (AND→OR), per keystroke: median ${fmt(median(peers.miniTimes))}, p95 ${fmt(quantile(peers.miniTimes, 0.95))}, max ${fmt(Math.max(...peers.miniTimes))}`);
+  console.info(`  FlexSearch (forward), per keystroke:     median ${fmt(median(peers.flexTimes))}, p95 ${fmt(quantile(peers.flexTimes, 0.95))}, max ${fmt(Math.max(...peers.flexTimes))}`);
+  console.info(
+    `  ratios (p95): dialog, keystroke to drawn / MiniSearch engine alone ${(quantile(drawn, 0.95) / quantile(peers.miniTimes, 0.95)).toFixed(2)}×; ` +
+      `/ FlexSearch engine alone ${(quantile(drawn, 0.95) / quantile(peers.flexTimes, 0.95)).toFixed(1)}×`,
   );
 });
 
-const all: { query: string; at: number; drawn?: number }[] = [];
+const all: Key[] = [];

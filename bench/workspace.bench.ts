@@ -67,38 +67,50 @@ it('opens a 10,000-page workspace from its update log', async () => {
   await texts.close();
 
   // To the painted shell: open returns once the workspace documents are open, the index builds afterwards.
-  // Each arm also reports how long the index took to be ready, with stored texts and with none (titles only).
+  // Each arm also reports how long the index took to be ready: built from the stored texts, read back from
+  // a stored index (which a first run made), and with no stored texts at all (titles only).
   let searchDb = 0;
-  const arm = (stored: boolean) => {
+  const storedIndex = `bench-open-index-${Date.now()}`;
+  const arm = (texts: boolean, indexDb?: string) => {
     const ready: number[] = [];
+    const from: string[] = [];
     const run = async () => {
       const t0 = performance.now();
-      const app = await AppCore.open(createUpdateLog(name), { searchDbName: stored ? storedTexts : `bench-open-search-${++searchDb}` });
+      const app = await AppCore.open(createUpdateLog(name), { searchDbName: texts ? storedTexts : `bench-open-search-${++searchDb}`, searchIndexDbName: indexDb });
       if (app.store.allPages().length !== 10_000) throw new Error('open lost pages');
       const shell = performance.now() - t0;
       await app.indexed;
       if (!app.index.isReady) throw new Error('index not built');
       ready.push(performance.now() - t0);
+      from.push(String((app.index as { startedFrom?: string | null }).startedFrom));
+      await app.index.flush();
       await app.index.dispose();
       await app.registry.destroyAll();
       return shell;
     };
-    return { run, ready };
+    return { run, ready, from };
   };
-  const stored = arm(true);
+  // the first start with an index database builds the index and stores it
+  const primed = arm(true, storedIndex);
+  await primed.run();
+  const stored = arm(true, storedIndex);
+  const built = arm(true);
   const fresh = arm(false);
-  const shellTimes = { stored: [] as number[], fresh: [] as number[] };
+  const shellTimes = { stored: [] as number[], built: [] as number[], fresh: [] as number[] };
   for (let i = 0; i < 3; i++) {
     shellTimes.stored.push(await stored.run());
+    shellTimes.built.push(await built.run());
     shellTimes.fresh.push(await fresh.run());
   }
+  if (stored.from.some((f) => f !== 'stored')) throw new Error(`the stored index was not read back: ${stored.from.join(', ')}`);
   const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
   const floor = await median(5, async () => {
     const bare = await floorLoad(name, 'workspace');
     if (bare.getMap('pages').size !== 10_000) throw new Error('floor lost pages');
   });
   for (const [label, times, ready] of [
-    ['stored texts (10,000 × 300 words)', shellTimes.stored, stored.ready],
+    ['stored texts and stored index', shellTimes.stored, stored.ready],
+    ['stored texts (10,000 × 300 words), index built from them', shellTimes.built, built.ready],
     ['no stored texts', shellTimes.fresh, fresh.ready],
   ] as const) {
     console.info(

@@ -1,5 +1,6 @@
 import { test, expect, openApp } from './fixtures';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
+import { expectInWindow, expectTextWhole, forEachLook, snapshot } from './looks';
 
 // Journeys through the database layouts: the table's cells, columns and rows with real keys and pointer.
 
@@ -147,43 +148,119 @@ test('a calendar makes a page on a day, moves it to another day by drag, and kee
   expect(values).toEqual([{ start: iso(second) }]);
 });
 
-test('a timeline bar dated by a click and dragged two days later keeps its date across a reload', async ({ page }) => {
-  const db = await openDatabase(page, 'timeline', 0);
-  const timeline = article(page);
-  const dateId = await page.evaluate((id) => {
-    const app = (window as unknown as { __app: DebugApp & { dbs: { addRow(id: string, o: { title: string }): string } } }).__app;
-    app.dbs.addRow(id, { title: 'Launch' });
-    return app.dbs.database(id)!.properties.find((p) => p.type === 'date')!.id;
-  }, db.id);
+/** A dated bar is filled and holds its title, the name column lists its row, and no two day labels overlap. */
+async function expectTimelineLooksFinished(page: Page, bar: Locator, title: string): Promise<void> {
+  await bar.evaluate((el) => el.scrollIntoView({ block: 'nearest', inline: 'center' }));
+  await expectInWindow(page, bar);
+  const fill = await bar.evaluate((el) => getComputedStyle(el).backgroundColor);
+  expect(fill, 'the bar is filled').not.toMatch(/^rgba\(0, 0, 0, 0\)$|^transparent$/);
+  const label = bar.locator('.db-tl-label');
+  await expect(label).toHaveText(title);
+  const [l, b] = [(await label.boundingBox())!, (await bar.boundingBox())!];
+  if (await bar.evaluate((el) => el.classList.contains('short'))) {
+    // Too short to hold it: the title stands beside the bar, not over it.
+    expect(l.x, 'the title beside its short bar').toBeGreaterThanOrEqual(b.x + b.width - 0.5);
+  } else {
+    expect(l.x).toBeGreaterThanOrEqual(b.x - 0.5);
+    expect(l.x + l.width, 'the title sits inside its bar').toBeLessThanOrEqual(b.x + b.width + 0.5);
+  }
+  const name = article(page).getByRole('list', { name: 'Name' }).getByRole('listitem').filter({ hasText: title });
+  await expectInWindow(page, name);
+  await expectTextWhole(name.locator('.db-title-text'));
+  // The name column leaves the lanes most of the width, however narrow the window.
+  const [lanes, body] = [(await article(page).locator('.db-tl-scroll').boundingBox())!, (await article(page).locator('.db-tl-body').boundingBox())!];
+  expect(lanes.width, 'the lanes keep most of the width').toBeGreaterThan(body.width * 0.6);
+  // Day and month labels in view never overlap: the boxes of their texts, pairwise.
+  const overlaps = await article(page)
+    .locator('.db-tl-scroll')
+    .evaluate((scroll) => {
+      const view = scroll.getBoundingClientRect();
+      const boxes: DOMRect[] = [];
+      const walker = document.createTreeWalker(scroll.querySelector('.db-tl-ticks')!, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const r = range.getBoundingClientRect();
+        if (r.width > 0 && r.right > view.left && r.left < view.right) boxes.push(r);
+      }
+      const hit = (p: DOMRect, q: DOMRect) => p.left < q.right - 0.5 && q.left < p.right - 0.5 && p.top < q.bottom - 0.5 && q.top < p.bottom - 0.5;
+      const pairs: string[] = [];
+      boxes.forEach((p, i) => boxes.slice(i + 1).forEach((q) => hit(p, q) && pairs.push(`${p.left},${p.top} ${q.left},${q.top}`)));
+      return { count: boxes.length, pairs };
+    });
+  expect(overlaps.count, 'labels are drawn').toBeGreaterThan(2);
+  expect(overlaps.pairs, 'labels stand apart').toEqual([]);
+}
 
-  // The undated lane takes the day clicked; today's line sits in the middle of today.
-  const lane = timeline.locator('.db-tl-lane.undated');
-  await expect(lane).toContainText('Launch · no date');
-  const todayLine = (await timeline.locator('.db-tl-today').boundingBox())!;
-  const laneBox = (await lane.boundingBox())!;
-  await page.mouse.click(todayLine.x + 1, laneBox.y + laneBox.height / 2);
-  const bar = timeline.getByRole('button', { name: /^Launch: / });
-  await expect(bar).toBeVisible();
+// In each window size and theme, since the bars and their labels are what the timeline is read by.
+forEachLook((look) => {
+  test('a timeline bar dated by a click and dragged two days later keeps its date across a reload', async ({ page }) => {
+    const db = await openDatabase(page, 'timeline', 0);
+    const timeline = article(page);
+    const dateId = await page.evaluate((id) => {
+      const app = (window as unknown as { __app: DebugApp & { dbs: { addRow(id: string, o: { title: string }): string } } }).__app;
+      app.dbs.addRow(id, { title: 'Launch' });
+      return app.dbs.database(id)!.properties.find((p) => p.type === 'date')!.id;
+    }, db.id);
 
-  // Two days at 40 px a day.
-  const box = (await bar.boundingBox())!;
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-  await page.mouse.down();
-  await page.mouse.move(box.x + box.width / 2 + 40, box.y + box.height / 2, { steps: 4 });
-  await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2, { steps: 4 });
-  await page.mouse.up();
+    // The undated lane takes the day clicked; today's line sits in the middle of today.
+    const lane = timeline.locator('.db-tl-lane.undated');
+    await expect(lane).toContainText('Launch · no date');
+    const todayLine = (await timeline.locator('.db-tl-today').boundingBox())!;
+    const laneBox = (await lane.boundingBox())!;
+    await page.mouse.click(todayLine.x + 1, laneBox.y + laneBox.height / 2);
+    const bar = timeline.getByRole('button', { name: /^Launch: / });
+    await expect(bar).toBeVisible();
 
-  const today = new Date();
-  const later = new Date(today.getFullYear(), today.getMonth(), today.getDate() + 2);
-  const iso = `${later.getFullYear()}-${String(later.getMonth() + 1).padStart(2, '0')}-${String(later.getDate()).padStart(2, '0')}`;
-  const name = `Launch: ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })} to ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })}`;
-  await expect(timeline.getByRole('button', { name })).toBeVisible();
+    // Two days at 40 px a day.
+    const box = (await bar.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 40, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.up();
 
-  await reload(page);
-  await expect(timeline.getByRole('button', { name })).toBeVisible();
-  const values = await page.evaluate(
-    ([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).map((r) => (r as unknown as { values: Record<string, unknown> }).values[prop]),
-    [db.id, dateId] as const,
-  );
-  expect(values).toEqual([{ start: iso }]);
+    const today = new Date();
+    const later = new Date(today.getFullYear(), today.getMonth(), today.getDate() + 2);
+    const isoDay = (days: number) => {
+      const d = new Date(today.getFullYear(), today.getMonth(), today.getDate() + days);
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    };
+    const iso = `${later.getFullYear()}-${String(later.getMonth() + 1).padStart(2, '0')}-${String(later.getDate()).padStart(2, '0')}`;
+    const name = `Launch: ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })} to ${later.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })}`;
+    await expect(timeline.getByRole('button', { name })).toBeVisible();
+
+    // The name column beside the lanes, turned on in the view's settings.
+    await page.getByRole('button', { name: 'View settings', exact: true }).click();
+    const settings = page.getByRole('dialog', { name: /settings/i });
+    const showTable = settings.getByRole('switch', { name: 'Show table' });
+    await showTable.scrollIntoViewIfNeeded();
+    await expectInWindow(page, showTable);
+    await showTable.check();
+    await page.keyboard.press('Escape');
+    await expect(settings).toBeHidden();
+    await expectTimelineLooksFinished(page, timeline.getByRole('button', { name }), 'Launch');
+    // A five-day row holds its title inside its bar.
+    await page.evaluate(
+      ([id, prop, start, end]) =>
+        (window as unknown as { __app: { dbs: { addRow(id: string, o: { title: string; values: Record<string, unknown> }): string } } }).__app.dbs.addRow(id!, {
+          title: 'Trip',
+          values: { [prop!]: { start, end } },
+        }),
+      [db.id, dateId, iso, isoDay(6)] as const,
+    );
+    const week = timeline.getByRole('button', { name: /^Trip: / });
+    await expect(week).not.toHaveClass(/short/);
+    await expectTimelineLooksFinished(page, week, 'Trip');
+    await snapshot(page, 'timeline', look);
+
+    await reload(page);
+    await expect(timeline.getByRole('button', { name })).toBeVisible();
+    await expectTimelineLooksFinished(page, timeline.getByRole('button', { name }), 'Launch');
+    const values = await page.evaluate(
+      ([id, prop]) => (window as unknown as { __app: DebugApp }).__app.dbs.rows(id).map((r) => (r as unknown as { values: Record<string, unknown> }).values[prop]),
+      [db.id, dateId] as const,
+    );
+    expect(values).toEqual([{ start: iso }, { start: iso, end: isoDay(6) }]);
+  });
 });

@@ -545,11 +545,17 @@ test('pasted Markdown becomes blocks, Google Docs and Word markup paste as what 
   });
   await expect(editor.locator('ol > li')).toHaveCount(3);
   await expect(editor.locator('ol > li').first()).toHaveText('Step 1');
+  // Out of the list onto an empty line: a quote round a list lands whole there.
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await paste(page, { 'text/plain': '> - milk\n> - eggs' });
+  await expect(editor.locator('blockquote ul > li')).toHaveText(['milk', 'eggs']);
 
   await page.reload();
   await expect(body(page).locator('h1', { hasText: 'Plan' })).toBeVisible();
   await expect(body(page).locator('[data-type="taskItem"]')).toHaveCount(2);
   await expect(body(page).locator('ol > li')).toHaveCount(3);
+  await expect(body(page).locator('blockquote ul > li')).toHaveText(['milk', 'eggs']);
 });
 
 test('pasting an address over selected text links it; Ctrl+K without a selection opens search', async ({ page }) => {

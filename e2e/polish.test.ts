@@ -469,6 +469,8 @@ for (const size of SIZES) {
       // The chosen view becomes a drawn, active tab.
       await expect(tabs.getByRole('tab', { name: 'Chart' })).toHaveAttribute('aria-selected', 'true');
       await expectInWindow(page, tabs.getByRole('tab', { name: 'Chart' }));
+      // The active view's name is whole; in a narrow bar the tools give up their words first.
+      await expectNoSidewaysOverflow(tabs.getByRole('tab', { name: 'Chart' }).locator('.db-tab-name'));
       await page.screenshot({ path: `test-results/polish-tabs-${size.name}.png` });
     });
 

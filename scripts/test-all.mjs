@@ -80,16 +80,19 @@ async function vitestSuite(name, args) {
 const built = await (async () => {
   const t0 = Date.now();
   const log = [];
-  const [typed, linted, bundled] = await Promise.all([
+  const [typed, linted, bundled, served] = await Promise.all([
     run('npx', ['tsc', '--noEmit', '-p', 'tsconfig.json'], { log }),
     (async () => (await run('npx', ['eslint', '.', '--max-warnings=0'], { log })) && (await run('node', ['scripts/check-imports.mjs'], { log })))(),
     run('npx', ['vite', 'build', '--logLevel', 'warn'], { log }),
+    // The server-mode front-end, which the journeys' own Tesk servers serve.
+    run('npx', ['vite', 'build', '--mode', 'server', '--outDir', 'dist-server', '--logLevel', 'warn'], { log }),
   ]);
   flush(log);
   check('typecheck', typed, t0);
   check('lint', linted, t0);
   check('build', bundled, t0);
-  return bundled;
+  check('server build', served, t0);
+  return bundled && served;
 })();
 await vitestSuite('unit', []);
 await vitestSuite('server', ['-c', 'vitest.server.config.ts']);

@@ -7,7 +7,7 @@ import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import type { Page } from '../core/workspace/page';
 import { SearchDialog } from './SearchDialog';
-import { SearchIndex } from './searchIndex';
+import { SearchIndex, type SearchHit } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 import type { SearchMode } from './searchDialogModel';
 import type { ChoiceMenuProps } from '../core/react/choiceMenu';
@@ -350,5 +350,59 @@ describe('keys typed in a row', () => {
       await new Promise((resolve) => setTimeout(resolve, 250));
     });
     expect(rowTitles()).toEqual(['Harvest', 'New page “t”']);
+  });
+});
+
+describe('with the index in a worker', () => {
+  /** The index answering later, as a worker does: a newer request drops the one before it. */
+  function answeringLater() {
+    let waiting: { run: () => void } | null = null;
+    const asked: string[] = [];
+    const later = {
+      ...services.index,
+      runsOffThread: true,
+      pending: () => index.pending(),
+      progress: () => index.progress(),
+      subscribe: (l: () => void) => index.subscribe(l),
+      getVersion: () => index.getVersion(),
+      request: (q: string, filters: Parameters<SearchIndex['search']>[1], limit: number, onAnswer: (hits: SearchHit[]) => void) => {
+        asked.push(q);
+        const entry = { run: () => onAnswer(index.search(q, filters, limit)) };
+        waiting = entry;
+        return () => {
+          if (waiting === entry) waiting = null;
+        };
+      },
+    };
+    const answer = () =>
+      act(() => {
+        const entry = waiting;
+        waiting = null;
+        entry?.run();
+      });
+    return { later, asked, answer };
+  }
+
+  it('asks at every key, one letter too, and draws each answer with the query it answers', () => {
+    page('Heart clinic', 'visits');
+    page('Harvest', 'tomatoes');
+    const { later, asked, answer } = answeringLater();
+    services = { ...services, index: later };
+    render();
+    answer();
+    expect(header()).toBe('Recent');
+    type('h');
+    type('he');
+    expect(asked).toEqual(['', 'h', 'he']);
+    // until the answer comes, the list and its last row stay as they were
+    expect(rowTitles()).not.toContain('New page “he”');
+    answer();
+    expect(rowTitles()).toEqual(['Heart clinic', 'New page “he”']);
+    expect(header()).toBe('1 result');
+    // Enter before the answer to the newest key opens what that key finds
+    type('harv');
+    press('Enter');
+    answer();
+    expect(services.openPage).toHaveBeenCalledWith(store.allPages().find((p) => p.title === 'Harvest')!.id);
   });
 });

@@ -1,4 +1,4 @@
-import { useDeferredValue, useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useDeferredValue, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
 import { useStore } from '../core/react/useStore';
@@ -17,7 +17,7 @@ import {
   SORT_CHOICES,
   clearedFilters,
   dialogLabel,
-  dialogResults,
+  requestResults,
   endsInOneLetter,
   headerText,
   indexingText,
@@ -80,10 +80,11 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     };
   }, []);
 
-  // A one-letter word can match much of a large workspace: wait a moment in case the next key follows, and
-  // let the field echo each key at once while the list catches up.
+  // A one-letter word can match much of a large workspace: where the query runs on this thread, wait a moment
+  // in case the next key follows, and let the field echo each key at once while the list catches up. A worker
+  // drops superseded queries itself, so there each key is asked at once.
   const [settled, setSettled] = useState(query);
-  const wait = filters.titleOnly !== true && endsInOneLetter(query);
+  const wait = !index.runsOffThread && filters.titleOnly !== true && endsInOneLetter(query);
   useEffect(() => {
     if (!wait) {
       setSettled(query);
@@ -92,13 +93,24 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     const timer = setTimeout(() => setSettled(query), SHORT_WORD_WAIT_MS);
     return () => clearTimeout(timer);
   }, [query, wait]);
-  const shown = useDeferredValue(settled);
+  const asked = wait ? settled : query;
+  const deferred = useDeferredValue(asked);
+  const shown = index.runsOffThread ? asked : deferred;
   // Before the full-text index is built, answers come from titles; they are completed when it is ready.
   const progress = useStore(index, (i) => i.progress());
   const indexReady = progress === null;
-  const hits = useStore(store, () => dialogResults(services, shown, filters, Date.now()), [services, shown, filters, tick, indexReady]);
+  const storeVersion = useStore(store, (s) => s.getVersion());
+  // The rows drawn are the answer to `answer.query`: until a newer answer arrives, the last one stays. The
+  // request leaves before the frame is painted.
+  const [answer, setAnswer] = useState<{ query: string; hits: SearchHit[] } | null>(null);
+  useLayoutEffect(
+    () => requestResults(services, shown, filters, (found) => setAnswer({ query: shown, hits: found })),
+    [services, shown, filters, tick, indexReady, storeVersion],
+  );
+  const hits = answer?.hits ?? [];
+  const answered = answer?.query ?? shown;
   const pending = index.pending();
-  const trimmed = shown.trim();
+  const trimmed = answered.trim();
   const rowCount = hits.length + (trimmed === '' ? 0 : 1);
   const current = Math.min(active, rowCount - 1);
   const workspaceName = useStore(store, (s) => s.name());
@@ -140,10 +152,13 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
 
   /** Opens a row; keys typed faster than the list follows act on the query as typed. */
   const choose = (row: number) => {
-    const list = shown === query ? hits : dialogResults(services, query, filters, Date.now());
-    const hit = list[row];
-    if (hit !== undefined) open(hit.page);
-    else if (row === list.length) void create(query.trim());
+    const pick = (list: readonly SearchHit[]) => {
+      const hit = list[row];
+      if (hit !== undefined) open(hit.page);
+      else if (row === list.length) void create(query.trim());
+    };
+    if (answer !== null && answer.query === query) pick(answer.hits);
+    else requestResults(services, query, filters, pick);
   };
 
   const onFieldKey = (e: KeyboardEvent<HTMLInputElement>) => {
@@ -152,7 +167,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
       if (rowCount > 0) setActive(moveActive(current, rowCount, e.key === 'ArrowDown' ? 1 : -1));
     } else if (e.key === 'Enter' && !e.nativeEvent.isComposing) {
       e.preventDefault();
-      if (query.trim() !== '' || rowCount > 0) choose(shown === query ? current : 0);
+      if (query.trim() !== '' || rowCount > 0) choose(answer?.query === query ? current : 0);
     }
   };
 
@@ -244,10 +259,10 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
           )}
         </div>
         <div className="search-header" aria-live="polite">
-          {headerText(shown, hits.length, pending, titleOnly)}
+          {headerText(answered, hits.length, pending, titleOnly)}
         </div>
         {progress !== null && progress.total > 0 && <div className="search-indexing">{indexingText(progress)}</div>}
-        {hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
+        {answer !== null && hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
         <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
           {hits.map((hit, row) => (
             <ResultRow
@@ -255,7 +270,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
               id={optionId(row)}
               row={row}
               hit={hit}
-              terms={markTerms(hit, shown)}
+              terms={markTerms(hit, answered)}
               path={pathText(store, hit.page.id)}
               selected={row === current}
               onHover={() => setActive(row)}

@@ -1,4 +1,5 @@
 import type { Page } from '../core/workspace/page';
+import type { SearchPage } from './pageFacts';
 
 const DAY = 86_400_000;
 
@@ -25,7 +26,7 @@ export interface FilterContext {
 }
 
 /** Keeps the entries whose page passes every set filter, in their order. */
-export function applyFilters<T extends { page: Page }>(entries: readonly T[], filters: SearchFilters, ctx: FilterContext): T[] {
+export function applyFilters<T extends { page: SearchPage }>(entries: readonly T[], filters: SearchFilters, ctx: FilterContext): T[] {
   const { createdBy, editedWithin, inPage } = filters;
   const since = editedWithin != null ? ctx.now - editedWithin * DAY : null;
   return entries.filter(({ page }) => {
@@ -37,7 +38,7 @@ export function applyFilters<T extends { page: Page }>(entries: readonly T[], fi
 }
 
 /** Orders the entries as asked; "relevance" keeps the order they came in. Sorting is stable. */
-export function sortEntries<T extends { page: Page }>(entries: readonly T[], sort: SearchSort = 'relevance'): T[] {
+export function sortEntries<T extends { page: SearchPage }>(entries: readonly T[], sort: SearchSort = 'relevance'): T[] {
   const list = [...entries];
   switch (sort) {
     case 'edited_desc':

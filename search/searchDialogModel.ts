@@ -97,18 +97,20 @@ export function pathText(store: SearchDialogServices['store'], pageId: string): 
 }
 
 /**
- * The dialog's results. Titles-only searches that the index cannot answer (nothing matched, or it has not
- * loaded yet) fall back to the fuzzy title search, narrowed by the same filters.
+ * Asks for the dialog's results; `onAnswer` gets them unless a newer request came first. Titles-only
+ * searches that the index cannot answer (nothing matched, or it has not loaded yet) fall back to the fuzzy
+ * title search, narrowed by the same filters. Returns the function that cancels the wait.
  */
-export function dialogResults(services: SearchDialogServices, query: string, filters: SearchFilters, now: number): SearchHit[] {
-  const hits = services.index.search(query, filters, DIALOG_LIMIT);
-  if (hits.length > 0 || !filters.titleOnly || query.trim() === '' || services.search === undefined) return hits;
-  const store = services.store;
-  const matches = services
-    .search(query.trim(), DIALOG_LIMIT)
-    .map((page): SearchHit => ({ page, score: 0, terms: [], snippet: null }));
-  const isDescendant = (pageId: string, otherId: string) => store.ancestors(pageId).some((p) => p.id === otherId);
-  return sortEntries(applyFilters(matches, filters, { now, isDescendant }), filters.sort).slice(0, DIALOG_LIMIT);
+export function requestResults(services: SearchDialogServices, query: string, filters: SearchFilters, onAnswer: (hits: SearchHit[]) => void): () => void {
+  return services.index.request(query, filters, DIALOG_LIMIT, (hits) => {
+    if (hits.length > 0 || !filters.titleOnly || query.trim() === '' || services.search === undefined) return onAnswer(hits);
+    const store = services.store;
+    const matches = services
+      .search(query.trim(), DIALOG_LIMIT)
+      .map((page): SearchHit => ({ page, score: 0, terms: [], snippet: null }));
+    const isDescendant = (pageId: string, otherId: string) => store.ancestors(pageId).some((p) => p.id === otherId);
+    onAnswer(sortEntries(applyFilters(matches, filters, { now: Date.now(), isDescendant }), filters.sort).slice(0, DIALOG_LIMIT));
+  });
 }
 
 /** Terms to mark in a fallback title match: the typed words. */

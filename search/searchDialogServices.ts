@@ -2,7 +2,7 @@ import type { ComponentType } from 'react';
 import type { ChoiceMenuProps } from '../core/react/choiceMenu';
 import type { Page } from '../core/workspace/page';
 import type { WorkspaceStore } from '../core/workspace/store';
-import type { SearchIndex } from './searchIndex';
+import type { FullTextIndex } from './fullTextIndex';
 
 /**
  * What the search dialog needs from the application; the shell fills it from the app core and its router.
@@ -10,7 +10,7 @@ import type { SearchIndex } from './searchIndex';
  */
 export interface SearchDialogServices {
   /** The full-text index; its listeners hear the start-up build move on. */
-  readonly index: Pick<SearchIndex, 'search' | 'pending' | 'progress' | 'subscribe' | 'getVersion'>;
+  readonly index: Pick<FullTextIndex, 'request' | 'pending' | 'progress' | 'subscribe' | 'getVersion' | 'runsOffThread'>;
   /** The workspace store: its version drives refreshes; its tree gives paths and "In page" choices. */
   readonly store: Pick<WorkspaceStore, 'subscribe' | 'getVersion' | 'getPage' | 'ancestors' | 'children' | 'name' | 'actor' | 'everyPage'>;
   /** The shell's menu, which the filters' drop-downs open. */

@@ -1,50 +1,54 @@
-import MiniSearch, { type Query, type SearchOptions } from 'minisearch';
+import MiniSearch, { type AsPlainObject, type Options, type Query, type SearchOptions } from 'minisearch';
 import { Listenable } from '../core/shared/listenable';
 import type { Page } from '../core/workspace/page';
-import { contentFragment, pageText } from '../editor/content/blocks';
+import { Backfill, waitForIdle, type SearchDocs } from './backfill';
 import { applyFilters, sortEntries, type SearchFilters } from './filters';
 import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './options';
+import type { SearchPage } from './pageFacts';
 import { matchTitles, termsOf } from './titleMatch';
 import { processTerm } from './tokenize';
-import { boundedQuery, Vocabulary } from './vocabulary';
+import { boundedQuery, Vocabulary, type TermQuery } from './vocabulary';
+import { combineParts, TermResults, type QueryMatch } from './termResults';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
+import { INDEX_FORMAT, IndexStore, indexChecksum, type StoredIndex } from './storedIndex';
+
+export { BACKFILL_BATCH, type SearchDocs } from './backfill';
 
 /** Longer page texts are cut to this many characters. */
 export const MAX_TEXT = 200_000;
 /** Delay that coalesces title updates after workspace changes. */
 export const TITLE_DELAY_MS = 250;
-/** Pages opened per idle slice of the backfill. */
-export const BACKFILL_BATCH = 10;
 /** How long the start-up build runs before it lets the window draw. */
 const LOAD_SLICE_MS = 50;
 /** How many recently edited pages an empty query lists. */
 const RECENT_LIMIT = 200;
+/** How long the index waits, without changes or searches, before it stores itself. */
+const SAVE_DELAY_MS = 3000;
+/** A stored index needing more pages re-indexed than this share of the workspace (and this many) is rebuilt instead. */
+const CATCH_UP_SHARE = 0.5;
+const CATCH_UP_MIN = 100;
 
-/** What the index reads of the workspace store. */
-export interface SearchStoreView {
-  getPage(id: string): Page | undefined;
-  allPages(): Page[];
-  recent(count?: number): Page[];
+/** What the index reads of the workspace store (or, in the search worker, of the facts it was sent). */
+export interface SearchStoreView<P extends SearchPage = Page> {
+  getPage(id: string): P | undefined;
+  allPages(): P[];
+  recent(count?: number): P[];
   isDescendant(pageId: string, otherId: string): boolean;
   subscribe(listener: () => void): () => void;
   getVersion(): number;
 }
 
-/** What the index needs of the document registry: reading a page document now and then. */
-export interface SearchDocs {
-  with<T>(name: string, operation: (doc: import('yjs').Doc) => T | Promise<T>): Promise<T>;
-  isOpen(name: string): boolean;
-  close(name: string): void;
-}
-
 /** One search result. `terms` are the index terms that matched, for highlighting. */
-export interface SearchHit {
-  page: Page;
+export interface SearchHit<P extends SearchPage = Page> {
+  page: P;
   score: number;
   terms: string[];
   snippet: string | null;
 }
+
+/** Hands a search's answer over; returns the function that cancels the wait for it. */
+export type SearchRequest = (query: string, filters: SearchFilters, limit: number, onAnswer: (hits: SearchHit[]) => void) => () => void;
 
 /** Test seams: the clock, the idle wait and the database name. */
 export interface SearchIndexOptions {
@@ -55,6 +59,14 @@ export interface SearchIndexOptions {
   sliceMs?: number;
   /** How the start-up build yields between slices; a zero timer, so the window can draw. */
   yieldSlice?: () => Promise<void>;
+  /** Where the built index is kept between starts; not kept without one. */
+  indexDbName?: string;
+  /** Which workspace's index this is, in that database. */
+  indexKey?: string;
+  /** False where another owner writes the texts (the window, when this index runs in the search worker). */
+  writeTexts?: boolean;
+  /** How long the index waits, without changes or searches, before it stores itself; 3000 ms. */
+  saveDelayMs?: number;
 }
 
 /** How far the start-up build has come: pages indexed of pages to index. */
@@ -64,73 +76,97 @@ export interface IndexingProgress {
 }
 
 /** A page is searchable while it is live: not in the trash and not a template. */
-function isLive(page: Page): boolean {
+function isLive(page: SearchPage): boolean {
   return page.deletedAt == null && page.templateOf == null;
-}
-
-/** Waits for an idle moment of the web view, at most 500 ms; a 30 ms pause where idle callbacks do not exist. */
-function waitForIdle(): Promise<void> {
-  return new Promise((resolve) => {
-    if (typeof requestIdleCallback === 'function') requestIdleCallback(() => resolve(), { timeout: 500 });
-    else setTimeout(resolve, 30);
-  });
 }
 
 /**
  * The full-text index over every live page's title and plain text. Texts are kept in IndexedDB so start-up
  * builds the index without opening page documents; pages edited since their text was stored are re-read by
- * the backfill in idle slices.
+ * the backfill in idle slices. With an index database the built index is kept too, and read back at the
+ * next start instead of being built again.
  */
-export class SearchIndex extends Listenable {
+export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private readonly vocabulary = new Vocabulary();
-  // Terms are counted as they are indexed; queries are processed without counting.
-  private readonly mini = new MiniSearch<IndexedDoc>({
-    ...INDEX_OPTIONS,
-    processTerm: (term) => {
-      const processed = processTerm(term);
-      this.vocabulary.add(processed);
-      return processed;
-    },
-    searchOptions: { ...DEFAULT_SEARCH_OPTIONS, processTerm },
-  });
+  private readonly termResults = new TermResults();
+  private mini: MiniSearch<IndexedDoc>;
   private progressNow: IndexingProgress = { done: 0, total: 0 };
   /** Title terms per page for answers before the index is built, cached by title. */
   private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
   private readonly texts = new Map<string, TextRecord>();
   /** The title last indexed per page; also tells which pages are in the index. */
-  private readonly titles = new Map<string, string>();
+  private titles = new Map<string, string>();
+  /** The time of the text each page was indexed with; what a stored index is checked against. */
+  private indexedAt = new Map<string, number>();
   private readonly db: TextStore;
+  private readonly stored: IndexStore | null;
+  private readonly indexKey: string;
+  private readonly writeTexts: boolean;
+  private readonly saveDelayMs: number;
   private readonly now: () => number;
-  private readonly idle: () => Promise<void>;
   private readonly sliceMs: number;
   private readonly yieldSlice: () => Promise<void>;
+  private readonly filler: Backfill;
   private ready = false;
   private loading: Promise<void> | null = null;
-  private queue: string[] = [];
-  private draining: Promise<void> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
+  private saveTimer: ReturnType<typeof setTimeout> | null = null;
+  /** When the index last changed or answered, so storing it waits for a quiet moment. */
+  private lastActivity = 0;
+  private saving: Promise<void> = Promise.resolve();
   private readonly textsWhileLoading = new Set<string>();
   /** The store version the titles were last brought up to date with. */
   private titlesVersion = -1;
   private unsubscribe: (() => void) | null = null;
   private disposed = false;
+  /** How the last load began: "fresh" (built from the texts) or "stored" (read back); for figures and tests. */
+  startedFrom: 'fresh' | 'stored' | null = null;
 
   constructor(
-    private readonly store: SearchStoreView,
-    private readonly registry: SearchDocs,
+    private readonly store: SearchStoreView<P>,
+    registry: SearchDocs,
     options: SearchIndexOptions = {},
   ) {
     super('search');
     this.now = options.now ?? Date.now;
-    this.idle = options.idle ?? waitForIdle;
     this.db = new TextStore(options.dbName);
+    this.stored = options.indexDbName !== undefined ? new IndexStore(options.indexDbName) : null;
+    this.indexKey = options.indexKey ?? 'workspace';
+    this.writeTexts = options.writeTexts ?? true;
+    this.saveDelayMs = options.saveDelayMs ?? SAVE_DELAY_MS;
     this.sliceMs = options.sliceMs ?? LOAD_SLICE_MS;
     this.yieldSlice = options.yieldSlice ?? (() => new Promise((resolve) => setTimeout(resolve, 0)));
+    this.mini = new MiniSearch<IndexedDoc>(this.miniOptions());
+    const target = {
+      allPages: () => this.store.allPages(),
+      getPage: (id: string) => this.store.getPage(id),
+      textAt: (id: string) => this.texts.get(id)?.at ?? 0,
+      setText: (id: string, text: string) => this.setText(id, text),
+    };
+    this.filler = new Backfill(target, registry, options.idle ?? waitForIdle);
+  }
+
+  /** The index settings; terms are counted as they are indexed, queries are processed without counting. */
+  private miniOptions(): Options<IndexedDoc> {
+    return {
+      ...INDEX_OPTIONS,
+      processTerm: (term) => {
+        const processed = processTerm(term);
+        this.vocabulary.add(processed);
+        return processed;
+      },
+      searchOptions: { ...DEFAULT_SEARCH_OPTIONS, processTerm },
+    };
   }
 
   /** Whether `load` has finished. */
   get isReady(): boolean {
     return this.ready;
+  }
+
+  /** This index answers on the thread that asks. */
+  get runsOffThread(): boolean {
+    return false;
   }
 
   /** How far the start-up build has come; null once the index is ready. Listeners hear each step. */
@@ -145,19 +181,33 @@ export class SearchIndex extends Listenable {
   }
 
   private async build(): Promise<void> {
-    const records = await this.db.readAll();
+    const [records, saved] = await Promise.all([this.db.readAll(), this.stored?.read(this.indexKey) ?? null]);
     if (this.disposed) return;
     for (const record of records) {
       // The database is shared by every workspace on the device: keep only this workspace's pages. A text set
       // while loading is newer than the stored one.
       if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
     }
-    const docs: IndexedDoc[] = [];
     this.titlesVersion = this.store.getVersion();
-    for (const page of this.store.allPages()) {
-      if (!isLive(page) || this.titles.has(page.id)) continue;
-      docs.push({ id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' });
-      this.titles.set(page.id, page.title);
+    const live = this.store.allPages().filter(isLive);
+    // the blob is read apart from the database, so this wait holds up nobody else's reads
+    const json = saved === null ? null : await saved.index.text().catch(() => null);
+    if (this.disposed) return;
+    const restored = saved !== null && json !== null && this.restore(saved, json, live);
+    this.startedFrom = restored ? 'stored' : 'fresh';
+    const docs: IndexedDoc[] = [];
+    for (const page of live) {
+      if (restored && !this.isStale(page)) continue;
+      docs.push(this.docOf(page));
+    }
+    if (restored) {
+      // pages indexed then but no longer live
+      const liveIds = new Set(live.map((p) => p.id));
+      for (const id of [...this.titles.keys()]) if (!liveIds.has(id)) this.unindex(id);
+    }
+    for (const doc of docs) {
+      this.titles.set(doc.id, doc.title);
+      this.indexedAt.set(doc.id, this.texts.get(doc.id)?.at ?? 0);
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
     this.progressNow = { done: 0, total: docs.length };
@@ -172,10 +222,13 @@ export class SearchIndex extends Listenable {
         sliceStart = performance.now();
       }
       // a page forgotten meanwhile stays out
-      if (this.titles.has(docs[i].id)) this.mini.add(docs[i]);
+      if (!this.titles.has(docs[i].id)) continue;
+      if (this.mini.has(docs[i].id)) this.mini.replace(docs[i]);
+      else this.mini.add(docs[i]);
     }
     this.ready = true;
     this.titleTerms.clear();
+    this.termResults.clear();
     // texts handed over while the index was being built
     for (const id of this.textsWhileLoading) {
       const page = this.store.getPage(id);
@@ -183,21 +236,67 @@ export class SearchIndex extends Listenable {
     }
     this.textsWhileLoading.clear();
     this.unsubscribe ??= this.store.subscribe(() => this.scheduleTitles());
+    if (docs.length > 0 || !restored) this.scheduleSave();
     this.emit();
   }
 
-  /** Records and indexes a page's plain text. */
-  setText(pageId: string, text: string): void {
+  /** Whether a page must be indexed again over a stored index: new, retitled or its text changed since. */
+  private isStale(page: P): boolean {
+    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0);
+  }
+
+  /**
+   * Takes a stored index as the starting point when it is sound and close enough to the texts; otherwise
+   * leaves the index empty for a fresh build. A record that does not parse or does not add up is ignored.
+   */
+  private restore(saved: StoredIndex, json: string, live: readonly P[]): boolean {
+    let js: AsPlainObject;
+    let mini: MiniSearch<IndexedDoc>;
+    try {
+      js = JSON.parse(json) as AsPlainObject;
+      mini = MiniSearch.loadJS(js, this.miniOptions());
+      if (mini.documentCount !== saved.titles.length || !Array.isArray(js.index)) return false;
+      for (const [id] of saved.titles) if (!mini.has(id)) return false;
+    } catch {
+      return false;
+    }
+    const titles = new Map(saved.titles);
+    const indexedAt = new Map(saved.versions);
+    let stale = 0;
+    for (const page of live) {
+      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0)) stale++;
+    }
+    if (stale > Math.max(CATCH_UP_MIN, live.length * CATCH_UP_SHARE)) return false;
+    this.vocabulary.clear();
+    for (const [term, fields] of js.index) {
+      let count = 0;
+      for (const docs of Object.values(fields)) for (const freq of Object.values(docs)) count += freq;
+      this.vocabulary.addCount(term, count);
+    }
+    this.mini = mini;
+    this.termResults.clear();
+    this.titles = titles;
+    this.indexedAt = indexedAt;
+    return true;
+  }
+
+  /** Records and indexes a page's plain text; `at` is when it was taken (now unless told). */
+  setText(pageId: string, text: string, at: number = this.now()): void {
     if (this.disposed) return;
     const page = this.store.getPage(pageId);
     if (page === undefined) return;
     const cut = text.length > MAX_TEXT ? text.slice(0, MAX_TEXT) : text;
     const previous = this.texts.get(pageId);
-    const record: TextRecord = { id: pageId, text: cut, at: this.now() };
+    const record: TextRecord = { id: pageId, text: cut, at };
     this.texts.set(pageId, record);
     if (!this.ready) this.textsWhileLoading.add(pageId);
     if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
-    void this.db.put(record);
+    else if (this.ready && this.titles.has(pageId)) {
+      // same words, newer time: the stored index must say so, or the next start re-indexes the page
+      this.indexedAt.set(pageId, at);
+      this.scheduleSave();
+    }
+    if (this.writeTexts) void this.db.put(record);
   }
 
   /** The stored text of a page, or "". */
@@ -211,9 +310,8 @@ export class SearchIndex extends Listenable {
       this.texts.delete(id);
       this.unindex(id);
     }
-    const gone = new Set(pageIds);
-    this.queue = this.queue.filter((id) => !gone.has(id));
-    void this.db.delete(pageIds);
+    this.filler.forget(pageIds);
+    if (this.writeTexts) void this.db.delete(pageIds);
   }
 
   /** Queues the pages whose stored text is older than their last edit and starts draining the queue. */
@@ -221,26 +319,27 @@ export class SearchIndex extends Listenable {
     if (this.disposed) return Promise.resolve();
     // the stored texts tell which pages are stale: wait until the start-up build has read them
     if (this.loading !== null && !this.ready) return this.loading.then(() => this.backfill());
-    const queued = new Set(this.queue);
-    for (const page of this.store.allPages()) {
-      if (!isLive(page) || page.databaseId != null || page.kind === 'neuralMap' || queued.has(page.id)) continue;
-      const at = this.texts.get(page.id)?.at ?? 0;
-      if (at < page.updatedAt) this.queue.push(page.id);
-    }
-    return this.drain();
+    return this.filler.run();
   }
 
   /** The number of pages waiting for the backfill. */
   pending(): number {
-    return this.queue.length;
+    return this.filler.pending();
+  }
+
+  /** `search`, answered at once: the same call shape as an index that answers from a worker. */
+  request(query: string, filters: SearchFilters, limit: number, onAnswer: (hits: SearchHit<P>[]) => void): () => void {
+    onAnswer(this.search(query, filters, limit));
+    return () => {};
   }
 
   /** Full-text search with the dialog's filters and sort. */
-  search(query: string, filters: SearchFilters = {}, limit = 50): SearchHit[] {
+  search(query: string, filters: SearchFilters = {}, limit = 50): SearchHit<P>[] {
     this.updateTitles();
+    this.lastActivity = performance.now();
     const q = query.trim();
     const ctx = { now: this.now(), isDescendant: (a: string, b: string) => this.store.isDescendant(a, b) };
-    let hits: SearchHit[];
+    let hits: SearchHit<P>[];
     if (q !== '') {
       hits = [];
       // In best-match order the first `limit` that pass the filters are the answer: a short word can match
@@ -265,14 +364,20 @@ export class SearchIndex extends Listenable {
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
   }
 
-  /** Index matches, all terms required, then any term when none has them all. */
-  private searchIndex(q: string, titleOnly: boolean): { id: unknown; score: number; terms: string[] }[] {
+  /**
+   * Index matches, all terms required, then any term when none has them all. Each word is asked of the index
+   * on its own and kept, so the next key asks only for the word that changed.
+   */
+  private searchIndex(q: string, titleOnly: boolean): QueryMatch[] {
     const terms = termsOf(q);
     const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
     const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
-    const run = (combineWith: 'AND' | 'OR') => this.mini.search(boundedQuery(terms, this.vocabulary, combineWith, weight) as Query, options);
-    const found = run('AND');
-    return found.length > 0 ? found : run('OR');
+    const parts = terms.map((term) => {
+      const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
+      return this.termResults.of(this.mini, `${titleOnly ? 't' : 'a'}:${term}`, query as Query, options);
+    });
+    const found = combineParts(parts, 'AND');
+    return found.length > 0 ? found : combineParts(parts, 'OR');
   }
 
   /** Title matches for searches typed while the index is still being built. */
@@ -296,16 +401,29 @@ export class SearchIndex extends Listenable {
     return text === undefined ? null : makeSnippet(text, terms);
   }
 
-  /** Stops following the store and closes the database; used when the application goes. */
-  override dispose(): Promise<void> {
+  /** Stores the built index now (normally done a few seconds after the last change); for tests and benchmarks. */
+  async flush(): Promise<void> {
+    if (this.saveTimer !== null) {
+      clearTimeout(this.saveTimer);
+      this.saveTimer = null;
+      this.save();
+    }
+    await this.saving;
+  }
+
+  /** Stops following the store and closes the databases; used when the application goes. */
+  override async dispose(): Promise<void> {
     super.dispose();
     this.disposed = true;
     this.unsubscribe?.();
     this.unsubscribe = null;
     if (this.titleTimer !== null) clearTimeout(this.titleTimer);
     this.titleTimer = null;
-    this.queue = [];
-    return this.db.close();
+    if (this.saveTimer !== null) clearTimeout(this.saveTimer);
+    this.saveTimer = null;
+    this.filler.stop();
+    await this.saving;
+    await Promise.all([this.db.close(), this.stored?.close()]);
   }
 
   private scheduleTitles(): void {
@@ -314,6 +432,40 @@ export class SearchIndex extends Listenable {
       this.titleTimer = null;
       this.updateTitles();
     }, TITLE_DELAY_MS);
+  }
+
+  /** Stores the index once it has been quiet (no change, no search) for the save delay. */
+  private scheduleSave(): void {
+    if (this.stored === null || this.disposed || !this.ready) return;
+    this.lastActivity = performance.now();
+    if (this.saveTimer !== null) return;
+    const wait = (ms: number) => {
+      this.saveTimer = setTimeout(() => {
+        const quiet = performance.now() - this.lastActivity;
+        if (quiet < this.saveDelayMs) return wait(this.saveDelayMs - quiet);
+        this.saveTimer = null;
+        this.save();
+      }, ms);
+    };
+    wait(this.saveDelayMs);
+  }
+
+  /** Serialises the index with what it was built from, in one go so the parts agree. */
+  private save(): void {
+    if (this.stored === null || this.disposed) return;
+    const index = new Blob([JSON.stringify(this.mini)], { type: 'application/json' });
+    const titles = [...this.titles];
+    const versions = titles.map(([id]): [string, number] => [id, this.indexedAt.get(id) ?? 0]);
+    const record: StoredIndex = {
+      key: this.indexKey,
+      format: INDEX_FORMAT,
+      checksum: indexChecksum(INDEX_FORMAT, versions, titles, index.size),
+      versions,
+      titles,
+      index,
+      savedAt: this.now(),
+    };
+    this.saving = this.stored.write(record);
   }
 
   /** Re-indexes pages whose title changed and drops pages that are no longer live (their texts stay). */
@@ -332,48 +484,25 @@ export class SearchIndex extends Listenable {
     }
   }
 
-  private put(page: Page): void {
-    const doc: IndexedDoc = { id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' };
+  private docOf(page: P): IndexedDoc {
+    return { id: page.id, title: page.title, text: this.texts.get(page.id)?.text ?? '' };
+  }
+
+  private put(page: P): void {
+    const doc = this.docOf(page);
     if (this.mini.has(page.id)) this.mini.replace(doc);
     else this.mini.add(doc);
+    this.termResults.clear();
     this.titles.set(page.id, page.title);
+    this.indexedAt.set(page.id, this.texts.get(page.id)?.at ?? 0);
+    this.scheduleSave();
   }
 
   private unindex(id: string): void {
     if (this.mini.has(id)) this.mini.discard(id);
-    this.titles.delete(id);
-  }
-
-  private drain(): Promise<void> {
-    this.draining ??= this.drainQueue().finally(() => {
-      this.draining = null;
-    });
-    return this.draining;
-  }
-
-  private async drainQueue(): Promise<void> {
-    while (this.queue.length > 0 && !this.disposed) {
-      await this.idle();
-      const batch = this.queue.splice(0, BACKFILL_BATCH);
-      for (const id of batch) {
-        if (this.disposed) return;
-        if (this.store.getPage(id) === undefined) continue;
-        const text = await this.readText(id);
-        if (text !== null) this.setText(id, text);
-      }
-    }
-  }
-
-  /** Reads a page's plain text; the document is let go at once unless someone else had it open. */
-  private async readText(pageId: string): Promise<string | null> {
-    const name = `page:${pageId}`;
-    const wasOpen = this.registry.isOpen(name);
-    try {
-      return await this.registry.with(name, (doc) => pageText(contentFragment(doc)));
-    } catch {
-      return null;
-    } finally {
-      if (!wasOpen) this.registry.close(name);
-    }
+    this.termResults.clear();
+    const had = this.titles.delete(id);
+    this.indexedAt.delete(id);
+    if (had) this.scheduleSave();
   }
 }

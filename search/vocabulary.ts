@@ -12,12 +12,17 @@ export class Vocabulary {
 
   /** Counts one occurrence of a processed term. */
   add(term: string): void {
+    this.addCount(term, 1);
+  }
+
+  /** Counts `count` occurrences of a processed term at once, as when an index is read back from storage. */
+  addCount(term: string, count: number): void {
     const seen = this.counts.get(term);
     if (seen !== undefined) {
-      this.counts.set(term, seen + 1);
+      this.counts.set(term, seen + count);
       return;
     }
-    this.counts.set(term, 1);
+    this.counts.set(term, count);
     const chars = [...term];
     for (let n = 1; n <= Math.min(SHORT_WORD, chars.length); n++) {
       const key = chars.slice(0, n).join('');
@@ -25,6 +30,12 @@ export class Vocabulary {
       if (bucket === undefined) this.buckets.set(key, [term]);
       else bucket.push(term);
     }
+  }
+
+  /** Forgets every term. */
+  clear(): void {
+    this.counts.clear();
+    this.buckets.clear();
   }
 
   /** How many distinct terms are known. */
@@ -69,8 +80,8 @@ export class Vocabulary {
 
 /** How many continuations a short word expands to. */
 export const EXPANSION_LIMIT = 24;
-/** How many occurrences of its continuations a short word may bring in, about a few pages' worth per page. */
-export const EXPANSION_BUDGET = 40_000;
+/** How many occurrences of its continuations a short word may bring in: each is work for the query, so this bounds a keystroke to a few tens of milliseconds however large the workspace. */
+export const EXPANSION_BUDGET = 10_000;
 
 /** A MiniSearch query: a word, or words combined. */
 export type TermQuery = string | { combineWith: 'AND' | 'OR'; queries: TermQuery[]; prefix?: boolean; fuzzy?: boolean; boostTerm?: () => number };

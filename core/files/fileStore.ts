@@ -147,6 +147,11 @@ export class FileStore {
   private stopOnline: (() => void) | null = null;
   private readonly options: Required<Omit<FileStoreOptions, 'server'>> & { server: FileServerRequest | null };
 
+  /** Sets the server that files of a shared workspace go to and come from (null for none). */
+  setServer(server: FileServerRequest | null): void {
+    this.options.server = server;
+  }
+
   constructor(options: FileStoreOptions = {}) {
     this.options = {
       dbName: options.dbName ?? FILES_DB,

@@ -1,4 +1,4 @@
-import { FileStore, type FileInput, type FileRecord, type StoredFile, type UploadedFile } from './fileStore';
+import { FileStore, type FileServerRequest, type FileInput, type FileRecord, type StoredFile, type UploadedFile } from './fileStore';
 import type { PendingStorage } from './pendingUploads';
 
 function windowStorage(): PendingStorage | null {
@@ -53,4 +53,9 @@ export function fileFromBytes(bytes: Uint8Array | ArrayBuffer, name: string, typ
 /** Sets the shared workspace uploads go to, or null for none. */
 export function setUploadWorkspace(workspace: string | null): void {
   files.setUploadWorkspace(workspace);
+}
+
+/** Sets the server a shared workspace's files travel through, or null for none. */
+export function setFileServer(server: FileServerRequest | null): void {
+  files.setServer(server);
 }

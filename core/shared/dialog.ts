@@ -11,7 +11,7 @@ export type DialogRequest =
   | { kind: 'export'; pageId: string }
   | { kind: 'move'; pageIds: string[] }
   | { kind: 'history'; pageId: string }
-  | { kind: 'account'; mode: 'login' | 'signup'; then?: () => void }
+  | { kind: 'account'; mode: 'login' | 'signup'; then?: () => void; invite?: string }
   | { kind: 'newWorkspace' }
   | { kind: 'invite'; token: string }
   | { kind: 'share'; pageId: string; tab?: string };

@@ -15,8 +15,11 @@ export interface DocHandle {
   release(): void;
 }
 
-/** Called once when a document opens; the closer it returns runs when the document closes. */
-export type OpenHook = (name: string, doc: Y.Doc) => (() => void) | void;
+/**
+ * Called once when a document opens (`ready` settles when its stored data is
+ * loaded); the closer it returns runs when the document closes.
+ */
+export type OpenHook = (name: string, doc: Y.Doc, ready: Promise<Y.Doc>) => (() => void) | void;
 
 interface Entry {
   readonly doc: Y.Doc;
@@ -149,7 +152,7 @@ export class DocRegistry {
     ready.catch(() => {});
     const entry: Entry = { doc, persistence, ready, refs: 0, timer: null, closer: null };
     this.entries.set(name, entry);
-    const closer = this.onOpen?.(name, doc);
+    const closer = this.onOpen?.(name, doc, ready);
     if (typeof closer === 'function') entry.closer = closer;
     return entry;
   }

@@ -147,12 +147,12 @@ function DatabaseViewBody({ store, database, viewSet, views, view, inline, edita
           onEditView={(anchor) => setPanel({ kind: 'settings', anchor })}
         />
         <div className="db-toolbar" role="toolbar" aria-label="View tools">
-          <button type="button" className={`db-tool${rules > 0 ? ' on' : ''}`} aria-label={filterButtonLabel(rules)} onClick={(e) => openPanel('filter', e.currentTarget)}>
+          <button type="button" className={`db-tool${rules > 0 ? ' on' : ''}`} aria-label={filterButtonLabel(rules)} title="Filter" onClick={(e) => openPanel('filter', e.currentTarget)}>
             <Filter size={14} aria-hidden="true" />
             <span>Filter</span>
             {rules > 0 && <span className="db-badge">{rules}</span>}
           </button>
-          <button type="button" className={`db-tool${view.sorts.length > 0 ? ' on' : ''}`} onClick={(e) => openPanel('sort', e.currentTarget)}>
+          <button type="button" className={`db-tool${view.sorts.length > 0 ? ' on' : ''}`} title="Sort" onClick={(e) => openPanel('sort', e.currentTarget)}>
             <ArrowUpDown size={14} aria-hidden="true" />
             <span>Sort</span>
             {view.sorts.length > 0 && <span className="db-badge">{view.sorts.length}</span>}

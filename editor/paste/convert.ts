@@ -149,6 +149,31 @@ export function markdownToHtml(markdown: string): string {
   return finishMarkdownHtml(renderMarkdown(markdown));
 }
 
+// The space after a task item's box only parted it from the text.
+function removeCheckbox(box: Element): void {
+  const next = box.nextSibling;
+  if (next && next.nodeType === 3) next.textContent = (next.textContent ?? '').replace(/^[ \t]+/, '');
+  box.remove();
+}
+
+/** Marks the text elements of rendered Markdown, whose spaces are the writer's. */
+const MARKDOWN_SPACES = 'data-markdown-spaces';
+
+const BLOCK_TAGS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'UL', 'OL', 'LI', 'PRE', 'BLOCKQUOTE', 'TABLE', 'HR', 'DIV']);
+const isBlock = (node: ChildNode | null) => node === null || (node.nodeType === 1 && BLOCK_TAGS.has((node as Element).tagName));
+
+// A line feed in a paragraph's text is a soft break: the spaces around it are not the writer's
+// (the renderer leaves some), and one at a block's edge is only the source's layout.
+function keepSoftBreaksOnly(el: Element): void {
+  for (const node of el.childNodes) {
+    if (node.nodeType !== 3) continue;
+    let text = (node.textContent ?? '').replace(/[ \t]*\n[ \t]*/g, '\n');
+    if (isBlock(node.previousSibling)) text = text.replace(/^\n+/, '');
+    if (isBlock(node.nextSibling)) text = text.replace(/\n+$/, '');
+    node.textContent = text;
+  }
+}
+
 /** The renderer's HTML (`renderMarkdown`, perhaps from a worker) sanitised, with task lists marked as to-do lists. */
 export function finishMarkdownHtml(rendered: string): string {
   const body = bodyOf(sanitizeKeepingCheckboxes(rendered));
@@ -163,7 +188,7 @@ export function finishMarkdownHtml(rendered: string): string {
       const box = boxOf(li)!;
       li.setAttribute('data-type', 'taskItem');
       li.setAttribute('data-checked', box.hasAttribute('checked') ? 'true' : 'false');
-      box.remove();
+      removeCheckbox(box);
     }
   }
   // A fence's code ends with the line feed before the closing fence, which is not part of the code.
@@ -171,16 +196,26 @@ export function finishMarkdownHtml(rendered: string): string {
     const last = code.lastChild;
     if (last && last.nodeType === 3 && last.textContent?.endsWith('\n')) last.textContent = last.textContent.slice(0, -1);
   }
+  // Spaces in Markdown text are the writer's own (the editor shows them as typed), and a code span's
+  // are part of its code: the schema parser keeps white space under a "pre" style. Line feeds in
+  // them still read as spaces.
+  for (const el of body.querySelectorAll('p, h1, h2, h3, h4, h5, h6, li, th, td, code')) {
+    if (el.closest('pre')) continue;
+    el.setAttribute('style', 'white-space: pre-wrap');
+    el.setAttribute(MARKDOWN_SPACES, '');
+    if (el.tagName !== 'CODE') keepSoftBreaksOnly(el);
+  }
   // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
   // removing them is all a second sanitising pass would do, at twice the cost on a long text.
-  for (const input of [...body.getElementsByTagName('input')]) input.remove();
+  for (const input of [...body.getElementsByTagName('input')]) removeCheckbox(input);
   return body.innerHTML;
 }
 
 /** Any HTML as top-level blocks of the page schema; empty paragraphs are left out. */
 export function htmlToBlocks(html: string): BlockJson[] {
   const body = bodyOf(cleanHtml(html));
-  const doc = PmDOMParser.fromSchema(schema).parse(body);
+  // Text from Markdown keeps its spaces to the ends of its blocks (where a code span may end in one).
+  const doc = PmDOMParser.fromSchema(schema).parse(body, { preserveWhitespace: body.querySelector(`[${MARKDOWN_SPACES}]`) !== null });
   const out: BlockJson[] = [];
   doc.forEach((node) => {
     if (node.type.name === 'paragraph' && node.content.size === 0) return;

@@ -1,11 +1,12 @@
 import { Fragment, Slice, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, TextSelection } from 'prosemirror-state';
+import type { EditorView } from 'prosemirror-view';
 import * as linkify from 'linkifyjs';
 import { withFreshIds } from './blockIds';
 import { linkPastedSlice } from './autolink';
 import { isAllowedHref } from '../schema/attrs';
 import { followHistory } from './history';
-import { cleanHtml, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
+import { cleanHtml, htmlToBlocks, looksLikeMarkdown, markdownToHtml } from '../paste/convert';
 import { PASTE_TOO_LARGE, pasteTooLarge } from '../paste/limits';
 import { toast } from '../../core/shared/toast';
 import { pasteEmbedLink } from '../embeds/fileDrop';
@@ -24,6 +25,23 @@ export function pastedAddress(text: string): string | null {
   if (!trimmed || /\s/.test(trimmed) || !linkify.test(trimmed)) return null;
   const found = linkify.find(trimmed, { defaultProtocol: 'https' })[0];
   return found && isAllowedHref(found.href) ? found.href : null;
+}
+
+/**
+ * Pasted Markdown on an empty top-level line lands as the blocks it makes, whole. The editor's
+ * own paste opens the first block to join it to the line, which unwraps a quote round a list
+ * and drops an empty code block or quote.
+ */
+function pasteBlocksOnEmptyLine(view: EditorView, html: string): boolean {
+  const { $from, empty } = view.state.selection;
+  if (!empty || $from.depth !== 1 || $from.parent.type.name !== 'paragraph' || $from.parent.content.size > 0) return false;
+  const { schema } = view.state;
+  let slice = new Slice(Fragment.fromArray(htmlToBlocks(html).map((block) => schema.nodeFromJSON(block))), 0, 0);
+  view.someProp('transformPasted', (f) => {
+    slice = f(slice, view, false);
+  });
+  view.dispatch(view.state.tr.replaceSelection(slice).scrollIntoView().setMeta('paste', true).setMeta('uiEvent', 'paste'));
+  return true;
 }
 
 /**
@@ -76,6 +94,7 @@ export function behaviourPlugin(): Plugin {
           if (html || !text || view.state.selection.$from.parent.type.spec.code || !looksLikeMarkdown(text)) return false;
           const rendered = markdownToHtml(text);
           if (rendered.trim() === '') return true;
+          if (pasteBlocksOnEmptyLine(view, rendered)) return true;
           // A fresh event, so this handler does not meet the same clipboard again.
           return view.pasteHTML(rendered);
         }

@@ -13,6 +13,10 @@ declare module 'commonmark' {
   export interface Node {
     readonly type: string;
     listTight: boolean;
+    readonly parent: Node | null;
+    readonly firstChild: Node | null;
+    insertBefore(sibling: Node): void;
+    unlink(): void;
     walker(): { next(): { entering: boolean; node: Node } | null };
   }
   export class Parser {

@@ -28,8 +28,9 @@ export function escapeLineStart(line: string): string {
     .replace(/^([-+])(?=[ \t]|$|-)/, '\\$1')
     .replace(/^(\d{1,9})([.)])(?=[ \t]|$)/, '$1\\$2')
     .replace(/^(=+[ \t]*)$/, '\\$1')
-    // A reader trims white space at a line's start: a no-break space there is written as a reference.
-    .replace(/^[^\S \t]/u, (c) => `&#${c.codePointAt(0)};`);
+    // A reader trims white space at a line's start, and four spaces or a tab there would open a code
+    // block: the first white space character is written as a reference, which reads back as itself.
+    .replace(/^\s/u, (c) => `&#${c.codePointAt(0)};`);
 }
 
 // Lone surrogates (damaged text) would make encodeURI throw.

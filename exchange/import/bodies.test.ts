@@ -23,7 +23,8 @@ describe('Markdown titles and bodies', () => {
     ['a row loses its property lines', '# Row\n\nStatus: Done\nTags: a, b\n\nThe body', 'Row', true, '<p>The body</p>'],
     ['a row keeps a line without the colon and space', '# Row\n\nhttps://example.com\n', 'Row', true, '<p><a href="https://example.com">https://example.com</a></p>'],
   ])('%s', (_, text, title, isRow, html) => {
-    expect(markdownBody(text, title, isRow).trim()).toBe(html);
+    // Text blocks carry the style that keeps their spaces; what counts here is which lines remain.
+    expect(markdownBody(text, title, isRow).trim().replaceAll(' style="white-space: pre-wrap" data-markdown-spaces=""', '')).toBe(html);
   });
 });
 

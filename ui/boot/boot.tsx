@@ -14,6 +14,7 @@ import { ErrorBoundary } from '../common/ErrorBoundary';
 import { exposeDebugGlobals } from './debug';
 import { makeDatabaseBlock } from '../../databases/views/DatabaseBlock';
 import { databaseKit } from '../page/databaseKit';
+import { startSearchWorker } from '../../search/searchWorkerLink';
 
 /**
  * Starts the window: theme, busy frame, open the workspace, then the shell or the
@@ -27,8 +28,16 @@ export async function boot(container: HTMLElement): Promise<void> {
   root.render(<BusyFrame />);
   if (launch) showIntro(container);
   let app: AppCore;
+  let message: string | null = null;
   try {
-    app = await AppCore.open();
+    let options: Parameters<typeof AppCore.open>[1] = { searchWorker: typeof Worker === 'function' ? startSearchWorker : undefined };
+    // Server mode only: the desktop build always opens the workspace on this device.
+    if (!LOCAL_ONLY) {
+      const choice = await (await import('../../cloud/startupWindow')).chooseWindowWorkspace();
+      options = { ...options, cloud: choice.cloud, user: choice.user };
+      message = choice.message;
+    }
+    app = await AppCore.open(undefined, options);
   } catch (error) {
     console.error('[boot] the workspace did not open:', error);
     root.render(<FailurePage error={error} />);
@@ -42,7 +51,7 @@ export async function boot(container: HTMLElement): Promise<void> {
   const map = launch ? await launchMap(prefs.get().lastMap, app.store, (title) => createMapPage(app, { title })) : null;
   root.render(
     <ErrorBoundary>
-      <Shell app={app} launchMap={map} />
+      <Shell app={app} launchMap={map} message={message} />
     </ErrorBoundary>,
   );
 }

@@ -7,7 +7,8 @@ import { useNow } from '../common/useNow';
 import { useStore } from '../../core/react/useStore';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
-import { INBOX_EMPTY, inboxList, inboxText, type InboxSource } from './inboxItems';
+import { INBOX_EMPTY, inboxList, inboxRows, inboxText, type InboxSource } from './inboxItems';
+import { useCloud } from '../cloud/useCloud';
 
 type Permission = 'default' | 'granted' | 'denied' | 'unsupported';
 
@@ -19,19 +20,28 @@ function notificationPermission(): Permission {
 export function InboxView() {
   const app = useApp();
   const source: InboxSource = app.store;
-  const items = useStore(app.store, () => inboxList(source));
+  const local = useStore(app.store, () => inboxList(source));
+  // A shared workspace adds the server's notifications.
+  const server = useCloud(app, (c) => c?.notifications ?? []);
+  const items = inboxRows(local, server);
   const now = useNow(30_000);
   const [permission, setPermission] = useState<Permission>(notificationPermission);
 
-  const mark = (id: string, read: boolean) => source.markInboxRead?.(id, read);
-  const unread = items.filter((i) => !i.read);
+  const mark = (row: (typeof items)[number], read: boolean) => {
+    if (row.from === 'server') void app.cloud?.markRead([row.item.id], read);
+    else source.markInboxRead?.(row.item.id, read);
+  };
+  const unread = items.filter((row) => !row.item.read);
 
   return (
     <div className="inbox page-width">
       <div className="inbox-head">
         <h1 className="view-heading">Inbox</h1>
         {unread.length > 1 && (
-          <button type="button" className="btn btn-small" onClick={() => unread.forEach((i) => mark(i.id, true))}>
+          <button type="button" className="btn btn-small" onClick={() => {
+              if (unread.some((row) => row.from === 'server')) void app.cloud?.markRead('all');
+              unread.forEach((row) => row.from === 'local' && mark(row, true));
+            }}>
             Mark all as read
           </button>
         )}
@@ -58,23 +68,25 @@ export function InboxView() {
         <p className="muted">{INBOX_EMPTY}</p>
       ) : (
         <ul className="inbox-list">
-          {items.map((item) => {
+          {items.map((row) => {
+            const { item } = row;
             const page = item.pageId ? app.store.getPage(item.pageId) : undefined;
-            const Icon = item.kind === 'reminder' ? Bell : item.kind === 'mention' ? AtSign : Zap;
+            const Icon = item.kind === 'reminder' ? Bell : item.kind === 'mention' || item.kind === 'comment_mention' ? AtSign : Zap;
+            const text = row.from === 'server' ? row.item.text : inboxText(row.item.title, row.item.context);
             return (
-              <li key={item.id} className={`inbox-item${item.read ? '' : ' unread'}`}>
+              <li key={`${row.from}:${item.id}`} className={`inbox-item${item.read ? '' : ' unread'}`}>
                 <button
                   type="button"
                   className="inbox-open"
                   onClick={() => {
-                    if (!item.read) mark(item.id, true);
+                    if (!item.read) mark(row, true);
                     if (page) navigate(pageAddress(page.id));
                   }}
                 >
                   <Icon size={16} className="inbox-kind" aria-hidden="true" />
                   <span className="inbox-text">
                     <span className="inbox-title">
-                      {inboxText(item.title, item.context)}
+                      {text}
                       {!item.read && <span className="visually-hidden"> (unread)</span>}
                     </span>
                     <span className="inbox-meta">
@@ -87,7 +99,7 @@ export function InboxView() {
                     </span>
                   </span>
                 </button>
-                <button type="button" className="btn btn-small" onClick={() => mark(item.id, !item.read)}>
+                <button type="button" className="btn btn-small" onClick={() => mark(row, !item.read)}>
                   {item.read ? 'Mark as unread' : 'Mark as read'}
                 </button>
               </li>

@@ -37,3 +37,24 @@ export function inboxText(title: string, context?: string): string {
 }
 
 export const INBOX_EMPTY = "You're all caught up. Reminders you set with @ show up here.";
+
+/** A server notification as the inbox shows it. */
+export interface ServerInboxItem {
+  readonly id: string;
+  readonly kind: string;
+  readonly text: string;
+  readonly pageId: string | null;
+  readonly createdAt: number;
+  readonly read: boolean;
+}
+
+/** One row of the inbox: a local item or a server notification of a shared workspace. */
+export type InboxRow =
+  | { readonly from: 'local'; readonly item: InboxItem }
+  | { readonly from: 'server'; readonly item: ServerInboxItem };
+
+/** Local items and server notifications together, newest first. */
+export function inboxRows(local: readonly InboxItem[], server: readonly ServerInboxItem[]): InboxRow[] {
+  const rows: InboxRow[] = [...local.map((item) => ({ from: 'local' as const, item })), ...server.map((item) => ({ from: 'server' as const, item }))];
+  return rows.sort((a, b) => b.item.createdAt - a.item.createdAt);
+}

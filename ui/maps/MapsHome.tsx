@@ -1,3 +1,4 @@
+import { useCloud } from '../cloud/useCloud';
 import { BookOpen, Copy, ExternalLink, MoreHorizontal, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
@@ -20,6 +21,8 @@ const messageOf = (error: unknown, fallback: string) => (error instanceof Error 
 
 function MapCard({ page, index, line, now }: { page: Page; index: number; line: string; now: number }) {
   const app = useApp();
+  // Guests only read what was shared with them.
+  const guest = useCloud(app, (c) => c?.info?.role === 'guest');
   const menu = useMenuAnchor();
   const [renaming, setRenaming] = useState(false);
   const title = page.title || 'Untitled map';
@@ -56,16 +59,18 @@ function MapCard({ page, index, line, now }: { page: Page; index: number; line: 
         <span className="map-home-title">{title}</span>
         <span className="map-home-line">{line}</span>
       </button>
-      <button
-        type="button"
-        className="icon-btn map-home-options"
-        aria-label={`Options for ${title}`}
-        aria-haspopup="menu"
-        aria-expanded={!!menu.anchor}
-        onClick={(e) => menu.toggle(e.currentTarget)}
-      >
-        <MoreHorizontal size={16} />
-      </button>
+      {!guest && (
+        <button
+          type="button"
+          className="icon-btn map-home-options"
+          aria-label={`Options for ${title}`}
+          aria-haspopup="menu"
+          aria-expanded={!!menu.anchor}
+          onClick={(e) => menu.toggle(e.currentTarget)}
+        >
+          <MoreHorizontal size={16} />
+        </button>
+      )}
       {menu.anchor && <Menu label="Map options" entries={entries} anchor={menu.anchor} onClose={menu.close} align="end" />}
       {renaming && (
         <RenameDialog
@@ -82,6 +87,8 @@ function MapCard({ page, index, line, now }: { page: Page; index: number; line: 
 /** The maps home: a new map, and every map, newest edited first. */
 export function MapsHome() {
   const app = useApp();
+  // Guests only read what was shared with them.
+  const guest = useCloud(app, (c) => c?.info?.role === 'guest');
   const now = useNow(30_000);
   const maps = useStore(app.store, (s) => mapPages(s.everyPage()));
   const [creating, setCreating] = useState(false);
@@ -104,14 +111,16 @@ export function MapsHome() {
         <div>
           <h1 className="view-heading">Neural Maps</h1>
           <p className="muted">Think in connections. Ideas grow like neurons, links carry signals between them, and every idea opens into its own page of notes.</p>
-          <div className="maps-home-actions">
-            <button type="button" className="btn btn-primary" disabled={creating} onClick={() => void create()}>
-              <Plus size={15} /> New map
-            </button>
-            <button type="button" className="btn" disabled={creating} onClick={() => void create(true)}>
-              <BookOpen size={15} /> Open a sample map
-            </button>
-          </div>
+          {!guest && (
+            <div className="maps-home-actions">
+              <button type="button" className="btn btn-primary" disabled={creating} onClick={() => void create()}>
+                <Plus size={15} /> New map
+              </button>
+              <button type="button" className="btn" disabled={creating} onClick={() => void create(true)}>
+                <BookOpen size={15} /> Open a sample map
+              </button>
+            </div>
+          )}
         </div>
       </div>
       <section aria-labelledby="maps-yours">

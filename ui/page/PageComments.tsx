@@ -12,12 +12,12 @@ export function takesComments(page: Pick<Page, 'kind' | 'databaseId'>): boolean 
 }
 
 /** The comments of a page beside it, and the floating "Comment" on a locked page. */
-export function PageComments({ page, editor }: { page: Page; editor: BlockEditor | null }) {
+export function PageComments({ page, editor, mayComment: allowed = true }: { page: Page; editor: BlockEditor | null; mayComment?: boolean }) {
   const app = useApp();
   const desk = app.commentDesk;
   const open = useStore(desk, (d) => d.open);
   if (!editor || !takesComments(page)) return null;
-  const mayComment = page.deletedAt === null;
+  const mayComment = allowed && page.deletedAt === null;
   return (
     <>
       {open && (

@@ -13,6 +13,7 @@ import { PageComments } from './PageComments';
 import { PageHead } from './PageHead';
 import { TrashBanner } from './TrashBanner';
 import { NotesBanner } from '../maps/NotesBanner';
+import { usePageAccess } from '../cloud/useCloud';
 
 // A row's properties load with the database views, when a row page first opens.
 const RowPropertiesPanel = lazy(() => import('../../databases/views/RowPropertiesPanel').then((m) => ({ default: m.RowPropertiesPanel })));
@@ -23,13 +24,14 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
   const page = useStore(app.store, (s) => s.getPage(pageId), [pageId]);
   const body = useRef<BodyHandle | null>(null);
   const [editor, setEditor] = useState<BlockEditor | null>(null);
+  const access = usePageAccess(app, pageId);
 
   useEffect(() => {
     if (page) document.title = pageTitle(page);
   }, [page]);
 
   if (!page) return <MissingPage />;
-  const readOnly = page.locked || page.deletedAt !== null;
+  const readOnly = page.locked || page.deletedAt !== null || !access.edit;
   // A full-page database takes the window's width: its columns need it more than a text does.
   const wide = page.fullWidth || page.databaseId !== null;
   const classes = ['page-view', `font-${page.font}`, page.smallText ? 'small-text' : '', wide ? 'full-width' : ''].filter(Boolean).join(' ');
@@ -67,7 +69,7 @@ export function PageView({ pageId, blockId }: { pageId: string; blockId?: string
         </div>
         <Backlinks pageId={page.id} />
       </article>
-      <PageComments page={page} editor={editor} />
+      <PageComments page={page} editor={editor} mayComment={access.comment} />
     </>
   );
 }

@@ -22,10 +22,12 @@ export interface SettingsDialogProps {
   apple?: boolean;
   /** Views of the sections drawn elsewhere ("members" of a shared workspace, "data" of backups). */
   extraSections?: Partial<Record<'members' | 'data', () => ReactNode>>;
+  /** Draws the account section around (or instead of) the built-in one; server mode adds the account there. */
+  account?: (builtIn: ReactNode) => ReactNode;
 }
 
 /** "Settings": a list of sections and one section shown at a time. */
-export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, apple = isApplePlatform(), extraSections = {} }: SettingsDialogProps) {
+export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, apple = isApplePlatform(), extraSections = {}, account }: SettingsDialogProps) {
   const extra = (Object.keys(extraSections) as ('members' | 'data')[]).filter((id) => extraSections[id]);
   const ctx = { shared: extra.includes('members'), available: [...BUILT_IN, ...extra] };
   const [current, setCurrent] = useState<SettingsSectionId>(() => openingSection(section, ctx));
@@ -59,7 +61,7 @@ export function SettingsDialog({ store, section, onClose, prefs = windowPrefs, a
             <X size={16} aria-hidden="true" />
           </button>
         </div>
-        {shown.id === 'account' && <AccountSection prefs={prefs} store={store} />}
+        {shown.id === 'account' && (account ? account(<AccountSection prefs={prefs} store={store} />) : <AccountSection prefs={prefs} store={store} />)}
         {shown.id === 'appearance' && <AppearanceSection prefs={prefs} apple={apple} />}
         {shown.id === 'startup' && <StartupSection prefs={prefs} store={store} />}
         {shown.id === 'region' && <RegionSection prefs={prefs} />}

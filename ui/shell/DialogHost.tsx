@@ -20,6 +20,19 @@ const ExportDialog = lazy(() => import('../dialogs/ExportDialog').then((m) => ({
 const ImportDialog = lazy(() => import('../dialogs/ImportDialog').then((m) => ({ default: m.ImportDialog })));
 const HistoryDialog = lazy(() => import('../dialogs/HistoryDialog').then((m) => ({ default: m.HistoryDialog })));
 const TemplatesDialog = lazy(() => import('../dialogs/TemplatesDialog').then((m) => ({ default: m.TemplatesDialog })));
+// Server-mode views; the invitation also runs (and fails) in the desktop build.
+const InviteDialog = lazy(() => import('../cloud/InviteDialog').then((m) => ({ default: m.InviteDialog })));
+const AccountDialog = lazy(() => import('../cloud/AccountDialog').then((m) => ({ default: m.AccountDialog })));
+const NewWorkspaceDialog = lazy(() => import('../cloud/NewWorkspaceDialog').then((m) => ({ default: m.NewWorkspaceDialog })));
+const ShareDialog = lazy(() => import('../cloud/ShareDialog').then((m) => ({ default: m.ShareDialog })));
+const MembersSection = lazy(() => import('../cloud/MembersSection').then((m) => ({ default: m.MembersSection })));
+const CloudAccountSection = lazy(() => import('../cloud/CloudAccountSection').then((m) => ({ default: m.CloudAccountSection })));
+// The server also serves these views: fetch them while it answers, so they open when it is gone.
+if (!LOCAL_ONLY) {
+  for (const load of [() => import('../cloud/AccountDialog'), () => import('../cloud/ShareDialog'), () => import('../cloud/MembersSection'), () => import('../cloud/CloudAccountSection')]) {
+    load().catch(() => {});
+  }
+}
 const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
 
 const close = () => dialogs.close();
@@ -47,8 +60,29 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
   switch (request.kind) {
     case 'search':
       return <SearchDialog mode={request.mode} services={search} onClose={close} />;
-    case 'settings':
-      return <SettingsDialog store={app.store} section={request.section} onClose={close} extraSections={{ data: () => <DataSection app={app} prefs={prefs} /> }} />;
+    case 'settings': {
+      const cloud = app.cloud;
+      return (
+        <SettingsDialog
+          store={app.store}
+          section={request.section}
+          onClose={close}
+          extraSections={{ data: () => <DataSection app={app} prefs={prefs} />, ...(!LOCAL_ONLY && cloud ? { members: () => <MembersSection cloud={cloud} /> } : {}) }}
+          account={
+            LOCAL_ONLY
+              ? undefined
+              : (builtIn) => (
+                  <>
+                    {!cloud && builtIn}
+                    <CloudAccountSection app={app} />
+                  </>
+                )
+          }
+        />
+      );
+    }
+    case 'invite':
+      return <InviteDialog token={request.token} onClose={close} />;
     case 'shortcuts':
       return <ShortcutSheet onClose={close} />;
     case 'trash':
@@ -63,20 +97,27 @@ function renderRequest(request: DialogRequest, app: AppCore, search: SearchDialo
       return <ExportDialog pageId={request.pageId} onClose={close} />;
     case 'import':
       return <ImportDialog parentId={request.parentId} onClose={close} />;
-    default: {
-      const { title, text } = unavailableText(request.kind);
-      return (
-        <Dialog label={title} title={title} onClose={close} className="dialog-small">
-          <p className="muted">{text}</p>
-          <div className="dialog-actions">
-            <button type="button" className="btn btn-primary" onClick={close}>
-              OK
-            </button>
-          </div>
-        </Dialog>
-      );
-    }
+    case 'account':
+      if (LOCAL_ONLY) break;
+      return <AccountDialog mode={request.mode} then={request.then} invite={request.invite} onClose={close} />;
+    case 'newWorkspace':
+      if (LOCAL_ONLY) break;
+      return <NewWorkspaceDialog app={app} onClose={close} />;
+    case 'share':
+      if (LOCAL_ONLY) break;
+      return <ShareDialog app={app} pageId={request.pageId} tab={request.tab} onClose={close} />;
   }
+  const { title, text } = unavailableText(request.kind);
+  return (
+    <Dialog label={title} title={title} onClose={close} className="dialog-small">
+      <p className="muted">{text}</p>
+      <div className="dialog-actions">
+        <button type="button" className="btn btn-primary" onClick={close}>
+          OK
+        </button>
+      </div>
+    </Dialog>
+  );
 }
 
 /** The shell's single dialog slot: at most one dialog, the latest request. */

@@ -2,7 +2,7 @@ import { lazy, Suspense, useEffect, useLayoutEffect, useRef, useState, type CSSP
 import type { AppCore } from '../../app/appCore';
 import { listenGlobalKeys, windowCommandContext } from '../../core/prefs/commands';
 import { prefs } from '../../core/prefs/prefs';
-import { navigate, type Route } from '../../core/prefs/routes';
+import { navigate, pageAddress, type Route } from '../../core/prefs/routes';
 import { dialogs } from '../../core/shared/dialog';
 import { toast } from '../../core/shared/toast';
 import { AppContext } from '../app/context';
@@ -58,7 +58,23 @@ export function Shell({ app, message, launchMap = null }: ShellProps) {
     return () => stops.forEach((stop) => stop());
   }, [app]);
 
-  useEffect(() => listenGlobalKeys(windowCommandContext({ createPage: (parentId) => app.createPage(parentId) })), [app]);
+  useEffect(() => {
+    const stop = listenGlobalKeys(
+      windowCommandContext({
+        createPage: (parentId) => app.createPage(parentId),
+        // Guests cannot add pages to a shared workspace.
+        get canCreatePages() {
+          return app.cloud?.info?.role !== 'guest';
+        },
+      }),
+    );
+    // Marks the moment the window's shortcuts answer, so scripted sessions do not type into the void.
+    document.documentElement.dataset.shellReady = '';
+    return () => {
+      stop();
+      delete document.documentElement.dataset.shellReady;
+    };
+  }, [app]);
 
   useEffect(() => {
     if (!message) return;
@@ -91,7 +107,16 @@ export function Shell({ app, message, launchMap = null }: ShellProps) {
       navigate('#/home');
     } else if (route.kind === 'duplicate') {
       navigate('#/home');
-      toast('Copying a published page needs a Tesk server, which this version doesn’t have.');
+      // The request runs in every build; without a server it fails and says why.
+      import('../../cloud/duplicateWindow')
+        .then(({ duplicateIntoWindow }) => duplicateIntoWindow(app, route.slug))
+        .then(
+          (id) => {
+            navigate(pageAddress(id));
+            toast('Duplicated into your workspace');
+          },
+          (error: unknown) => toast(error instanceof Error && error.message ? error.message : 'Something went wrong'),
+        );
     }
   }, [route, app]);
 

@@ -1,3 +1,4 @@
+import { useCloud } from '../cloud/useCloud';
 import { ChevronRight, Database, FileText, MoreHorizontal, Network, Plus } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
 import type { Page } from '../../core/workspace/page';
@@ -50,6 +51,8 @@ interface PageTreeProps {
 /** The page tree: virtualised rows, keyboard navigation, and drag and drop by the 28 % / 72 % rule. */
 export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
   const app = useApp();
+  // Guests cannot add pages.
+  const guest = useCloud(app, (c) => c?.info?.role === 'guest');
   const { expanded } = usePrefs();
   const rows = useStore(app.store, (s) => flattenTree<Page>(s, expanded), [expanded]);
   const listRef = useRef<HTMLDivElement>(null);
@@ -283,19 +286,21 @@ export function PageTree({ scroller, currentId, onRename }: PageTreeProps) {
           >
             <MoreHorizontal size={14} />
           </button>
-          <button
-            type="button"
-            tabIndex={-1}
-            className="icon-btn tiny"
-            aria-label="Add a page inside"
-            title="Add a page inside"
-            onClick={(e) => {
-              e.stopPropagation();
-              void addInside(page);
-            }}
-          >
-            <Plus size={14} />
-          </button>
+          {!guest && (
+            <button
+              type="button"
+              tabIndex={-1}
+              className="icon-btn tiny"
+              aria-label="Add a page inside"
+              title="Add a page inside"
+              onClick={(e) => {
+                e.stopPropagation();
+                void addInside(page);
+              }}
+            >
+              <Plus size={14} />
+            </button>
+          )}
         </span>
       </div>,
     );

@@ -29,6 +29,8 @@ import { displayTitle } from '../shell/windowTitle';
 import { PageIcon, PageTree } from './PageTree';
 import { SidebarResizer } from './SidebarResizer';
 import { WorkspaceMenu } from './WorkspaceMenu';
+import { CloudWorkspaceMenu } from '../cloud/CloudWorkspaceMenu';
+import { useCloud } from '../cloud/useCloud';
 
 const keys = (id: string, keymap: Readonly<Record<string, string>>) => displayShortcut(shortcutInEffect(id, keymap));
 
@@ -43,15 +45,26 @@ function NavItem({ icon, label, hint, active, onClick, badge }: { icon: ReactNod
   );
 }
 
+/** The page tree's heading: this device's pages, a shared workspace's, or what was shared with a guest. */
+function treeTitle(shared: boolean, guest: boolean): string {
+  return guest ? 'Shared with you' : shared ? 'Workspace' : 'Private';
+}
+
 type Rename = { kind: 'page'; page: Page } | { kind: 'workspace' } | null;
 
 /** The sidebar: workspace, navigation, favourites, the page tree and tools. */
 export function Sidebar({ route }: { route: Route }) {
   const app = useApp();
   const p = usePrefs();
-  const name = useStore(app.store, (s) => s.name());
+  const storedName = useStore(app.store, (s) => s.name());
   const favorites = useStore(app.store, (s) => s.favorites());
-  const unread = useStore(app.store, (s) => unreadCount(s));
+  const localUnread = useStore(app.store, (s) => unreadCount(s));
+  // A shared workspace: the server's name and notifications; guests only read what was shared with them.
+  const cloudName = useCloud(app, (c) => c?.info?.name || null);
+  const guest = useCloud(app, (c) => c?.info?.role === 'guest');
+  const serverUnread = useCloud(app, (c) => c?.notifications.filter((n) => !n.read).length ?? 0);
+  const name = cloudName ?? storedName;
+  const unread = localUnread + serverUnread;
   const scroller = useRef<HTMLDivElement>(null);
   const [rename, setRename] = useState<Rename>(null);
   const currentId = route.kind === 'page' ? route.id : null;
@@ -68,7 +81,11 @@ export function Sidebar({ route }: { route: Route }) {
   return (
     <nav className="sidebar" aria-label="Sidebar">
       <div className="sidebar-head">
-        <WorkspaceMenu name={name} onRename={() => setRename({ kind: 'workspace' })} />
+        {LOCAL_ONLY ? (
+          <WorkspaceMenu name={name} onRename={() => setRename({ kind: 'workspace' })} />
+        ) : (
+          <CloudWorkspaceMenu app={app} name={name} onRename={() => setRename({ kind: 'workspace' })} />
+        )}
         <button
           type="button"
           className="icon-btn"
@@ -78,15 +95,17 @@ export function Sidebar({ route }: { route: Route }) {
         >
           <ChevronsLeft size={16} />
         </button>
-        <button
-          type="button"
-          className="icon-btn"
-          aria-label={`New page (${keys('newPage', p.keymap)})`}
-          title={`New page (${keys('newPage', p.keymap)})`}
-          onClick={() => void newPage()}
-        >
-          <SquarePen size={16} />
-        </button>
+        {!guest && (
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label={`New page (${keys('newPage', p.keymap)})`}
+            title={`New page (${keys('newPage', p.keymap)})`}
+            onClick={() => void newPage()}
+          >
+            <SquarePen size={16} />
+          </button>
+        )}
       </div>
 
       <div className="sidebar-nav">
@@ -121,12 +140,14 @@ export function Sidebar({ route }: { route: Route }) {
           </section>
         )}
 
-        <section className="sidebar-section" aria-label="Private">
+        <section className="sidebar-section" aria-label={treeTitle(app.cloud !== null, guest)}>
           <div className="sidebar-section-head">
-            <h2 className="sidebar-section-title">Private</h2>
-            <button type="button" className="icon-btn tiny" aria-label="Add a page" title="Add a page" onClick={() => void newPage()}>
-              <Plus size={14} />
-            </button>
+            <h2 className="sidebar-section-title">{treeTitle(app.cloud !== null, guest)}</h2>
+            {!guest && (
+              <button type="button" className="icon-btn tiny" aria-label="Add a page" title="Add a page" onClick={() => void newPage()}>
+                <Plus size={14} />
+              </button>
+            )}
           </div>
           <PageTree scroller={scroller} currentId={currentId} onRename={(page) => setRename({ kind: 'page', page })} />
         </section>
@@ -139,7 +160,7 @@ export function Sidebar({ route }: { route: Route }) {
       </div>
 
       <div className="sidebar-foot">
-        <NavItem icon={<Plus size={16} />} label="New page" onClick={() => void newPage()} />
+        {!guest && <NavItem icon={<Plus size={16} />} label="New page" onClick={() => void newPage()} />}
         <button
           type="button"
           className="icon-btn"
@@ -173,7 +194,9 @@ export function Sidebar({ route }: { route: Route }) {
           onClose={() => setRename(null)}
           onSave={(value) => {
             const trimmed = value.trim();
-            if (trimmed) app.store.name(trimmed);
+            if (app.cloud) {
+              if (trimmed) void app.cloud.rename(trimmed);
+            } else if (trimmed) app.store.name(trimmed);
           }}
         />
       )}

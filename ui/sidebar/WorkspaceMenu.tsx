@@ -1,6 +1,16 @@
+import type { ReactNode } from 'react';
 import { ChevronDown, Pencil, Settings } from 'lucide-react';
 import { dialogs } from '../../core/shared/dialog';
+import type { MenuEntry } from '../../core/shared/menuEntry';
 import { Menu, useMenuAnchor } from '../common/Menu';
+
+/** What server mode adds to the menu: the account's workspaces, and entries before and after the common ones. */
+export interface WorkspaceMenuExtras {
+  workspaces: MenuEntry<ReactNode>[];
+  create: MenuEntry<ReactNode>[];
+  account: MenuEntry<ReactNode>[];
+  canRename: boolean;
+}
 
 /** The upper-cased first letter of the workspace name, for its avatar. */
 export function avatarLetter(name: string): string {
@@ -9,8 +19,15 @@ export function avatarLetter(name: string): string {
 }
 
 /** The workspace button and its "Workspace" menu. */
-export function WorkspaceMenu({ name, onRename }: { name: string; onRename: () => void }) {
+export function WorkspaceMenu({ name, onRename, extras }: { name: string; onRename: () => void; extras?: WorkspaceMenuExtras }) {
   const menu = useMenuAnchor();
+  const localRow: MenuEntry<ReactNode> = {
+    id: 'local',
+    label: 'On this device',
+    description: 'Private, never leaves this device',
+    selected: true,
+    run: () => {},
+  };
   return (
     <>
       <button
@@ -34,17 +51,12 @@ export function WorkspaceMenu({ name, onRename }: { name: string; onRename: () =
           className="workspace-menu"
           entries={[
             { kind: 'section', id: 'ws', label: 'Workspaces' },
-            {
-              id: 'local',
-              label: 'On this device',
-              description: 'Private, never leaves this device',
-              selected: true,
-              run: () => {},
-            },
-            // Shared workspaces and accounts need a server, which this build leaves out.
+            ...(extras ? extras.workspaces : [localRow]),
+            ...(extras?.create ?? []),
             { kind: 'separator', id: 'sep' },
-            { id: 'rename', label: 'Rename workspace', icon: <Pencil size={14} />, run: onRename },
+            ...(extras && !extras.canRename ? [] : [{ id: 'rename', label: 'Rename workspace', icon: <Pencil size={14} />, run: onRename }]),
             { id: 'settings', label: 'Settings', icon: <Settings size={14} />, run: () => dialogs.open({ kind: 'settings' }) },
+            ...(extras?.account ?? []),
           ]}
         />
       )}

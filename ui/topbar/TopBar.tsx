@@ -15,6 +15,7 @@ import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { PageOptionsMenu } from './PageOptionsMenu';
 import { takesComments } from '../page/PageComments';
+import { PresenceBar } from '../cloud/PresenceBar';
 
 /** The full local date and time, in the chosen locale; the browser's when that one is unusable. */
 function fullTime(time: number): string {
@@ -88,6 +89,7 @@ function PageBar({ pageId }: { pageId: string }) {
         />
       )}
       <div className="top-bar-right">
+        {!LOCAL_ONLY && <PresenceBar app={app} pageId={page.id} />}
         {takesComments(page) && (
           <button
             type="button"

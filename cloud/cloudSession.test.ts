@@ -1,0 +1,232 @@
+import * as Y from 'yjs';
+import * as encoding from 'lib0/encoding';
+import { Awareness, encodeAwarenessUpdate } from 'y-protocols/awareness';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { AccessEntry, AccessLevel, WorkspaceRole } from '../core/shared/access';
+import { avatarColour } from '../core/shared/avatarColour';
+import { WorkspaceStore } from '../core/workspace/store';
+import { DocRegistry } from '../core/storage/registry';
+import { createMemoryProvider } from '../core/storage/memoryProvider';
+import { ApiError, type Api } from './api';
+import { CloudSession, notSavedMessage } from './cloudSession';
+import { bytesFrame, frameFor, MSG } from './frames';
+import type { SocketLike } from './syncClient';
+
+class Socket implements SocketLike {
+  binaryType = '';
+  readyState = 0;
+  onopen: ((e: unknown) => void) | null = null;
+  onclose: ((e: { code: number }) => void) | null = null;
+  onmessage: ((e: { data: unknown }) => void) | null = null;
+  onerror: ((e: unknown) => void) | null = null;
+  send() {}
+  close() {}
+  deliver(frame: Uint8Array) {
+    this.onmessage?.({ data: frame.slice().buffer });
+  }
+}
+
+const sessions: CloudSession[] = [];
+afterEach(() => sessions.splice(0).forEach((s) => s.close()));
+
+function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistry | null = null) {
+  const toasts: [string, number][] = [];
+  const calls: [string, string, unknown][] = [];
+  const api: Api = async <T>(method: string, path: string, body?: unknown) => {
+    calls.push([method, path, body]);
+    const answer = answers[`${method} ${path}`];
+    if (answer instanceof Error) throw answer;
+    return (answer ?? {}) as T;
+  };
+  let socket: Socket | null = null;
+  const session = new CloudSession({
+    workspaceId: 'w1',
+    user: { id: 'u-me', name: 'Me' },
+    registry,
+    api,
+    url: 'ws://x/sync/w1',
+    protocols: [],
+    toast: (m, d) => toasts.push([m, d]),
+    createSocket: () => (socket = new Socket()),
+  });
+  sessions.push(session);
+  const store = new WorkspaceStore(new Y.Doc());
+  session.start(store);
+  return { session, store, toasts, calls, socket: () => socket! };
+}
+
+const info = (role: WorkspaceRole | null, access: AccessEntry[] = []) => ({ name: 'Team', role, members: [], access, published: [] });
+const entry = (pageId: string, principal: 'user' | 'members', level: AccessLevel, userId: string | null = null): AccessEntry => ({ pageId, principal, userId, level });
+
+describe('CloudSession level and can', () => {
+  it('makes the user the store’s actor', () => {
+    const { store } = makeSession();
+    expect(store.actor).toBe('u-me');
+    expect(store.createPage({ title: 'x' }).createdBy).toBe('u-me');
+  });
+
+  it('resolves levels through the page’s ancestors and the role', () => {
+    const { session, store } = makeSession();
+    const top = store.createPage({ title: 'Top' });
+    const mid = store.createPage({ title: 'Mid', parentId: top.id });
+    const leaf = store.createPage({ title: 'Leaf', parentId: mid.id });
+    expect(session.level(leaf.id)).toBe('edit'); // no role known yet
+    const rows: [WorkspaceRole, AccessEntry[], AccessLevel][] = [
+      ['member', [entry(top.id, 'members', 'view')], 'view'],
+      ['member', [entry(top.id, 'members', 'view'), entry(leaf.id, 'user', 'edit', 'u-me')], 'edit'],
+      ['member', [entry(top.id, 'members', 'comment'), entry(leaf.id, 'user', 'none', 'u-me')], 'comment'],
+      ['member', [], 'full'],
+      ['admin', [entry(top.id, 'members', 'none')], 'full'],
+      ['owner', [entry(leaf.id, 'user', 'none', 'u-me')], 'full'],
+    ];
+    for (const [role, access, level] of rows) {
+      session.setInfo(info(role, access));
+      expect(session.level(leaf.id), `${role} ${JSON.stringify(access)}`).toBe(level);
+    }
+    // A guest invited to the middle page comments below it and sees nothing above.
+    session.setInfo(info('guest', [entry(mid.id, 'user', 'comment', 'u-me'), entry(top.id, 'members', 'edit')]));
+    expect([top.id, mid.id, leaf.id].map((id) => session.level(id))).toEqual(['none', 'comment', 'comment']);
+    expect(session.can(top.id, 'view')).toBe(false);
+    // A level the server noted on the page record wins for guests.
+    store.transact(() => store.pages.get(leaf.id)!.set('access', 'view'));
+    expect(session.level(leaf.id)).toBe('view');
+    session.setInfo(info('member', [entry(top.id, 'members', 'comment')]));
+    expect(session.can(leaf.id, 'comment')).toBe(true);
+    expect(session.can(leaf.id, 'edit')).toBe(false);
+  });
+});
+
+describe('CloudSession frames', () => {
+  it('says "Not saved" once per document and keeps the page read-only', () => {
+    const { session, toasts, socket } = makeSession();
+    const denied = (name: string, flag: number) => {
+      const e = frameFor(name, MSG.denied);
+      encoding.writeVarString(e, 'You can only view this page');
+      encoding.writeVarUint(e, flag);
+      socket().deliver(encoding.toUint8Array(e));
+    };
+    denied('page:a', 0); // nothing of ours was refused
+    denied('page:a', 1);
+    denied('page:a', 1);
+    denied('page:b', 1);
+    expect(toasts).toEqual([
+      [notSavedMessage('You can only view this page'), 8000],
+      [notSavedMessage('You can only view this page'), 8000],
+    ]);
+    expect(toasts[0][0]).toBe('Not saved: You can only view this page. Reload the page to see the latest version.');
+    expect(session.isRefused('page:a')).toBe(true);
+    expect(session.isRefused('page:c')).toBe(false);
+  });
+
+  it.each([
+    ['notifications', 'GET /api/workspaces/w1/notifications', null],
+    ['removed', null, 'You were removed from this workspace.'],
+    ['deleted', null, 'This workspace was deleted.'],
+    ['members', 'GET /api/workspaces/w1', null],
+  ])('invalidate "%s"', async (subject, request, message) => {
+    const { calls, toasts, socket } = makeSession();
+    const e = frameFor('', MSG.invalidate);
+    encoding.writeVarString(e, subject);
+    socket().deliver(encoding.toUint8Array(e));
+    await Promise.resolve();
+    expect(calls.map(([m, p]) => `${m} ${p}`)).toEqual(request ? [request] : []);
+    expect(toasts).toEqual(message ? [[message, 10000]] : []);
+  });
+
+  it('refreshes info and notifications each time it comes online, ignoring failures', async () => {
+    const { session, calls, socket } = makeSession({
+      'GET /api/workspaces/w1': info('member'),
+      'GET /api/workspaces/w1/notifications': new ApiError(500, 'Request failed (500)'),
+    });
+    socket().readyState = 1;
+    socket().onopen?.({});
+    await new Promise((r) => setTimeout(r, 0));
+    expect(calls.map(([m, p]) => `${m} ${p}`).sort()).toEqual(['GET /api/workspaces/w1', 'GET /api/workspaces/w1/notifications']);
+    expect(session.info?.name).toBe('Team');
+    expect(session.status).toBe('online');
+  });
+
+  it('marks notifications read at once and tells the server', async () => {
+    const { session, calls } = makeSession({
+      'GET /api/workspaces/w1/notifications': {
+        notifications: [
+          { id: 'n1', kind: 'mention', text: 'Ann mentioned you', pageId: 'p', createdAt: 5, read: false },
+          { id: 'n2', kind: 'shared', text: 'Shared', pageId: null, createdAt: 6, read: false },
+          { bad: true },
+        ],
+      },
+    });
+    await session.refreshNotifications();
+    expect(session.notifications.map((n) => n.id)).toEqual(['n1', 'n2']);
+    const pending = session.markRead(['n1']);
+    expect(session.notifications.map((n) => n.read)).toEqual([true, false]);
+    await pending;
+    expect(calls.at(-1)).toEqual(['POST', '/api/workspaces/w1/notifications/read', { ids: ['n1'], read: true }]);
+  });
+
+  it('shows a failed rename with its message', async () => {
+    const { session, toasts } = makeSession({ 'PATCH /api/workspaces/w1': new ApiError(403, 'Only owners and admins can rename') });
+    await session.rename('New');
+    expect(toasts).toEqual([['Only owners and admins can rename', 3200]]);
+  });
+});
+
+describe('CloudSession presence', () => {
+  it('attaches documents as the registry opens them and lists the other people on a page', async () => {
+    const registry = new DocRegistry(createMemoryProvider(), 0);
+    const { session, socket } = makeSession({}, registry);
+    const handle = registry.acquire('page:p1');
+    await handle.ready;
+    await Promise.resolve();
+    expect(session.client.isAttached('page:p1')).toBe(true);
+    const awareness = session.awarenessFor('page:p1')!;
+    awareness.setLocalStateField('user', { id: 'u-me', name: 'Me' });
+    const peers = [new Awareness(new Y.Doc()), new Awareness(new Y.Doc()), new Awareness(new Y.Doc())];
+    peers[0].setLocalStateField('user', { id: 'u-ann', name: 'Ann' });
+    peers[1].setLocalStateField('user', { id: 'u-ann', name: 'Ann' }); // a second window of Ann
+    peers[2].setLocalStateField('user', { id: 'u-me', name: 'Me' }); // my other window
+    for (const peer of peers) socket().deliver(bytesFrame('page:p1', MSG.awareness, encodeAwarenessUpdate(peer, [peer.clientID])));
+    expect(session.peopleOn('page:p1')).toEqual([{ id: 'u-ann', name: 'Ann', colour: avatarColour('u-ann') }]);
+    handle.release();
+    registry.close('page:p1');
+    await new Promise((r) => setTimeout(r, 5));
+    expect(session.client.isAttached('page:p1')).toBe(false);
+    expect(session.awarenessFor('page:p1')).toBeNull();
+    peers.forEach((p) => p.destroy());
+  });
+});
+
+describe('CloudSession whenSynced', () => {
+  it('waits for the server’s copy while connecting, and not at all when offline', async () => {
+    const { session, socket } = makeSession();
+    const doc = new Y.Doc();
+    session.attach('page:a', doc);
+    socket().readyState = 1;
+    socket().onopen?.({});
+    let settled = false;
+    const waiting = session.whenSynced('page:a', 60_000).then(() => (settled = true));
+    await Promise.resolve();
+    expect(settled).toBe(false);
+    const e = frameFor('page:a', MSG.sync);
+    encoding.writeVarUint(e, 1);
+    encoding.writeVarUint8Array(e, Y.encodeStateAsUpdate(new Y.Doc()));
+    socket().deliver(encoding.toUint8Array(e));
+    await waiting;
+    expect(settled).toBe(true);
+    // Offline: the device's copy is all there is, so nothing waits.
+    session.client.dropConnection();
+    session.attach('page:b', new Y.Doc());
+    await session.whenSynced('page:b', 60_000);
+  });
+});
+
+describe('avatarColour', () => {
+  // The last id overflows 32 bits many times over, so the modulo matters.
+  it.each([
+    ['a', '#2383e2'],
+    ['ab', '#9065b0'],
+    ['user_9f8e7d6c5b4a3210zz', '#0f7b6c'],
+  ])('%s gets %s', (id, colour) => {
+    expect(avatarColour(id)).toBe(colour);
+  });
+});

@@ -1,0 +1,285 @@
+import type * as Y from 'yjs';
+import * as encoding from 'lib0/encoding';
+import * as decoding from 'lib0/decoding';
+import * as syncProtocol from 'y-protocols/sync';
+import * as awarenessProtocol from 'y-protocols/awareness';
+import { reconnectDelay } from './backoff';
+import { bytesFrame, frameFor, MSG, readFrame } from './frames';
+
+export type SyncStatus = 'offline' | 'connecting' | 'online';
+
+/** What the client needs of a WebSocket; tests hand in a fake. */
+export interface SocketLike {
+  binaryType: string;
+  readonly readyState: number;
+  send(data: Uint8Array): void;
+  close(code?: number): void;
+  onopen: ((event: unknown) => void) | null;
+  onclose: ((event: { code: number }) => void) | null;
+  onmessage: ((event: { data: unknown }) => void) | null;
+  onerror: ((event: unknown) => void) | null;
+}
+
+const OPEN = 1;
+export const CLOSE_REMOVED = 4003;
+export const CLOSE_DELETED = 4004;
+
+export interface SyncClientOptions {
+  url: string;
+  protocols: string[];
+  onStatus?(status: SyncStatus): void;
+  onDenied?(name: string, reason: string, refusedLocal: boolean): void;
+  onInvalidate?(subject: string): void;
+  /** A document received the server's answer to its subscription. */
+  onSynced?(name: string): void;
+  createSocket?(url: string, protocols: string[]): SocketLike;
+  random?(): number;
+  setTimer?(fn: () => void, ms: number): unknown;
+  clearTimer?(timer: unknown): void;
+}
+
+interface Entry {
+  readonly doc: Y.Doc;
+  readonly awareness: awarenessProtocol.Awareness | null;
+  synced: boolean;
+  detach: () => void;
+}
+
+/**
+ * Keeps any number of documents in step with the server over one socket with
+ * the Yjs sync protocol; subscribes them again after each reconnect and
+ * reconnects with back-off until closed.
+ */
+export class SyncClient {
+  private socket: SocketLike | null = null;
+  private readonly entries = new Map<string, Entry>();
+  private retry = 0;
+  private timer: unknown = null;
+  private closed = false;
+  status: SyncStatus = 'offline';
+
+  constructor(private readonly options: SyncClientOptions) {}
+
+  connect(): void {
+    this.open();
+  }
+
+  isAttached(name: string): boolean {
+    return this.entries.has(name);
+  }
+
+  /** Whether the named document has had the server's answer since it last subscribed. */
+  isSynced(name: string): boolean {
+    return this.entries.get(name)?.synced ?? false;
+  }
+
+  /** Follows a document (and its awareness) over the connection; returns the detach function. */
+  attach(name: string, doc: Y.Doc, awareness: awarenessProtocol.Awareness | null = null): () => void {
+    this.entries.get(name)?.detach();
+    const onUpdate = (update: Uint8Array, origin: unknown) => {
+      if (origin === this) return;
+      const encoder = frameFor(name, MSG.sync);
+      syncProtocol.writeUpdate(encoder, update);
+      this.send(encoding.toUint8Array(encoder));
+      const entry = this.entries.get(name);
+      if (entry) entry.synced = false;
+    };
+    const onAwareness = ({ added, updated, removed }: { added: number[]; updated: number[]; removed: number[] }, origin: unknown) => {
+      if (origin === this || !awareness) return;
+      const changed = [...added, ...updated, ...removed];
+      this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, changed)));
+    };
+    doc.on('update', onUpdate);
+    awareness?.on('update', onAwareness);
+    const entry: Entry = {
+      doc,
+      awareness,
+      synced: false,
+      detach: () => {
+        if (this.entries.get(name) !== entry) return;
+        doc.off('update', onUpdate);
+        awareness?.off('update', onAwareness);
+        this.entries.delete(name);
+        if (awareness) {
+          // Peers drop the user at once instead of after the awareness timeout.
+          awarenessProtocol.removeAwarenessStates(awareness, [doc.clientID], 'local');
+          this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, [doc.clientID])));
+        }
+        this.send(encoding.toUint8Array(frameFor(name, MSG.unsubscribe)));
+      },
+    };
+    this.entries.set(name, entry);
+    this.subscribe(name, entry);
+    return entry.detach;
+  }
+
+  /** The device came back online: reconnect at once. */
+  reconnectNow(): void {
+    if (this.closed || this.socket) return;
+    this.cancelTimer();
+    this.retry = 0;
+    this.open();
+  }
+
+  /** The device went offline: drop the connection now rather than wait for it to time out. */
+  dropConnection(): void {
+    const socket = this.socket;
+    if (!socket) return;
+    try {
+      socket.close();
+    } catch {
+      // Closing a broken socket can throw; the close handling below is what counts.
+    }
+    this.handleClose(socket, 1006);
+  }
+
+  /** Stops for good. */
+  close(): void {
+    this.closed = true;
+    this.cancelTimer();
+    const socket = this.socket;
+    this.socket = null;
+    if (socket) {
+      socket.onclose = null;
+      socket.onmessage = null;
+      try {
+        socket.close(1000);
+      } catch {
+        // already closed
+      }
+    }
+    this.setStatus('offline');
+  }
+
+  private open(): void {
+    if (this.closed) return;
+    this.setStatus('connecting');
+    let socket: SocketLike;
+    try {
+      socket = this.options.createSocket
+        ? this.options.createSocket(this.options.url, this.options.protocols)
+        : (new WebSocket(this.options.url, this.options.protocols) as unknown as SocketLike);
+    } catch {
+      this.setStatus('offline');
+      this.scheduleReconnect();
+      return;
+    }
+    socket.binaryType = 'arraybuffer';
+    this.socket = socket;
+    socket.onopen = () => {
+      if (this.socket !== socket) return;
+      this.retry = 0;
+      this.setStatus('online');
+      for (const [name, entry] of this.entries) this.subscribe(name, entry);
+    };
+    socket.onclose = (event) => this.handleClose(socket, event.code);
+    socket.onerror = () => {};
+    socket.onmessage = (event) => {
+      if (this.socket !== socket) return;
+      // Text messages carry nothing for the client.
+      if (event.data instanceof ArrayBuffer) this.receive(new Uint8Array(event.data));
+      else if (event.data instanceof Uint8Array) this.receive(event.data);
+    };
+  }
+
+  private handleClose(socket: SocketLike, code: number): void {
+    if (this.socket !== socket) return;
+    this.socket = null;
+    socket.onopen = socket.onclose = socket.onmessage = null;
+    for (const entry of this.entries.values()) {
+      entry.synced = false;
+      const awareness = entry.awareness;
+      if (awareness) {
+        const others = [...awareness.getStates().keys()].filter((id) => id !== awareness.clientID);
+        if (others.length > 0) awarenessProtocol.removeAwarenessStates(awareness, others, this);
+      }
+    }
+    this.setStatus('offline');
+    if (code === CLOSE_REMOVED || code === CLOSE_DELETED) {
+      this.closed = true;
+      this.cancelTimer();
+      this.options.onInvalidate?.(code === CLOSE_REMOVED ? 'removed' : 'deleted');
+      return;
+    }
+    this.scheduleReconnect();
+  }
+
+  private scheduleReconnect(): void {
+    if (this.closed || this.timer !== null) return;
+    const delay = reconnectDelay(this.retry, this.options.random);
+    this.retry++;
+    const set = this.options.setTimer ?? ((fn: () => void, ms: number) => setTimeout(fn, ms));
+    this.timer = set(() => {
+      this.timer = null;
+      this.open();
+    }, delay);
+  }
+
+  private cancelTimer(): void {
+    if (this.timer === null) return;
+    const clear = this.options.clearTimer ?? ((t: unknown) => clearTimeout(t as ReturnType<typeof setTimeout>));
+    clear(this.timer);
+    this.timer = null;
+  }
+
+  private subscribe(name: string, entry: Entry): void {
+    const encoder = frameFor(name, MSG.sync);
+    syncProtocol.writeSyncStep1(encoder, entry.doc);
+    this.send(encoding.toUint8Array(encoder));
+    const awareness = entry.awareness;
+    if (awareness && awareness.getLocalState() !== null) {
+      this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, [awareness.clientID])));
+    }
+  }
+
+  private send(frame: Uint8Array): void {
+    const socket = this.socket;
+    if (!socket || socket.readyState !== OPEN) return;
+    try {
+      socket.send(frame);
+    } catch {
+      // The close event follows; the next subscription makes up for the frame.
+    }
+  }
+
+  private setStatus(status: SyncStatus): void {
+    if (this.status === status) return;
+    this.status = status;
+    this.options.onStatus?.(status);
+  }
+
+  private receive(data: Uint8Array): void {
+    const frame = readFrame(data);
+    if (!frame) return;
+    const { name, type, decoder } = frame;
+    try {
+      if (type === MSG.invalidate) {
+        this.options.onInvalidate?.(decoding.readVarString(decoder));
+        return;
+      }
+      if (type === MSG.denied) {
+        const reason = decoding.readVarString(decoder);
+        const flag = decoding.hasContent(decoder) ? decoding.readVarUint(decoder) : 0;
+        this.options.onDenied?.(name, reason, flag === 1);
+        return;
+      }
+      if (type === MSG.access) return;
+      const entry = this.entries.get(name);
+      if (!entry) return;
+      if (type === MSG.sync) {
+        const reply = frameFor(name, MSG.sync);
+        const replyStart = encoding.length(reply);
+        const sub = syncProtocol.readSyncMessage(decoder, reply, entry.doc, this, (error) => console.warn('[sync] skipped an update that did not apply:', error));
+        if (encoding.length(reply) > replyStart) this.send(encoding.toUint8Array(reply));
+        if (sub === syncProtocol.messageYjsSyncStep2) {
+          entry.synced = true;
+          this.options.onSynced?.(name);
+        }
+      } else if (type === MSG.awareness && entry.awareness) {
+        awarenessProtocol.applyAwarenessUpdate(entry.awareness, decoding.readVarUint8Array(decoder), this);
+      }
+    } catch (error) {
+      console.warn('[sync] ignored a malformed frame:', error);
+    }
+  }
+}

@@ -1,0 +1,35 @@
+import type { SearchFilters } from './filters';
+import type { FactsDiff } from './pageFacts';
+
+/** What the window tells the search worker. */
+export type ToSearchWorker =
+  | { kind: 'open'; textsDb?: string; indexDb?: string; indexKey: string; facts: FactsDiff }
+  | { kind: 'facts'; diff: FactsDiff }
+  | { kind: 'text'; id: string; text: string; at: number }
+  | { kind: 'forget'; ids: string[] }
+  | { kind: 'query'; id: number; query: string; filters: SearchFilters; limit: number }
+  | { kind: 'flush'; id: number };
+
+/** A result as it crosses to the window: the page by id, which the window looks up in its own store. */
+export interface WireHit {
+  id: string;
+  score: number;
+  terms: string[];
+  snippet: string | null;
+}
+
+/** What the search worker tells the window. */
+export type FromSearchWorker =
+  | { kind: 'progress'; done: number; total: number }
+  | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null }
+  | { kind: 'answer'; id: number; hits: WireHit[]; tookMs: number }
+  | { kind: 'flushed'; id: number }
+  | { kind: 'failed'; message: string };
+
+/** The worker as the window sees it; a `Worker` is one, and tests connect a host in the same thread. */
+export interface SearchPort {
+  postMessage(message: ToSearchWorker): void;
+  onmessage: ((event: MessageEvent<FromSearchWorker>) => void) | null;
+  onerror: ((event: ErrorEvent) => void) | null;
+  terminate(): void;
+}
