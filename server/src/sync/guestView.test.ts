@@ -23,7 +23,7 @@ async function connect(user: string): Promise<SyncTestClient> {
 }
 
 const pagesOf = (doc: Y.Doc) => doc.getMap<Y.Map<unknown>>('pages');
-const keysOf = (map: Y.Map<unknown>) => [...map.keys()].sort();
+const keysOf = (map: { keys(): IterableIterator<string> }) => [...map.keys()].sort();
 const titleOf = (doc: Y.Doc, id: string) => pagesOf(doc).get(id)?.get('title');
 const heard = (client: SyncTestClient, secret: string) => Buffer.concat(received.get(client) ?? []).includes(secret);
 const holds = (doc: Y.Doc, secret: string) => Buffer.from(Y.encodeStateAsUpdate(doc)).includes(secret);
