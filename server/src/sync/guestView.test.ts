@@ -112,9 +112,13 @@ describe('a guest’s workspace document', () => {
     const doc = await guest.attach('workspace');
     const real = await member.attach('workspace');
     pagesOf(real).get('other')!.set('title', 'SECRET-RENAMED');
+    const framesBefore = received.get(guest)!.length;
     pagesOf(real).get('child')!.set('title', 'Handbook');
     await guest.waitFor(() => titleOf(doc, 'child') === 'Handbook');
     expect(heard(guest, 'SECRET-RENAMED')).toBe(false);
+    // Only the changed field travels, not the page's whole record.
+    const titleBytes = received.get(guest)!.slice(framesBefore).reduce((sum, frame) => sum + frame.length, 0);
+    expect(titleBytes).toBeLessThan(80);
 
     pagesOf(real).get('other')!.set('parentId', 'child');
     await guest.waitFor(() => pagesOf(doc).has('other'));
