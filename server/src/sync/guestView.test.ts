@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebSocket } from 'ws';
 import * as Y from 'yjs';
-import { GUEST, MEMBER, OWNER, seedWorkspace, storedDoc, WS } from './testing/fixtures';
+import { GUEST, MEMBER, OWNER, REAL_CLIENT_ID, seedWorkspace, storedDoc, WS } from './testing/fixtures';
 import { MemoryStorage } from './testing/memoryStorage';
 import { SyncTestClient } from './testing/syncTestClient';
 import { startTestServer, type TestServer } from './testing/testServer';
@@ -20,6 +20,13 @@ async function connect(user: string): Promise<SyncTestClient> {
   received.set(client, frames);
   clients.push(client);
   return client;
+}
+
+/** A real client's document with a fixed id just above the guest views' range. */
+function realDoc(n: number): Y.Doc {
+  const doc = new Y.Doc();
+  doc.clientID = REAL_CLIENT_ID + n;
+  return doc;
 }
 
 const pagesOf = (doc: Y.Doc) => doc.getMap<Y.Map<unknown>>('pages');
@@ -66,7 +73,7 @@ beforeEach(async () => {
   await seedWorkspace(storage);
   await start();
   const owner = await connect(OWNER);
-  furnish(await owner.attach('workspace'));
+  furnish(await owner.attach('workspace', realDoc(1)));
   await expect.poll(async () => titleOf(await storedDoc(storage, WS, 'workspace'), 'other')).toBe('SECRET-OTHER');
 });
 
@@ -229,5 +236,34 @@ describe('a guest reconnecting', () => {
     expect(keysOf(doc.getMap('databases'))).toEqual(['db-shared']);
     expect(asGuest.denied).toEqual([]);
     expect(titleOf(await storedDoc(storage, WS, 'workspace'), 'other')).toBe('SECRET-OTHER');
+  });
+
+  it('once made a member, sends nothing that replaces or removes a real record', async () => {
+    const kept = realDoc(2);
+    const asGuest = await connect(GUEST);
+    await asGuest.attach('workspace', kept);
+    await shareWithGuest('other', 'view');
+    await asGuest.waitFor(() => pagesOf(kept).has('other'));
+    await shareWithGuest('child', null); // leaves deletions of child and grandchild in the guest's copy
+    await asGuest.waitFor(() => !pagesOf(kept).has('child'));
+    const member = await connect(MEMBER);
+    const real = await member.attach('workspace', realDoc(3));
+    pagesOf(real).get('other')!.set('title', 'Later');
+    await asGuest.waitFor(() => titleOf(kept, 'other') === 'Later');
+
+    await storage.setMember({ workspaceId: WS, userId: GUEST, role: 'member' });
+    server.events.emit('access', WS);
+    expect((await asGuest.closed).code).toBe(1012);
+    const asMember = await connect(GUEST);
+    await asMember.attach('workspace', kept);
+    // Frames of one socket are handled in order: once this edit is stored, so is the copy the client sent before it.
+    kept.getMap('info').set('marker', true);
+    await expect.poll(async () => (await storedDoc(storage, WS, 'workspace')).getMap('info').get('marker')).toBe(true);
+    for (const doc of [await storedDoc(storage, WS, 'workspace'), real, kept]) {
+      expect(keysOf(pagesOf(doc))).toEqual(['child', 'grandchild', 'other', 'top']);
+      expect(['child', 'other', 'top'].map((id) => titleOf(doc, id))).toEqual(['child', 'Later', 'SECRET-TOP']);
+      expect(keysOf(doc.getMap('databases'))).toEqual(['db-secret', 'db-shared']);
+      expect(keysOf(doc.getMap('reminders'))).toEqual(['r-secret', 'r-shared']);
+    }
   });
 });

@@ -15,6 +15,12 @@
  * server's step 1: earlier projections' items, its own refused edits), then
  * reconciles the result to the current view. Stale records from an earlier
  * projection are so overwritten or deleted, never left beside the new ones.
+ *
+ * The ids are drawn below PROJECTION_ID_LIMIT, under nearly every real
+ * client's random 32-bit id: should a guest's client later be made a member
+ * and send its copy to the real document, the view's records lose every
+ * concurrent race on their keys (Yjs orders such items by client id), so
+ * they can neither replace nor delete a real record.
  */
 import * as Y from 'yjs';
 import { equalityDeep } from 'lib0/function';
@@ -25,6 +31,17 @@ import type { Peer } from './liveDoc';
 /** The workspace document's roots a guest receives; every other root (the inbox among them) stays out. */
 export const GUEST_ROOTS = ['info', 'pages', 'databases', 'reminders'] as const;
 type Root = (typeof GUEST_ROOTS)[number];
+
+/** The projection's client ids lie in [1, PROJECTION_ID_LIMIT). */
+export const PROJECTION_ID_LIMIT = 2 ** 20;
+
+/** A projection client id that no client in `taken` uses. */
+function projectionId(taken: { has(id: number): boolean }): number {
+  for (;;) {
+    const id = 1 + Math.floor(Math.random() * (PROJECTION_ID_LIMIT - 1));
+    if (!taken.has(id)) return id;
+  }
+}
 
 /** The origin of the projection's own reconciling writes. */
 const PROJECTION_ORIGIN = Symbol('projection');
@@ -43,6 +60,7 @@ export class GuestView {
   private destroyed = false;
 
   constructor(private readonly options: GuestViewOptions) {
+    this.doc.clientID = projectionId(new Set());
     this.doc.on('update', (update: Uint8Array, origin: unknown) => {
       const frame = encodeFrame({ doc: 'workspace', type: 'sync', step: SYNC_UPDATE, data: update });
       for (const peer of this.subscribers) if (peer !== origin) peer.send(frame);
@@ -122,7 +140,10 @@ export class GuestView {
    */
   absorb(update: Uint8Array, origin: Peer): void {
     if (this.destroyed) return;
+    const before = this.doc.clientID;
     Y.applyUpdate(this.doc, update, origin);
+    // Yjs moves to a random id when an update uses ours; keep it in the projection's range.
+    if (this.doc.clientID !== before) this.doc.clientID = projectionId(this.doc.store.clients);
     this.refreshAll();
   }
 
