@@ -1,38 +1,40 @@
 import { it } from 'vitest';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { createServer, type Server } from 'node:http';
-import { createServer as createNetServer } from 'node:net';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
-import { Builder, type WebDriver } from 'selenium-webdriver';
-import { chromium as playwright } from 'playwright-core';
 
 // The desktop executable beside Debian's chromium in app mode on a loopback server
-// serving the same front-end build: cold start to first paint and to the shell, and
-// the peak memory of each whole process tree. Figures only; nothing here is asserted.
+// serving the same front-end build. Neither has a driver or debugger attached: both
+// run the same ready beacon (the host injects it with --ready-log, the loopback
+// server puts it at the head of the start document), which reports the first
+// contentful paint and the first frame with the sidebar. Memory is sampled over the
+// whole process tree: the peak during start-up, and the private and proportional
+// set once the window has idled after the shell. Figures only; nothing is asserted.
 
-const RUNS = Number(process.env.TESK_BENCH_RUNS ?? 5);
+const PAIRS = Number(process.env.TESK_BENCH_RUNS ?? 10);
 const binary = resolve(process.env.TESK_HOST_BIN ?? 'host/build/tesk');
+// Optional: an earlier build of the host (with --ready-log) run as a third arm, for before and after in one run.
+const earlier = process.env.TESK_HOST_EARLIER_BIN ? resolve(process.env.TESK_HOST_EARLIER_BIN) : undefined;
 const dist = resolve(process.env.TESK_DIST ?? 'dist');
-const SETTLE_MS = 3000; // memory keeps being sampled this long after the shell is up
+const SETTLE_MS = 4000; // idle time after the shell before the idle memory is read
+const PEAK_EVERY_MS = 250; // sparse, so sampling does not slow the start it measures
 
 function freeDisplay(): number {
   for (let n = 150; n < 250; n++) if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
   throw new Error('no free display');
 }
 
-async function freePort(): Promise<number> {
-  return new Promise((done) => {
-    const s = createNetServer();
-    s.listen(0, '127.0.0.1', () => {
-      const a = s.address();
-      s.close(() => done(typeof a === 'object' && a ? a.port : 0));
-    });
-  });
-}
-
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+/** The beacon exactly as the host injects it, so both arms measure the same moments. */
+function beaconSource(post: string): string {
+  const source = readFileSync(resolve('host/src/app/InjectedScripts.cpp'), 'utf8');
+  const body = /kReadyBeacon = R"JS\(([\s\S]*?)\)JS"/.exec(source)?.[1];
+  if (!body) throw new Error('the ready beacon was not found in the host sources');
+  return body.replace('@POST@', post);
+}
 
 /** Every process in the tree under `root` (itself included). */
 function processTree(root: number): number[] {
@@ -59,157 +61,161 @@ function processTree(root: number): number[] {
   return out;
 }
 
-/** Summed RSS and PSS of a process tree, in MiB. */
-function treeMemory(root: number): { rss: number; pss: number } {
-  let rss = 0;
-  let pss = 0;
+interface Memory {
+  rss: number;
+  pss: number;
+  priv: number; // Private_Clean + Private_Dirty: what the tree alone holds
+}
+
+/** Summed memory of a process tree, in MiB. */
+function treeMemory(root: number): Memory {
+  const sum = { rss: 0, pss: 0, priv: 0 };
   for (const pid of processTree(root)) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+      sum.rss += field('Rss');
+      sum.pss += field('Pss');
+      sum.priv += field('Private_Clean') + field('Private_Dirty');
     } catch {
       // gone or not readable
     }
   }
-  return { rss: rss / 1024, pss: pss / 1024 };
+  return { rss: sum.rss / 1024, pss: sum.pss / 1024, priv: sum.priv / 1024 };
 }
 
-/** Samples a tree's memory every 50 ms until stopped; keeps the peaks. */
-function sampler(root: () => number | undefined) {
-  const peak = { rss: 0, pss: 0 };
+/** Samples a tree's memory until stopped; keeps the peak PSS. */
+function peakSampler(root: number) {
+  let peak = 0;
   const timer = setInterval(() => {
-    const pid = root();
-    if (!pid) return;
-    const m = treeMemory(pid);
-    peak.rss = Math.max(peak.rss, m.rss);
-    peak.pss = Math.max(peak.pss, m.pss);
-  }, 50);
-  return { peak, stop: () => clearInterval(timer) };
+    peak = Math.max(peak, treeMemory(root).pss);
+  }, PEAK_EVERY_MS);
+  return { peak: () => peak, stop: () => clearInterval(timer) };
+}
+
+interface Marks {
+  paint: number;
+  shell: number;
 }
 
 interface Run {
   firstPaint: number; // ms from launch to the first contentful paint
-  shell: number; // ms from launch until the sidebar exists
-  rss: number;
-  pss: number;
+  shell: number; // ms from launch to the first frame with the sidebar
+  peakPss: number;
+  idle: Memory;
 }
 
-const PAINT = `const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-  return p ? performance.timeOrigin + p.startTime : null;`;
-const SHELL = `return document.querySelector('nav[aria-label="Sidebar"]') !== null`;
-
-async function pollUntil<T>(read: () => Promise<T | null | false>, ms = 30_000): Promise<T> {
+async function pollUntil<T>(read: () => T | null | undefined, ms = 60_000): Promise<T> {
   const deadline = Date.now() + ms;
   for (;;) {
-    const value = await read();
-    if (value !== null && value !== false) return value as T;
-    if (Date.now() > deadline) throw new Error('timed out');
+    const value = read();
+    if (value !== null && value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error('timed out waiting for the ready beacon');
     await sleep(10);
   }
 }
 
-async function runHost(display: string): Promise<Run> {
-  const port = await freePort();
-  const data = mkdtempSync(join(tmpdir(), 'tesk-bench-host-'));
-  const service = spawn('WebKitWebDriver', [`--port=${port}`], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  await pollUntil(async () => fetch(`http://127.0.0.1:${port}/status`).then((r) => r.ok, () => false));
-  let hostPid: number | undefined;
-  const memory = sampler(() => (hostPid ??= processTree(service.pid!).find((p) => p !== service.pid && isHost(p))));
+/** Launches, waits for the beacon, idles, reads memory, then ends the whole tree. */
+async function measure(start: () => ChildProcess, marks: () => Marks | undefined): Promise<Run> {
   const launched = Date.now();
-  let driver: WebDriver | undefined;
+  const child = start();
+  const peak = peakSampler(child.pid!);
   try {
-    driver = await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({ browserName: 'Tesk', 'webkitgtk:browserOptions': { binary, args: ['--automation', '--data-dir', data] } })
-      .build();
-    await pollUntil(() => driver!.executeScript<boolean>(SHELL));
-    const shell = Date.now() - launched;
-    const paint = await pollUntil(() => driver!.executeScript<number | null>(PAINT));
+    const ready = await pollUntil(marks);
     await sleep(SETTLE_MS);
-    memory.stop();
-    return { firstPaint: paint - launched, shell, ...memory.peak };
+    const idle = treeMemory(child.pid!);
+    return { firstPaint: ready.paint - launched, shell: ready.shell - launched, peakPss: Math.max(peak.peak(), idle.pss), idle };
   } finally {
-    memory.stop();
-    await driver?.quit().catch(() => {});
-    service.kill();
-    await sleep(300);
-    if (hostPid && isHost(hostPid)) process.kill(hostPid, 'SIGKILL');
-    rmSync(data, { recursive: true, force: true });
+    peak.stop();
+    const tree = processTree(child.pid!);
+    for (const pid of tree) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+    await sleep(500);
   }
 }
 
-function isHost(pid: number): boolean {
-  try {
-    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0] === binary;
-  } catch {
-    return false;
-  }
+function runHost(display: string, program = binary): Promise<Run> {
+  const data = mkdtempSync(join(tmpdir(), 'tesk-bench-host-'));
+  const log = join(data, 'ready.log');
+  return measure(
+    () => spawn(program, ['--data-dir', join(data, 'data'), '--ready-log', log], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }),
+    () => (existsSync(log) && readFileSync(log, 'utf8').trim() ? (JSON.parse(readFileSync(log, 'utf8').split('\n')[0]) as Marks) : undefined),
+  ).finally(() => rmSync(data, { recursive: true, force: true }));
 }
 
-/** A loopback server for the build, falling back to index.html like the asset table. */
-function serveDist(): Promise<{ server: Server; url: string }> {
+/** A loopback server for the build, falling back to index.html like the asset table; it takes the beacon's report. */
+function serveDist(): Promise<{ server: Server; url: string; reports: Marks[] }> {
   const types: Record<string, string> = {
     '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png',
     '.webp': 'image/webp', '.woff': 'font/woff', '.woff2': 'font/woff2', '.ttf': 'font/ttf', '.json': 'application/json',
   };
+  const beacon = `<script>${beaconSource("(marks) => navigator.sendBeacon('/__ready', marks)")}</script>`;
+  const reports: Marks[] = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent((request.url ?? '/').split('?')[0]);
+    if (request.method === 'POST' && path === '/__ready') {
+      let body = '';
+      request.on('data', (chunk: Buffer) => (body += chunk.toString('utf8')));
+      request.on('end', () => {
+        reports.push(JSON.parse(body) as Marks);
+        response.end();
+      });
+      return;
+    }
     let file = join(dist, path);
     if (!file.startsWith(dist) || !existsSync(file) || statSync(file).isDirectory()) file = join(dist, 'index.html');
     response.setHeader('Content-Type', types[extname(file)] ?? 'application/octet-stream');
-    response.end(readFileSync(file));
+    if (file.endsWith('.html')) response.end(readFileSync(file, 'utf8').replace('<head>', `<head>${beacon}`));
+    else response.end(readFileSync(file));
   });
   return new Promise((done) =>
     server.listen(0, '127.0.0.1', () => {
       const a = server.address();
-      done({ server, url: `http://127.0.0.1:${typeof a === 'object' && a ? a.port : 0}/` });
+      done({ server, url: `http://127.0.0.1:${typeof a === 'object' && a ? a.port : 0}/`, reports });
     }),
   );
 }
 
-async function runChromium(display: string, url: string): Promise<Run> {
-  const port = await freePort();
+function runChromium(display: string, url: string, reports: Marks[]): Promise<Run> {
   const profile = mkdtempSync(join(tmpdir(), 'tesk-bench-chromium-'));
   const flags = [
-    `--app=${url}`, `--user-data-dir=${profile}`, `--remote-debugging-port=${port}`, '--window-size=1280,820',
-    '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--app=${url}`, `--user-data-dir=${profile}`, '--window-size=1280,820',
+    '--no-first-run', '--no-default-browser-check', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
   ];
-  const launched = Date.now();
-  const browser: ChildProcess = spawn('chromium', flags, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-  const memory = sampler(() => browser.pid);
-  try {
-    const cdp = await pollUntil(() => playwright.connectOverCDP(`http://127.0.0.1:${port}`).catch(() => null));
-    const page = await pollUntil(async () => cdp.contexts()[0]?.pages()[0] ?? null);
-    await pollUntil(() => page.evaluate(`(() => { ${SHELL} })()`).catch(() => false) as Promise<boolean>);
-    const shell = Date.now() - launched;
-    const paint = await pollUntil(() => page.evaluate(`(() => { ${PAINT} })()`) as Promise<number | null>);
-    await sleep(SETTLE_MS);
-    memory.stop();
-    await cdp.close().catch(() => {});
-    return { firstPaint: paint - launched, shell, ...memory.peak };
-  } finally {
-    memory.stop();
-    browser.kill('SIGTERM');
-    await sleep(500);
-    rmSync(profile, { recursive: true, force: true });
-  }
+  reports.length = 0;
+  return measure(
+    () => spawn('chromium', flags, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }),
+    () => reports[0],
+  ).finally(() => rmSync(profile, { recursive: true, force: true }));
 }
 
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const median = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
 
 function summary(name: string, runs: Run[]) {
   const m = {
     firstPaint: median(runs.map((r) => r.firstPaint)),
     shell: median(runs.map((r) => r.shell)),
-    rss: median(runs.map((r) => r.rss)),
-    pss: median(runs.map((r) => r.pss)),
+    peakPss: median(runs.map((r) => r.peakPss)),
+    pss: median(runs.map((r) => r.idle.pss)),
+    priv: median(runs.map((r) => r.idle.priv)),
+    rss: median(runs.map((r) => r.idle.rss)),
   };
+  const spread = (key: 'firstPaint' | 'shell') => runs.map((r) => r[key].toFixed(0)).join(' ');
   console.info(
-    `[bench] ${name.padEnd(22)} first paint ${m.firstPaint.toFixed(0)} ms, shell ${m.shell.toFixed(0)} ms, ` +
-      `peak RSS ${m.rss.toFixed(0)} MiB, peak PSS ${m.pss.toFixed(0)} MiB (median of ${runs.length})`,
+    `[bench] ${name.padEnd(18)} first paint ${m.firstPaint.toFixed(0)} ms, shell ${m.shell.toFixed(0)} ms, ` +
+      `idle private ${m.priv.toFixed(0)} MiB, idle PSS ${m.pss.toFixed(0)} MiB, idle RSS ${m.rss.toFixed(0)} MiB, ` +
+      `peak PSS ${m.peakPss.toFixed(0)} MiB (median of ${runs.length})`,
   );
+  console.info(`[bench] ${name.padEnd(18)} first paints ${spread('firstPaint')}; shells ${spread('shell')}`);
   return m;
 }
 
@@ -217,22 +223,31 @@ it('desktop host beside chromium in app mode', async () => {
   if (!existsSync(binary)) throw new Error(`${binary} is not built`);
   const n = freeDisplay();
   const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await pollUntil(async () => existsSync(`/tmp/.X11-unix/X${n}`));
+  await pollUntil(() => (existsSync(`/tmp/.X11-unix/X${n}`) ? true : null));
   const display = `:${n}`;
-  const { server, url } = await serveDist();
+  const { server, url, reports } = await serveDist();
   try {
     const host: Run[] = [];
     const browser: Run[] = [];
-    for (let i = 0; i < RUNS; i++) {
-      host.push(await runHost(display));
-      browser.push(await runChromium(display, url));
+    const before: Run[] = [];
+    // Alternating, and each round starts with another arm, so none always runs on a warmer machine.
+    const arms: (() => Promise<void>)[] = [
+      async () => void host.push(await runHost(display)),
+      async () => void browser.push(await runChromium(display, url, reports)),
+      ...(earlier ? [async () => void before.push(await runHost(display, earlier))] : []),
+    ];
+    for (let i = 0; i < PAIRS; i++) {
+      for (let k = 0; k < arms.length; k++) await arms[(i + k) % arms.length]();
     }
     const h = summary('tesk (WebKitGTK)', host);
     const c = summary('chromium --app', browser);
-    console.info(
-      `[bench] ratios tesk/chromium: first paint ${(h.firstPaint / c.firstPaint).toFixed(2)}, shell ${(h.shell / c.shell).toFixed(2)}, ` +
-        `peak RSS ${(h.rss / c.rss).toFixed(2)}, peak PSS ${(h.pss / c.pss).toFixed(2)}`,
-    );
+    const ratios = (name: string, m: ReturnType<typeof summary>) =>
+      console.info(
+        `[bench] ratios ${name}/chromium: first paint ${(m.firstPaint / c.firstPaint).toFixed(2)}, shell ${(m.shell / c.shell).toFixed(2)}, ` +
+          `idle private ${(m.priv / c.priv).toFixed(2)}, idle PSS ${(m.pss / c.pss).toFixed(2)}, peak PSS ${(m.peakPss / c.peakPss).toFixed(2)}`,
+      );
+    ratios('tesk', h);
+    if (earlier) ratios('earlier tesk', summary('earlier tesk', before));
     let packed = 0;
     for (const f of readdirSync(dist, { recursive: true }) as string[]) {
       const p = join(dist, f);

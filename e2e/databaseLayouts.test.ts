@@ -167,14 +167,17 @@ async function expectTimelineLooksFinished(page: Page, bar: Locator, title: stri
   const name = article(page).getByRole('list', { name: 'Name' }).getByRole('listitem').filter({ hasText: title });
   await expectInWindow(page, name);
   await expectTextWhole(name.locator('.db-title-text'));
-  // The name column leaves the lanes most of the width, however narrow the window.
-  const [lanes, body] = [(await article(page).locator('.db-tl-scroll').boundingBox())!, (await article(page).locator('.db-tl-body').boundingBox())!];
-  expect(lanes.width, 'the lanes keep most of the width').toBeGreaterThan(body.width * 0.6);
+  // The name column leaves the lanes most of the width, however narrow the window (the names stay at the left of the one scroller).
+  const [names, body] = [(await article(page).locator('.db-tl-table').boundingBox())!, (await article(page).locator('.db-tl-body').boundingBox())!];
+  expect(body.width - names.width, 'the lanes keep most of the width').toBeGreaterThan(body.width * 0.6);
   // Day and month labels in view never overlap: the boxes of their texts, pairwise.
   const overlaps = await article(page)
     .locator('.db-tl-scroll')
     .evaluate((scroll) => {
-      const view = scroll.getBoundingClientRect();
+      // What is in view: the scroller's box right of the names.
+      const body = scroll.closest('.db-tl-body')!;
+      const outer = body.getBoundingClientRect();
+      const view = { left: body.querySelector('.db-tl-table')?.getBoundingClientRect().right ?? outer.left, right: outer.right };
       const boxes: DOMRect[] = [];
       const walker = document.createTreeWalker(scroll.querySelector('.db-tl-ticks')!, NodeFilter.SHOW_TEXT);
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {

@@ -16,6 +16,7 @@ export async function openApp(page: Page, path = '/?debug'): Promise<void> {
 /**
  * Journeys start with the launch intro off (it takes any key to skip and opens a map),
  * unless a journey stored its own choice; e2e/intro.test.ts drives the intro itself.
+ * Likewise the maps' living animation: breathing cards never hold still for a click.
  */
 export const test = base.extend({
   page: async ({ page }, provide) => {
@@ -26,6 +27,13 @@ export const test = base.extend({
         if (stored && typeof stored === 'object' && !('intro' in stored)) localStorage.setItem(key, JSON.stringify({ ...stored, intro: false }));
       } catch {
         // Damaged prefs are the app's to handle.
+      }
+      const maps = 'tesk.neuralMaps.prefs';
+      try {
+        const stored = JSON.parse(localStorage.getItem(maps) ?? '{}') as Record<string, unknown>;
+        if (stored && typeof stored === 'object' && !('animation' in stored)) localStorage.setItem(maps, JSON.stringify({ ...stored, animation: false }));
+      } catch {
+        // as above
       }
     });
     await provide(page);

@@ -23,17 +23,19 @@ export type ComputerFactory = (source: ComputerSource) => RowComputer;
 /** Typed values of stored and page-derived types, cached for one version. */
 export class StoredValueComputer implements RowComputer {
   readonly now: number;
-  private readonly cache = new Map<string, TypedValue>();
+  // By property, then by row record: no joined key string to build and hash per cell.
+  private readonly cache = new Map<string, Map<Row, TypedValue>>();
 
   constructor(private readonly source: ComputerSource) {
     this.now = source.now();
   }
 
   value(row: Row, property: Property): TypedValue {
-    const key = `${row.id}\u0000${property.id}`;
-    if (this.cache.has(key)) return this.cache.get(key) as TypedValue;
+    let byRow = this.cache.get(property.id);
+    if (!byRow) this.cache.set(property.id, (byRow = new Map()));
+    if (byRow.has(row)) return byRow.get(row) as TypedValue;
     const v = typedValue(row, property, this.source);
-    this.cache.set(key, v);
+    byRow.set(row, v);
     return v;
   }
 }

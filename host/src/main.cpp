@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   settings.dataDir = parsed.options.dataDir;
   settings.downloadDir = parsed.options.downloadDir;
   settings.openLog = parsed.options.openLog;
+  settings.readyLog = parsed.options.readyLog;
   settings.page = parsed.options.page;
   settings.automation = parsed.options.automation;
   settings.version = TESK_VERSION;

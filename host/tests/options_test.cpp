@@ -15,11 +15,12 @@ namespace {
 
 TEST(Options, Parse) {
   const auto parsed = parseOptions({"--data-dir", "/tmp/d", "--download-dir=/tmp/dl", "--open-log", "/tmp/o.log",
-                                    "--automation", "--weird"});
+                                    "--ready-log=/tmp/r.log", "--automation", "--weird"});
   EXPECT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.dataDir, "/tmp/d");
   EXPECT_EQ(parsed.options.downloadDir, "/tmp/dl");
   EXPECT_EQ(parsed.options.openLog, "/tmp/o.log");
+  EXPECT_EQ(parsed.options.readyLog, "/tmp/r.log");
   EXPECT_TRUE(parsed.options.automation);
   EXPECT_EQ(parsed.ignored, std::vector<std::string>{"--weird"});
 }
@@ -33,7 +34,7 @@ TEST(Options, Defaults) {
 
 TEST(Options, MissingValuesAreErrors) {
   const std::vector<std::vector<std::string_view>> cases{
-      {"--data-dir"}, {"--data-dir="}, {"--open-log"}, {"--download-dir="}};
+      {"--data-dir"}, {"--data-dir="}, {"--open-log"}, {"--download-dir="}, {"--ready-log"}};
   for (const auto& args : cases) EXPECT_NE(parseOptions(args).error, "") << args[0];
 }
 

@@ -2,6 +2,7 @@ import { memo, useLayoutEffect, useRef } from 'react';
 import { estimateSize } from '../layouts';
 import type { MapNode } from '../types';
 import type { RenameState } from './canvasContext';
+import { breathOf } from './motion';
 import { colourOf } from './palette';
 
 
@@ -37,7 +38,25 @@ export function cardWidth(node: MapNode): number {
   return node.width ?? estimateSize(node).w;
 }
 
-/** One idea on the canvas. Its place is a transform the canvas also writes directly while dragging. */
+/**
+ * Its place is written straight to the card by the canvas's motion whenever it
+ * changes (glides, jumps, drags), so a new place alone never re-renders it:
+ * a layout of a thousand ideas arriving costs no React work per card.
+ */
+function sameCard(prev: CardProps, next: CardProps): boolean {
+  for (const key of Object.keys(next) as (keyof CardProps)[]) {
+    if (key !== 'x' && key !== 'y' && prev[key] !== next[key]) return false;
+  }
+  return true;
+}
+
+/** The card's own breathing clock, read by the canvas's breathing animation. */
+function breathStyle(id: string): Record<string, string> {
+  const { period, delay } = breathOf(id);
+  return { '--breath-period': `${period.toFixed(3)}s`, '--breath-delay': `${delay.toFixed(3)}s` };
+}
+
+/** One idea on the canvas, placed by a transform. */
 export const Card = memo(function Card({ node, x, y, central, selected, state = '', rename, hidden, category, linkable, ghost = false, actions }: CardProps) {
   const classes = ['map-card', `size-${node.size}`, central ? 'is-central' : '', selected ? 'is-selected' : '', rename ? 'is-renaming' : '', node.aiUnverified ? 'is-ai' : '', state ? `is-${state}` : '', ghost ? 'is-ghost' : '']
     .filter(Boolean)
@@ -53,7 +72,7 @@ export const Card = memo(function Card({ node, x, y, central, selected, state = 
       role="treeitem"
       aria-selected={selected}
       aria-label={ghost ? `Suggested: ${node.title || 'Untitled'}` : node.title || 'Untitled'}
-      style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)` }}
+      style={{ width: cardWidth(node), transform: `translate(${x}px, ${y}px) translate(-50%, -50%)`, ...breathStyle(node.id) }}
     >
       <div className="map-card-row">
         <span className="map-card-dot" aria-hidden="true" />
@@ -94,7 +113,7 @@ export const Card = memo(function Card({ node, x, y, central, selected, state = 
       {linkable && <span className="map-card-link" title="Drag to link, or into space for a new branch" />}
     </div>
   );
-});
+}, sameCard);
 
 function RenameField({ node, first, actions }: { node: MapNode; first?: string; actions: CardActions }) {
   const ref = useRef<HTMLInputElement>(null);

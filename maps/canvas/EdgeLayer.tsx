@@ -16,7 +16,17 @@ interface EdgeProps {
   register: (id: string, el: SVGGElement | null) => void;
 }
 
-/** One curve; redrawn by React only when its ends or look change, and directly while cards are dragged. */
+const ENDS = new Set<keyof EdgeProps>(['ax', 'ay', 'bx', 'by']);
+
+/** Moved ends are drawn straight to the curve by the canvas's motion; only a new look re-renders it. */
+function sameEdge(prev: EdgeProps, next: EdgeProps): boolean {
+  for (const key of Object.keys(next) as (keyof EdgeProps)[]) {
+    if (!ENDS.has(key) && prev[key] !== next[key]) return false;
+  }
+  return true;
+}
+
+/** One curve, under the cards. */
 const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected, dim, register }: EdgeProps) {
   const drawing = edgeDrawing(line, { x: ax, y: ay }, { x: bx, y: by }, style, { w: tw, h: th });
   const classes = ['map-curve', line.kind === 'tree' ? 'is-tree' : 'is-link', line.rerouted ? 'is-rerouted' : '', selected ? 'is-selected' : '', dim ? 'is-dim' : '', line.id.startsWith('ghost:') ? 'is-ghost' : ''].filter(Boolean).join(' ');
@@ -33,7 +43,7 @@ const Edge = memo(function Edge({ line, ax, ay, bx, by, style, tw, th, selected,
       )}
     </g>
   );
-});
+}, sameEdge);
 
 interface EdgeLayerProps {
   lines: readonly CurveLine[];

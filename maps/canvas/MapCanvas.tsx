@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
-import { computeLayout, estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
+import { estimateSize, visibleIds, type MapSize, type Point, type Positions } from '../layouts';
 import type { DeleteMode, MapStore } from '../store';
 import type { MapNode } from '../types';
 import type { CanvasElements, IdeaState, RenameState } from './canvasContext';
@@ -19,6 +19,13 @@ import { useCardMotion } from './useCardMotion';
 import { usePointerInput } from './usePointerInput';
 import { useStore } from '../../core/react/useStore';
 import { useViewport } from './useViewport';
+import { useLayoutPositions } from './useLayoutPositions';
+import { Minimap } from './Minimap';
+import { ActivityOverlay, type ActivityHandle } from './ActivityOverlay';
+import { systemMotion } from './motion';
+import { useLighting } from './useLighting';
+import { colourOf, type PaletteColour } from './palette';
+import type { CanvasTheme } from './theme';
 import './mapCanvas.css';
 
 /** What the page around the canvas asks of it (toolbar buttons). */
@@ -63,6 +70,16 @@ export interface MapCanvasProps {
   states?: ReadonlyMap<string, IdeaState>;
   /** Keys the page handles; returning true stops the canvas's own handling. */
   onPageCommand?: (command: PageCommand) => boolean;
+  /** Cards slowly breathe (the living animation, on small maps). */
+  breathing?: boolean;
+  /** The faint neural texture behind the map. */
+  texture?: boolean;
+  /** The living animation runs: impulses and sparks along the curves. */
+  living?: boolean;
+  /** The minimap in the lower right corner. */
+  minimap?: boolean;
+  /** The canvas theme in effect, for what is drawn on a canvas rather than styled. */
+  theme?: CanvasTheme;
   /** Proposed ideas drawn as faint ghosts, with their places and curves; they take no input. */
   ghosts?: GhostCards;
 }
@@ -103,6 +120,7 @@ function categoryShown(node: MapNode, parent: MapNode | undefined): string | nul
  */
 export function MapCanvas(props: MapCanvasProps) {
   const { ref, store, scene, readOnly, label, onOpenNotes, onRenamed, confirmDelete, states, onPageCommand, ghosts } = props;
+  const { breathing = false, texture = false, minimap = false, theme = 'dark', living = false } = props;
   const snapshot = useStore(store, (s) => s.snapshot());
   const layout = snapshot.meta.layout;
   const [selection, setSelection] = useHeld<ReadonlySet<string>>(props.selection, props.onSelectionChange, EMPTY);
@@ -116,6 +134,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const cards = useRef(new Map<string, HTMLElement>());
   const curves = useRef(new Map<string, SVGGElement>());
   const space = useRef(false);
+  const activity = useRef<ActivityHandle>(null);
 
   // ---- what is drawn ----
 
@@ -125,12 +144,10 @@ export function MapCanvas(props: MapCanvasProps) {
   const measured = useRef(new Map<string, MapSize>());
   const [remeasure, setRemeasure] = useState(0);
   const key = useMemo(() => layoutKey(snapshot, visible, remeasure), [snapshot, visible, remeasure]);
-  const layoutCache = useRef<{ key: string; positions: Positions } | null>(null);
-  if (layoutCache.current?.key !== key) {
-    const sizeOf = (node: MapNode) => measured.current.get(node.id) ?? estimateSize(node);
-    layoutCache.current = { key, positions: computeLayout(snapshot, layout, { sizeOf }) };
-  }
-  const laidOut = layoutCache.current.positions;
+  const placement = useLayoutPositions({ snapshot, visible, layout, layoutKey: key, sizes: () => measured.current });
+  const laidOut = placement.positions;
+  // Drawing follows the layout the shown positions belong to, so a pending switch changes nothing yet.
+  const placedLayout = placement.layout;
   // Ghost ideas stand where their proposal puts them, over the layout.
   const positions = useMemo(() => (ghosts && ghosts.positions.size > 0 ? new Map([...laidOut, ...ghosts.positions]) : laidOut), [laidOut, ghosts]);
 
@@ -151,8 +168,19 @@ export function MapCanvas(props: MapCanvasProps) {
     }
     return by;
   }, [lines]);
-  const style = curveStyle(layout);
+  const style = curveStyle(placedLayout);
+  const colours = useMemo(() => new Map<string, PaletteColour>(ordered.map((n) => [n.id, n.id === snapshot.meta.centralNodeId ? 'gold' : colourOf(n)])), [ordered, snapshot.meta.centralNodeId]);
   const outlines = useMemo(() => groupOutlines(snapshot, ordered, positions, (id) => scene.sizeOf(id)), [snapshot, ordered, positions, scene]);
+
+  // At far zoom only these stay real cards; the activity layer draws marks for the rest.
+  const keptAtFar = useCallback(
+    (id: string) => {
+      const node = snapshot.nodes.get(id);
+      return !node || node.size >= 3 || selection.has(id) || rename?.id === id || states?.get(id) === 'current';
+    },
+    [snapshot, selection, rename, states],
+  );
+  const dimmed = useMemo(() => new Set(states ? [...states].filter(([, s]) => s === 'dim').map(([id]) => id) : []), [states]);
 
   // The latest values, for handlers that live longer than one render.
   const live = useRef({ snapshot, positions, selection, linesOf, style, layout, ordered });
@@ -209,9 +237,10 @@ export function MapCanvas(props: MapCanvasProps) {
   }, [visible, selection, setSelection]);
 
   const elements = useMemo<CanvasElements>(() => ({ root: rootRef, world: worldRef, cards, curves, lineCache }), []);
-  const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout });
+  const { drawMoved, finishTween } = useCardMotion({ scene, live, elements, positions, layout: placedLayout, pending: placement.pending });
 
-  useViewport({ scene, store, readOnly, elements, positions, layout, rename });
+  useViewport({ scene, store, readOnly, elements, positions, layout: placedLayout, rename });
+  const lighting = useLighting(elements, linesOf, selection);
 
   // ---- actions ----
 
@@ -220,7 +249,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const selectOnly = useCallback(
     (id: string | null | undefined, reveal = false) => {
       setSelection(id ? new Set([id]) : EMPTY);
-      if (id && reveal) scene.ensureVisible(id);
+      if (id && reveal) scene.ensureVisible(id, 24, { animate: true });
     },
     [scene, setSelection],
   );
@@ -324,7 +353,8 @@ export function MapCanvas(props: MapCanvasProps) {
         setSelectedEdge(existing.id);
         return;
       }
-      store.addEdge(a, b, { strength: 2 });
+      const id = store.addEdge(a, b, { strength: 2 });
+      if (id && !systemMotion.reduced) activity.current?.formLink(id, a);
     },
     [readOnly, store, setSelectedEdge, setSelection],
   );
@@ -390,10 +420,10 @@ export function MapCanvas(props: MapCanvasProps) {
         return true;
       }
       case 'fitAll':
-        scene.fit(undefined, { maxZoom: 1.2 });
+        scene.fit(undefined, { maxZoom: 1.2, animate: true });
         return true;
       case 'fitSelection':
-        if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4 });
+        if (sel.length > 0) scene.fit(sel, { maxZoom: 1.4, animate: true });
         return true;
       case 'search':
       case 'shortcuts':
@@ -422,10 +452,10 @@ export function MapCanvas(props: MapCanvasProps) {
         if (one) startRename(one, cmd.first);
         return true;
       case 'zoom':
-        scene.zoomBy(cmd.factor);
+        scene.zoomBy(cmd.factor, { animate: true });
         return true;
       case 'zoomReset':
-        scene.zoomBy(1 / scene.viewport.zoom);
+        scene.zoomBy(1 / scene.target.zoom, { animate: true });
         return true;
       case 'nudge': {
         if (readOnly || layout !== 'free') return true;
@@ -464,7 +494,7 @@ export function MapCanvas(props: MapCanvasProps) {
       // A read-only map is never written, not even to open a branch.
       if (!readOnly && hiddenBy.length > 0) store.quietly(() => hiddenBy.forEach((n) => store.updateNode(n.id, { collapsed: false }, { quiet: true })));
       // The card is placed on the render the expansion causes.
-      requestAnimationFrame(() => scene.focusOn(id, options.zoom));
+      requestAnimationFrame(() => scene.focusOn(id, options.zoom, { animate: true }));
     },
   }));
 
@@ -492,8 +522,8 @@ export function MapCanvas(props: MapCanvasProps) {
 
   const onKeyDown = (e: React.KeyboardEvent<HTMLDivElement>) => {
     if (e.target !== e.currentTarget) return;
+    // Space (pan mode) is heard by the window, so it also works with focus on the page.
     if (e.key === ' ') {
-      if (!e.repeat) space.current = true;
       e.preventDefault();
       return;
     }
@@ -504,15 +534,12 @@ export function MapCanvas(props: MapCanvasProps) {
     }
   };
 
-  const onKeyUp = (e: React.KeyboardEvent<HTMLDivElement>) => {
-    if (e.key === ' ') space.current = false;
-  };
-
   const central = snapshot.meta.centralNodeId;
   return (
     <div
       ref={rootRef}
       className="map-canvas"
+      data-breathing={breathing ? '' : undefined}
       tabIndex={0}
       role="tree"
       aria-label={label}
@@ -521,11 +548,26 @@ export function MapCanvas(props: MapCanvasProps) {
       onPointerMove={onPointerMove}
       onPointerUp={onPointerUp}
       onPointerCancel={onPointerCancel}
+      onPointerOver={lighting.onPointerOver}
+      onPointerLeave={lighting.onPointerLeave}
       onDoubleClick={onDoubleClick}
       onContextMenu={(e) => e.preventDefault()}
       onKeyDown={onKeyDown}
-      onKeyUp={onKeyUp}
     >
+      {texture && <div className="map-texture" aria-hidden="true" />}
+      <ActivityOverlay
+        ref={activity}
+        scene={scene}
+        live={living}
+        lines={lines}
+        linesOf={linesOf}
+        style={style}
+        selection={selection}
+        keptAtFar={keptAtFar}
+        dimmed={dimmed}
+        colours={colours}
+        theme={theme}
+      />
       <div ref={worldRef} className="map-world">
         {outlines.length > 0 && (
           <svg className="map-edges map-groups" width="1" height="1" aria-hidden="true">
@@ -570,6 +612,7 @@ export function MapCanvas(props: MapCanvasProps) {
         })}
       </div>
       <div ref={marqueeRef} className="map-marquee" hidden />
+      {minimap && <Minimap scene={scene} lines={lines} colours={colours} theme={theme} />}
       {!readOnly && ordered.length <= 1 && (
         <p className="map-hint">Select the idea and press Tab to grow a branch · F2 or a click on its title renames it · double-click empty space for a new idea · drag the gold dot to link</p>
       )}

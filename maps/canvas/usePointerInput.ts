@@ -8,13 +8,33 @@ import { arrangeFreely, commitDrag, dragSet } from './interaction';
 import type { MapScene } from './mapScene';
 
 type Gesture =
-  | { kind: 'pan'; start: Point; last: Point; moved: boolean; click: boolean }
+  | { kind: 'pan'; start: Point; last: Point; moved: boolean; click: boolean; samples: Sample[] }
   | { kind: 'marquee'; start: Point; end: Point }
   | { kind: 'drag'; id: string; ids: string[]; origin: Map<string, Point>; start: Point; moved: boolean; wasSelected: boolean; modifier: boolean; onTitle: boolean; target: string | null }
   | { kind: 'pinch'; mid: Point; dist: number }
   | { kind: 'link'; source: string; start: Point; moved: boolean; target: string | null };
 
 const EMPTY: ReadonlySet<string> = new Set();
+
+/** A pointer position at a time, for the velocity a pan leaves behind. */
+interface Sample {
+  readonly t: number;
+  readonly x: number;
+  readonly y: number;
+}
+
+/**
+ * The fling a pan ends with, in pixels per ms: the velocity between the first
+ * and last of the last six samples, if the last is under 60 ms old.
+ */
+export function panVelocity(samples: readonly Sample[], now: number): { vx: number; vy: number } | null {
+  const recent = samples.slice(-6);
+  if (recent.length < 2) return null;
+  const first = recent[0];
+  const last = recent[recent.length - 1];
+  if (now - last.t >= 60 || last.t <= first.t) return null;
+  return { vx: (last.x - first.x) / (last.t - first.t), vy: (last.y - first.y) / (last.t - first.t) };
+}
 
 interface PointerOptions {
   scene: MapScene;
@@ -92,7 +112,8 @@ export function usePointerInput(options: PointerOptions) {
     }
     setSelectedEdge(null);
     if (e.button === 1 || space.current || (!card && !e.shiftKey)) {
-      gesture.current = { kind: 'pan', start: p, last: p, moved: false, click: e.button === 0 && !space.current };
+      scene.stopMotion();
+      gesture.current = { kind: 'pan', start: p, last: p, moved: false, click: e.button === 0 && !space.current, samples: [{ t: performance.now(), ...p }] };
       return;
     }
     if (!card) {
@@ -150,6 +171,8 @@ export function usePointerInput(options: PointerOptions) {
       }
       if (g.moved) scene.panBy(p.x - g.last.x, p.y - g.last.y);
       g.last = p;
+      g.samples.push({ t: performance.now(), ...p });
+      if (g.samples.length > 6) g.samples.shift();
     } else if (g.kind === 'marquee') {
       g.end = p;
       capture();
@@ -246,6 +269,8 @@ export function usePointerInput(options: PointerOptions) {
       else if (g.moved && from && Math.hypot(to.x - from.x, to.y - from.y) > 60 / scene.viewport.zoom) sprout(g.source, to);
     } else if (g.kind === 'pan') {
       if (!g.moved && g.click) setSelection(EMPTY);
+      const v = g.moved ? panVelocity(g.samples, performance.now()) : null;
+      if (v) scene.flingWith(v.vx, v.vy);
     } else if (g.kind === 'marquee') {
       if (marqueeRef.current) marqueeRef.current.hidden = true;
       const a = scene.toWorld(g.start);
@@ -292,14 +317,30 @@ export function usePointerInput(options: PointerOptions) {
       if (e.ctrlKey || e.metaKey) scene.zoomAt({ x: e.clientX - r.left, y: e.clientY - r.top }, Math.exp(-e.deltaY * unit * 0.0024));
       else scene.panBy(-e.deltaX * unit, -e.deltaY * unit);
     };
-    const onBlur = () => {
-      space.current = false;
+    const holdSpace = (on: boolean) => {
+      space.current = on;
+      if (on) root.setAttribute('data-space', '');
+      else root.removeAttribute('data-space');
+    };
+    const onBlur = () => holdSpace(false);
+    // Space held with focus on the canvas or on the page itself (not in a field) pans.
+    const onKeyDown = (e: KeyboardEvent) => {
+      if (e.key !== ' ' || (document.activeElement !== root && document.activeElement !== document.body)) return;
+      e.preventDefault();
+      if (!e.repeat) holdSpace(true);
+    };
+    const onKeyUp = (e: KeyboardEvent) => {
+      if (e.key === ' ') holdSpace(false);
     };
     root.addEventListener('wheel', onWheel, { passive: false });
     window.addEventListener('blur', onBlur);
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('keyup', onKeyUp);
     return () => {
       root.removeEventListener('wheel', onWheel);
       window.removeEventListener('blur', onBlur);
+      window.removeEventListener('keydown', onKeyDown);
+      window.removeEventListener('keyup', onKeyUp);
     };
   }, [scene, rootRef, space]);
 

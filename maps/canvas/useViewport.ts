@@ -3,8 +3,10 @@ import type { Positions } from '../layouts';
 import type { MapStore } from '../store';
 import type { CanvasElements, RenameState } from './canvasContext';
 import { detailLevel, type MapScene } from './mapScene';
+import { markMoving } from './movingMark';
 
 const CULL_ABOVE = 220;
+const MOVING_MS = 160;
 
 interface ViewportOptions {
   scene: MapScene;
@@ -69,17 +71,30 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
       const root = rootRef.current;
       if (world) world.style.transform = `translate(${x}px, ${y}px) scale(${zoom})`;
       if (root) {
-        root.dataset.detail = detailLevel(zoom, scene.pos.size);
+        // Written only when they change: either restyles every card under the root.
+        const detail = detailLevel(zoom, scene.pos.size);
+        if (root.dataset.detail !== detail) root.dataset.detail = detail;
         // The link dot stays grabbable when zoomed out.
-        root.style.setProperty('--link-scale', String(Math.min(2.4, Math.max(1, 1 / zoom))));
+        const linkScale = String(Math.min(2.4, Math.max(1, 1 / zoom)));
+        if (root.style.getPropertyValue('--link-scale') !== linkScale) root.style.setProperty('--link-scale', linkScale);
         const step = 24 * zoom;
         root.style.backgroundSize = `${step}px ${step}px`;
         root.style.backgroundPosition = `${x}px ${y}px`;
       }
     };
     apply();
+    // The view counts as moving while it glides or flings and for 160 ms after any change.
+    let settle: ReturnType<typeof setTimeout> | null = null;
+    const settled = () => {
+      settle = null;
+      if (scene.moving) settle = setTimeout(settled, MOVING_MS);
+      else markMoving(rootRef.current, 'view', false);
+    };
     const stop = scene.subscribe(() => {
       apply();
+      markMoving(rootRef.current, 'view', true);
+      if (settle) clearTimeout(settle);
+      settle = setTimeout(settled, MOVING_MS);
       if (idle) clearTimeout(idle);
       idle = setTimeout(() => {
         if (!readOnly) store.setViewport(scene.viewport);
@@ -89,6 +104,7 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
     return () => {
       stop();
       if (idle) clearTimeout(idle);
+      if (settle) clearTimeout(settle);
     };
   }, [scene, store, readOnly, scheduleCull, rootRef, worldRef]);
 
@@ -108,14 +124,21 @@ export function useViewport({ scene, store, readOnly, elements, positions, layou
     if (shownLayout.current === null) {
       const stored = store.getViewport();
       if (stored) scene.setViewport(stored);
-      else scene.fit(undefined, { maxZoom: 1 });
+      else {
+        scene.fit(undefined, { maxZoom: 1 });
+        // Cards measured with fallback fonts change size when the real ones load: fit again, unless the user moved the view.
+        const untouched = scene.manualMoves;
+        void document.fonts?.ready.then(() => {
+          if (scene.manualMoves === untouched && !scene.moving) scene.fit(undefined, { maxZoom: 1 });
+        });
+      }
     } else if (shownLayout.current !== layout) {
-      scene.fit(undefined, { maxZoom: 1 });
+      scene.fit(undefined, { maxZoom: 1, animate: true });
     }
     shownLayout.current = layout;
   }, [sized, positions, layout, scene, store]);
 
   useEffect(() => {
-    if (rename && positions.has(rename.id)) scene.ensureVisible(rename.id);
+    if (rename && positions.has(rename.id)) scene.ensureVisible(rename.id, 24, { animate: true });
   }, [rename, positions, scene]);
 }

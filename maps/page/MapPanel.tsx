@@ -9,7 +9,8 @@ import { mapPrefs } from './mapPrefs';
 export function MapPanel({ store, readOnly }: { store: MapStore; readOnly: boolean }) {
   const snapshot = useStore(store, (s) => s.snapshot());
   const groups = [...snapshot.groups.values()];
-  const canvas = useStore(mapPrefs, (p) => p.get().canvas);
+  const prefs = useStore(mapPrefs, (p) => p.get());
+  const canvas = prefs.canvas;
   return (
     <>
       <h2 className="map-panel-heading">Map</h2>
@@ -42,6 +43,17 @@ export function MapPanel({ store, readOnly }: { store: MapStore; readOnly: boole
           ))}
         </div>
       </div>
+      {(
+        [
+          ['animation', 'Living animation (breathing, impulses)'],
+          ['texture', 'Faint neural texture'],
+          ['minimap', 'Minimap'],
+        ] as const
+      ).map(([key, label]) => (
+        <label key={key} className="map-panel-check">
+          <input type="checkbox" checked={prefs[key]} onChange={(e) => mapPrefs.set({ [key]: e.currentTarget.checked })} /> {label}
+        </label>
+      ))}
       {groups.length > 0 && (
         <div className="map-panel-field">
           <span>Groups</span>

@@ -1,10 +1,13 @@
-import { Download, Keyboard, Link2, Maximize, Minus, PanelRight, Plus, Redo2, Search, Undo2 } from 'lucide-react';
+import { Download, Keyboard, Link2, Maximize, Minus, PanelRight, Plus, Redo2, Search, Sparkles, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { isApplePlatform } from '../../core/prefs/keys';
 import { toast } from '../../core/shared/toast';
 import { MapCanvas, type MapCanvasHandle, type MapCanvasProps, type PageCommand } from '../canvas/MapCanvas';
 import { MapScene } from '../canvas/mapScene';
-import { useStore } from '../../core/react/useStore';
+import { minimapShown } from '../canvas/minimap';
+import { resolveCanvasTheme, type CanvasTheme } from '../canvas/theme';
+import { ANIMATION_SWITCH_TITLES, animationState, breathingOn, systemMotion } from '../canvas/motion';
+import { useSnapshot, useStore } from '../../core/react/useStore';
 import type { Versioned } from '../../core/shared/listenable';
 import { LAYOUT_LABELS } from '../layouts';
 import type { MapStore } from '../store';
@@ -59,10 +62,9 @@ export interface MapViewProps extends Pick<MapCanvasProps, 'onOpenNotes' | 'onRe
 
 const EMPTY: ReadonlySet<string> = new Set();
 
-/** The canvas theme in effect: "app" follows the application's theme on the root element. */
-function canvasThemeNow(pref: 'dark' | 'light' | 'app'): 'dark' | 'light' {
-  if (pref !== 'app') return pref;
-  return typeof document !== 'undefined' && document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+/** The canvas theme in effect, following the application's theme on the root element for "app". */
+function canvasThemeNow(pref: 'dark' | 'light' | 'app'): CanvasTheme {
+  return resolveCanvasTheme(pref, typeof document === 'undefined' ? null : document.documentElement.getAttribute('data-theme'));
 }
 /** The only provider: local templates, outlines and documents read on this device. */
 const provider = previewProvider({ pdf: loadPdfJs });
@@ -88,6 +90,19 @@ function SaveState({ source }: { source: Versioned & { readonly saveStatus: Save
   );
 }
 
+/** The zoom readout reads the scene by itself, so a pan or zoom re-renders it alone and never the map. */
+function ZoomReadout({ scene }: { scene: MapScene }) {
+  const zoom = useSnapshot(
+    (l) => scene.subscribe(l),
+    () => Math.round(scene.viewport.zoom * 100),
+  );
+  return (
+    <span className="map-zoom" aria-label="Zoom">
+      {zoom}%
+    </span>
+  );
+}
+
 /** The map view of a map page: its toolbar over the canvas. */
 export function MapView({ store, title, readOnly, saving, onImportedTitle, pageId, pages, target, onTitleChange, ...canvas }: MapViewProps) {
   const scene = useMemo(() => new MapScene(), []);
@@ -96,7 +111,6 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const layout = useStore(store, (s) => s.snapshot().meta.layout);
   const canUndo = useStore(store, (s) => s.undo.canUndo());
   const canRedo = useStore(store, (s) => s.undo.canRedo());
-  const zoom = useStore(scene, (s) => `${Math.round(s.viewport.zoom * 100)}%`);
   const apple = isApplePlatform();
   const mod = apple ? '⌘' : 'Ctrl+';
   const shiftMod = apple ? '⇧⌘' : 'Ctrl+Shift+';
@@ -113,6 +127,13 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
   const [sheet, setSheet] = useState(false);
   const panelShown = useStore(mapPrefs, (p) => p.get().panel);
   const canvasTheme = useStore(mapPrefs, (p) => p.get().canvas);
+  const texture = useStore(mapPrefs, (p) => p.get().texture);
+  const minimapPref = useStore(mapPrefs, (p) => p.get().minimap);
+  const animationPref = useStore(mapPrefs, (p) => p.get().animation);
+  const reducedMotion = useStore(systemMotion, (m) => m.reduced);
+  const animation = animationState(animationPref, reducedMotion);
+  scene.reducedMotion = reducedMotion;
+  useEffect(() => () => scene.dispose(), [scene]);
   const [viewChoice, setViewChoice] = useState<ViewChoice>(() => readViewChoice(pageId));
   const chooseView = (choice: ViewChoice) => {
     setViewChoice(choice);
@@ -375,22 +396,31 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
             <span className="map-toolbar-gap" />
           </>
         )}
-        <button type="button" className="map-tool" title="Zoom out (−)" aria-label="Zoom out" onClick={() => scene.zoomBy(0.8)}>
+        <button type="button" className="map-tool" title="Zoom out (−)" aria-label="Zoom out" onClick={() => scene.zoomBy(0.8, { animate: true })}>
           <Minus size={15} />
         </button>
-        <span className="map-zoom" aria-label="Zoom">
-          {zoom}
-        </span>
-        <button type="button" className="map-tool" title="Zoom in (+)" aria-label="Zoom in" onClick={() => scene.zoomBy(1.25)}>
+        <ZoomReadout scene={scene} />
+        <button type="button" className="map-tool" title="Zoom in (+)" aria-label="Zoom in" onClick={() => scene.zoomBy(1.25, { animate: true })}>
           <Plus size={15} />
         </button>
-        <button type="button" className="map-tool" title="Fit the whole map (⇧1)" aria-label="Fit the whole map" onClick={() => scene.fit(undefined, { maxZoom: 1.2 })}>
+        <button type="button" className="map-tool" title="Fit the whole map (⇧1)" aria-label="Fit the whole map" onClick={() => scene.fit(undefined, { maxZoom: 1.2, animate: true })}>
           <Maximize size={15} />
         </button>
         <button type="button" className={`map-tool${search.open ? ' is-active' : ''}`} title={`Search (${mod}F)`} aria-label="Search" aria-pressed={search.open} onClick={toggleSearch}>
           <Search size={15} />
         </button>
         <FilterMenu choices={choices} filter={filter} onChange={setFilter} />
+        <button
+          type="button"
+          className={`map-tool${animation === 'on' ? ' is-active' : ''}`}
+          title={ANIMATION_SWITCH_TITLES[animation]}
+          aria-label="Living animation"
+          aria-pressed={animation === 'on'}
+          disabled={animation === 'reduced'}
+          onClick={() => mapPrefs.set({ animation: !animationPref })}
+        >
+          <Sparkles size={15} />
+        </button>
         {!readOnly && (
           <AiAssistMenu
             providerName={provider.name}
@@ -484,6 +514,11 @@ export function MapView({ store, title, readOnly, saving, onImportedTitle, pageI
           onSelectedEdgeChange={setSelectedEdge}
           states={looks.states}
           onPageCommand={onPageCommand}
+          breathing={breathingOn(animation, viewChoice === 'canvas', ordered.length)}
+          texture={texture}
+          living={animation === 'on' && viewChoice === 'canvas'}
+          minimap={minimapShown(minimapPref, viewChoice === 'canvas', ordered.length)}
+          theme={canvasThemeNow(canvasTheme)}
           ghosts={ghosts.nodes.length > 0 || ghosts.lines.length > 0 ? ghosts : undefined}
         />
         {busy && <SuggestionBusy busy={busy} onCancel={() => suggestions.cancel()} />}

@@ -29,3 +29,23 @@ it('stores a change, tells listeners, and survives a failing write', () => {
   expect(failing.get().minimap).toBe(false);
   expect(heard).toBe(1);
 });
+
+it('follows a change made in another window, and stops when disposed', () => {
+  const prefs = new MapPrefs({ getItem: () => null, setItem: () => {} });
+  const target = new EventTarget();
+  const stop = prefs.followOtherWindows(target as never);
+  let heard = 0;
+  prefs.subscribe(() => heard++);
+  const storage = (key: string | null, newValue: string | null) => target.dispatchEvent(Object.assign(new Event('storage'), { key, newValue }));
+  storage('workspace-prefs', '{"animation":false}');
+  expect(heard).toBe(0);
+  storage(MAP_PREFS_KEY, '{"canvas":"light","minimap":false}');
+  expect(prefs.get()).toEqual({ ...MAP_PREF_DEFAULTS, canvas: 'light', minimap: false });
+  // Storage cleared in the other window: back to the defaults.
+  storage(null, null);
+  expect(prefs.get()).toEqual(MAP_PREF_DEFAULTS);
+  stop();
+  storage(MAP_PREFS_KEY, '{"panel":false}');
+  expect(prefs.get().panel).toBe(true);
+  expect(heard).toBe(2);
+});

@@ -48,6 +48,20 @@ export class MapPrefs extends Listenable {
     return this.values;
   }
 
+  /**
+   * Takes changes made in other windows of the app (local storage tells them
+   * through "storage" events), so every open map follows; returns the disposer.
+   */
+  followOtherWindows(target: Pick<Window, 'addEventListener' | 'removeEventListener'>): () => void {
+    const onStorage = (e: StorageEvent) => {
+      if (e.key !== MAP_PREFS_KEY && e.key !== null) return;
+      this.values = readMapPrefs(e.key === null ? null : e.newValue);
+      this.emit();
+    };
+    target.addEventListener('storage', onStorage);
+    return () => target.removeEventListener('storage', onStorage);
+  }
+
   set(patch: Partial<MapPrefValues>): void {
     this.values = readMapPrefs(JSON.stringify({ ...this.values, ...patch }));
     try {
@@ -59,5 +73,6 @@ export class MapPrefs extends Listenable {
   }
 }
 
-/** The one set of map preferences of the window. */
+/** The one set of map preferences of the window; it lives as long as the window and follows the others. */
 export const mapPrefs = new MapPrefs();
+if (typeof window !== 'undefined') mapPrefs.followOtherWindows(window);

@@ -2,39 +2,14 @@ import type { MapSize, Point } from '../layouts';
 import { edgeDrawing, type CurveLine, type CurveStyle } from '../canvas/curves';
 import type { Box } from '../canvas/mapScene';
 import { colourOf } from '../canvas/palette';
+import { THEMES, type CanvasTheme } from '../canvas/theme';
 import type { MapNode } from '../types';
 
 // The map as an SVG picture, built from what the canvas shows: the current
 // positions, card sizes and curve geometry, in the canvas theme's colours.
 
-export type SvgTheme = 'dark' | 'light';
+export type SvgTheme = CanvasTheme;
 
-const THEMES = {
-  dark: {
-    bg: '#111113',
-    card: '#1a1a1e',
-    border: 'rgba(255,255,255,0.08)',
-    text: '#ece8e1',
-    text2: 'rgba(236,232,225,0.62)',
-    text3: 'rgba(236,232,225,0.42)',
-    tree: 'rgba(205,190,165,.3)',
-    link: 'rgba(196,110,126,.55)',
-    gold: '#c9a227',
-    palette: { default: '#a59d92', gold: '#c9a227', amber: '#e0a84a', burgundy: '#c0607a', rose: '#d6938f', sage: '#8fb08a', teal: '#6eaaa2', slate: '#8f9db3', violet: '#a690cc' },
-  },
-  light: {
-    bg: '#f5f3ee',
-    card: '#ffffff',
-    border: 'rgba(0,0,0,0.1)',
-    text: '#23201b',
-    text2: 'rgba(35,32,27,0.66)',
-    text3: 'rgba(35,32,27,0.45)',
-    tree: 'rgba(80,66,48,.32)',
-    link: 'rgba(122,46,58,.55)',
-    gold: '#9a7a12',
-    palette: { default: '#6f685e', gold: '#9a7a12', amber: '#a86f12', burgundy: '#7a2e3a', rose: '#a8504a', sage: '#4d7a48', teal: '#2f7a70', slate: '#4f5f78', violet: '#6a52a0' },
-  },
-} as const;
 
 const FONT = "Inter, -apple-system, 'Segoe UI', Helvetica, Arial, sans-serif";
 const SERIF = "'Source Serif 4', Georgia, serif";

@@ -61,6 +61,33 @@ constexpr std::string_view kLinks = R"JS((() => {
   });
 })();)JS";
 
+// Kept free of C++ escapes: bench/host.bench.ts reads it from this file verbatim.
+constexpr std::string_view kReadyBeacon = R"JS((() => {
+  if (window.top !== window) return;
+  const post = @POST@;
+  const marks = {};
+  const at = (time) => performance.timeOrigin + time;
+  const report = () => {
+    if (marks.paint !== undefined && marks.shell !== undefined) post(JSON.stringify(marks));
+  };
+  new PerformanceObserver((list) => {
+    const paint = list.getEntries().find((entry) => entry.name === 'first-contentful-paint');
+    if (paint && marks.paint === undefined) {
+      marks.paint = at(paint.startTime);
+      report();
+    }
+  }).observe({ type: 'paint', buffered: true });
+  const look = () => {
+    if (document.querySelector('nav[aria-label="Sidebar"]') === null) return requestAnimationFrame(look);
+    // The frame that draws the sidebar has been produced once the next task runs.
+    requestAnimationFrame(() => setTimeout(() => {
+      marks.shell = at(performance.now());
+      report();
+    }));
+  };
+  requestAnimationFrame(look);
+})();)JS";
+
 }  // namespace
 
 std::string hostMarkerScript(std::string_view platform, std::string_view version) {
@@ -71,6 +98,10 @@ std::string hostMarkerScript(std::string_view platform, std::string_view version
 
 std::string outsideLinkScript(std::string_view postCall) {
   return replaceAll(std::string(kLinks), "@POST@", postCall);
+}
+
+std::string readyBeaconScript(std::string_view postCall) {
+  return replaceAll(std::string(kReadyBeacon), "@POST@", postCall);
 }
 
 }  // namespace tesk::app

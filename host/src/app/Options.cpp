@@ -15,10 +15,11 @@ struct ValueOption {
   std::string Options::*field;
 };
 
-const std::array<ValueOption, 3> kValueOptions{{
+const std::array<ValueOption, 4> kValueOptions{{
     {"--data-dir", &Options::dataDir},
     {"--download-dir", &Options::downloadDir},
     {"--open-log", &Options::openLog},
+    {"--ready-log", &Options::readyLog},
 }};
 
 constexpr std::size_t kMaxRoute = 2048;
@@ -47,10 +48,12 @@ std::string pageRoute(std::string_view argument) {
 }
 
 std::string_view usage() noexcept {
-  return "Usage: tesk [--data-dir DIR] [--download-dir DIR] [--open-log FILE] [--automation] [PAGE]\n"
+  return "Usage: tesk [--data-dir DIR] [--download-dir DIR] [--open-log FILE] [--ready-log FILE]\n"
+         "            [--automation] [PAGE]\n"
          "  --data-dir DIR      keep the workspace in DIR instead of the user's data folder\n"
          "  --download-dir DIR  save exports and backups in DIR instead of the download folder\n"
          "  --open-log FILE     write outside addresses to FILE instead of opening them (tests)\n"
+         "  --ready-log FILE    append when the window first painted and showed the app (benchmarks)\n"
          "  --automation        let a WebDriver session drive the window (tests)\n"
          "  PAGE                a page to show, as a tesk://app/ address or a route (#/page/ID);\n"
          "                      a window already open on the data folder shows it and comes to the front\n";

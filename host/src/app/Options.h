@@ -11,6 +11,7 @@ struct Options {
   std::string dataDir;      // website data (IndexedDB, localStorage); default: XDG data dir/tesk
   std::string downloadDir;  // where downloads are saved; default: the user's download folder
   std::string openLog;      // tests: append addresses here instead of opening them
+  std::string readyLog;     // benchmarks: append the first paint and shell moments here
   std::string page;         // a page of the app to show ("#/page/abc"), from an app address or route argument
   bool automation = false;  // allow a WebDriver session to drive the window
   bool help = false;

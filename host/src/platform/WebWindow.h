@@ -26,6 +26,7 @@ struct HostSettings {
   std::string dataDir;         // website data; empty: the platform's default
   std::string downloadDir;     // empty: the user's download folder
   std::string openLog;         // non-empty: append outside addresses here instead of opening them
+  std::string readyLog;        // non-empty: append the page's first paint and shell moments here
   std::string page;            // a route to show ("#/page/abc"); empty: the start document as it is
   bool automation = false;     // a WebDriver session may drive the window
   std::string version = "0.2.0";

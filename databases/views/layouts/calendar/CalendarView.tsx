@@ -1,5 +1,5 @@
 import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { firstDayOfWeek } from '../../../../core/prefs/weekStart';
 import type { Row } from '../../../model/types';
 import type { LayoutProps } from '../layoutProps';
@@ -25,6 +25,7 @@ import {
   viewDateProperty,
   weekdayHeads,
 } from './calendarModel';
+import { WindowedEvents } from './WindowedEvents';
 
 type Panel = { kind: 'more'; day: string; rows: readonly Row[]; anchor: HTMLElement } | { kind: 'undated'; anchor: HTMLElement };
 
@@ -37,12 +38,17 @@ export function CalendarView({ ctx }: LayoutProps) {
   const [panel, setPanel] = useState<Panel | null>(null);
   const [dropDay, setDropDay] = useState<string | null>(null);
   const property = viewDateProperty(database, view);
+  const weekStart = firstDayOfWeek();
+  const showWeekends = view.showWeekends !== false;
+  const grid = useMemo(() => calendarMonth(at.year, at.month, weekStart, showWeekends, now), [at.year, at.month, weekStart, showWeekends, now]);
+  // Placed once per result and month, not on every hover of a drag.
+  const { byDay, undated } = useMemo(
+    () => (property ? eventsByDay(result.rows, (row) => spanOf(computer.value(row, property)), grid.weeks.flat()) : { byDay: new Map<string, readonly Row[]>(), undated: [] }),
+    [result.rows, computer, property, grid],
+  );
   if (!property) return <p className="db-empty-note">{NO_CALENDAR_DATE}</p>;
 
   const canEdit = editable && property.type === 'date';
-  const grid = calendarMonth(at.year, at.month, firstDayOfWeek(), view.showWeekends !== false, now);
-  const days = grid.weeks.flat();
-  const { byDay, undated } = eventsByDay(result.rows, (row) => spanOf(computer.value(row, property)), days);
   const icons = showsIcons(view);
 
   const event = (row: Row, from: string) => (
@@ -144,7 +150,7 @@ export function CalendarView({ ctx }: LayoutProps) {
         <Popover label="More pages" anchor={panel.anchor} onClose={() => setPanel(null)}>
           <div className="db-cal-panel">
             <p className="db-editor-title">More pages</p>
-            {panel.rows.map((r) => event(r, panel.day))}
+            <WindowedEvents rows={panel.rows} renderEvent={(r) => event(r, panel.day)} />
           </div>
         </Popover>
       )}
@@ -153,7 +159,7 @@ export function CalendarView({ ctx }: LayoutProps) {
           <div className="db-cal-panel">
             <p className="db-editor-title">Pages without a date</p>
             {canEdit && <p className="db-editor-hint">Drag onto a day to give it a date.</p>}
-            {undated.map((r) => event(r, UNDATED))}
+            <WindowedEvents rows={undated} renderEvent={(r) => event(r, UNDATED)} />
           </div>
         </Popover>
       )}

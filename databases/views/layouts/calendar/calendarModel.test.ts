@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { row } from '../../../compute/records';
-import { localTime } from '../../../values/dates';
+import { addDays, localTime } from '../../../values/dates';
 import { dateAfterDayDrop, shiftStored } from '../shared/dateShift';
 import { calendarMonth, eventsByDay, monthTitle, newOnDayLabel, shiftMonth, spanOf, weekdayHeads } from './calendarModel';
 
@@ -64,6 +64,25 @@ describe('calendar events', () => {
     expect([...byDay].filter(([, rows]) => rows.includes(range)).map(([d]) => d)).toEqual(['2026-04-30', '2026-05-01', '2026-05-02']);
     expect([...byDay].filter(([, rows]) => rows.includes(timed)).map(([d]) => d)).toEqual(['2026-05-07']);
     expect(undated).toEqual([none]);
+  });
+
+  it.each([1, 2, 3])('puts random spans (seed %i) on the same days as a walk over every day, weekends left out or not', (seed) => {
+    let x = seed;
+    const rand = () => ((x = (x * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const rows = Array.from({ length: 200 }, (_, i) => {
+      const start = localTime(2026, 4, 20) + Math.floor(rand() * 50 * 24) * 3_600_000;
+      const end = rand() < 0.5 ? null : start + Math.floor(rand() * 10 * 24) * 3_600_000;
+      return row(`r${i}`, 'db', rand() < 0.1 ? {} : { d: { start, end, time: rand() < 0.5 } });
+    });
+    for (const days of [grid, calendarMonth(2026, 5, 1, false, NOW).weeks.flat()]) {
+      const walked = new Map<string, string[]>();
+      for (const r of rows) {
+        const s = span(r);
+        for (const d of days) if (s && s[0] <= addDays(d.start, 1) - 1 && s[1] >= d.start) walked.set(d.day, [...(walked.get(d.day) ?? []), r.id]);
+      }
+      const { byDay } = eventsByDay(rows, span, days);
+      expect(new Map([...byDay].map(([d, rs]) => [d, rs.map((r) => r.id)]))).toEqual(walked);
+    }
   });
 
   it('drags the event from 2 May to 5 May: it becomes 3 May to 5 May', () => {

@@ -77,19 +77,25 @@ export interface DayEvents {
 export function eventsByDay(rows: readonly Row[], span: (row: Row) => [number, number] | null, days: readonly CalendarDay[]): DayEvents {
   const byDay = new Map<string, Row[]>();
   const undated: Row[] = [];
+  // Days ascend; each row looks up the first day its span reaches instead of walking every day.
+  const ends = days.map((d) => addDays(d.start, 1) - 1);
   for (const row of rows) {
     const s = span(row);
     if (!s) {
       undated.push(row);
       continue;
     }
-    for (const d of days) {
-      const end = addDays(d.start, 1) - 1;
-      if (s[0] <= end && s[1] >= d.start) {
-        const list = byDay.get(d.day) ?? [];
-        list.push(row);
-        byDay.set(d.day, list);
-      }
+    let lo = 0;
+    let hi = days.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (ends[mid] < s[0]) lo = mid + 1;
+      else hi = mid;
+    }
+    for (let i = lo; i < days.length && days[i].start <= s[1]; i++) {
+      const list = byDay.get(days[i].day);
+      if (list) list.push(row);
+      else byDay.set(days[i].day, [row]);
     }
   }
   return { byDay, undated };

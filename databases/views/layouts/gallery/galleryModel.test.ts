@@ -40,6 +40,14 @@ describe('gallery lines', () => {
     expect(new Set(lines.map((l) => l.key)).size).toBe(lines.length);
   });
 
+  it('keys every line apart when a row stands in two groups', () => {
+    const shared = row('s', 'db');
+    const both = (key: string): Group => ({ ...g(key, 1), rows: [shared, row(`${key}0`, 'db')] });
+    const lines = galleryLines(gallerySections([], [both('a'), both('b')]), 1, false);
+    expect(shape(lines)).toEqual(['#a', 's', 'a0', '#b', 's', 'b0']);
+    expect(new Set(lines.map((l) => l.key)).size).toBe(lines.length);
+  });
+
   it('draws no heads without groups', () => {
     expect(shape(galleryLines(gallerySections([row('x', 'db')], null), 4, true))).toEqual(['x+']);
   });

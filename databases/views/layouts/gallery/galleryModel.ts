@@ -33,13 +33,19 @@ export function galleryColumns(width: number, min: number, gap: number): number 
 export function galleryLines(sections: readonly GallerySection[], columns: number, withNew: boolean): GalleryLine[] {
   const lines: GalleryLine[] = [];
   const per = Math.max(1, Math.floor(columns));
+  // A line of cards is keyed by its first card's row id where it can be: keys are
+  // looked up in maps once per line, and a joined string costs far more to hash.
+  const firsts = new Set<string>();
   for (const { group, rows } of sections) {
     const base = group?.key ?? '';
     if (group) lines.push({ kind: 'head', key: `${base}\u0000head`, group });
     const slots = rows.length + (withNew ? 1 : 0);
     for (let at = 0, n = 0; at < slots; at += per, n++) {
       const end = at + per;
-      lines.push({ kind: 'cards', key: `${base}\u0000${n}`, group, rows: rows.slice(at, Math.min(end, rows.length)), withNew: withNew && end >= slots });
+      const first = rows[at]?.id;
+      const key = first !== undefined && !firsts.has(first) ? first : `${base}\u0000${n}`;
+      if (first !== undefined) firsts.add(first);
+      lines.push({ kind: 'cards', key, group, rows: rows.slice(at, Math.min(end, rows.length)), withNew: withNew && end >= slots });
     }
   }
   return lines;

@@ -15,15 +15,20 @@ export interface WindowedList {
   readonly onScroll: (e: React.UIEvent<HTMLElement>) => void;
   /** Padding standing for the items not drawn. */
   readonly listStyle: React.CSSProperties | undefined;
+  /** Whether the list is long enough to be drawn in part. */
+  readonly windowed: boolean;
+  /** Scrolls item `index` into view when it is not, so it gets drawn. */
+  readonly reveal: (index: number) => void;
 }
 
 /**
  * Draws only the items of a scrolling list near its viewport. Heights are
  * measured as items are drawn (estimated before), and the first item in view
  * keeps its place on screen while items above it arrive, leave or change height.
+ * A list that is not `enabled` is drawn whole.
  */
-export function useWindowedList(ids: readonly string[], sizes: WindowSizes): WindowedList {
-  const windowed = ids.length > WINDOW_FROM;
+export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enabled = true): WindowedList {
+  const windowed = enabled && ids.length > WINDOW_FROM;
   const heights = useRef(new Map<string, number>());
   const [measured, setMeasured] = useState(0);
   const [scroll, setScroll] = useState({ top: 0, viewport: 0 });
@@ -36,6 +41,8 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes): Win
   // `measured` is a dependency on purpose: new heights move every later top.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const tops = useMemo(() => (windowed ? itemTops(ids, heights.current, sizes) : null), [windowed, ids, sizes.estimate, sizes.gap, measured]);
+  const topsNow = useRef(tops);
+  topsNow.current = tops;
   const range = tops ? visibleRange(tops, scroll.top, scroll.viewport || FALLBACK_VIEWPORT, OVERSCAN) : wholeRange(ids.length);
 
   useLayoutEffect(() => {
@@ -102,6 +109,19 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes): Win
     if (!frame.current) frame.current = requestAnimationFrame(read);
   }, [read]);
 
+  const reveal = useCallback(
+    (index: number) => {
+      const el = scroller.current;
+      const t = topsNow.current;
+      if (!el || !t || index < 0 || index >= t.length - 1) return;
+      const view = el.clientHeight || FALLBACK_VIEWPORT;
+      if (t[index] >= el.scrollTop && t[index + 1] <= el.scrollTop + view) return;
+      el.scrollTop = Math.max(0, t[index] - view / 3);
+      read();
+    },
+    [read],
+  );
+
   const listStyle = windowed ? { paddingTop: range.before, paddingBottom: range.after } : undefined;
-  return { range, scrollRef, listRef, onScroll, listStyle };
+  return { range, scrollRef, listRef, onScroll, listStyle, windowed, reveal };
 }

@@ -219,6 +219,23 @@ describe('grouped table', () => {
     expect(f.opened).toEqual([]);
   });
 
+  it('draws only the lines near the viewport of a long grouped table, and numbers its rows across the whole table', () => {
+    const { f, status, todo } = grouped();
+    f.dbs.transact(() => {
+      for (let i = 0; i < 300; i++) f.dbs.addRow(f.db().id, { title: `T${i}`, values: { [status]: todo }, silent: true });
+    });
+    mount(f, TableView);
+    const drawn = titles();
+    expect(drawn.length).toBeGreaterThan(10);
+    expect(drawn.length).toBeLessThan(100);
+    expect(drawn[0]).toBe('B');
+    expect(document.querySelector('.db-table-windowed')).not.toBeNull();
+    expect(document.querySelector('[role="grid"]')!.getAttribute('aria-rowcount')).toBe('303');
+    // The grid's row numbers count rows only: the group line is not one.
+    expect(cell(0, 0)!.closest('[data-row-id]')!.textContent).toContain('B');
+    expect(cell(drawn.length - 1, 0)).not.toBeNull();
+  });
+
   it('leaves hidden groups out', () => {
     const { f, done } = grouped();
     const view = f.view();

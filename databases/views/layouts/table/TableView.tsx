@@ -10,7 +10,10 @@ import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
 import { deleteRowsWithUndo } from '../../rowActions';
 import { groupCount, newInGroupLabel, toggleLabel, valuesForGroups } from '../shared/groups';
+import { scrollAtEdge } from '../shared/edgeScroll';
 import { useRowDrop } from '../shared/useRowDrop';
+import { useWindowedList } from '../shared/useWindowedList';
+import type { WindowSizes } from '../shared/windowing';
 import { showsIcons } from '../shared/visible';
 import { tableColumns } from './columns';
 import { cellClickAction, cellKeyAction, moveFocus, type CellAction } from './grid';
@@ -27,6 +30,8 @@ interface Editing {
 }
 
 const INSIDE_CONTROL = 'a, button, input, textarea, select, label';
+// A one-line row and its border; group lines and wrapped rows are measured once drawn.
+const LINE_SIZES: WindowSizes = { estimate: 35, gap: 0 };
 
 /** The table layout: header, rows (grouped or not), footer calculations and the selection bar. */
 export function TableView({ ctx }: LayoutProps) {
@@ -45,16 +50,32 @@ export function TableView({ ctx }: LayoutProps) {
     [database, view, live],
   );
   const { lines, more } = useMemo(() => tableLines(result.rows, result.groups, collapsed, limit), [result, collapsed, limit]);
-  const rowLines = useMemo(() => lines.filter((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row'), [lines]);
-  const lineByKey = useMemo(() => new Map(rowLines.map((l) => [l.key, l])), [rowLines]);
+  // Looked up on a drag only, so a long table does not build a map of every line on each change.
+  const rowLineOf = (key: string) => lines.find((l): l is Extract<Line, { kind: 'row' }> => l.kind === 'row' && l.key === key);
+  // Where each line stands among the row lines (the grid's row numbers), and where each row line stands among all lines.
+  const { rowNumbers, lineOfRow } = useMemo(() => {
+    const numbers = new Int32Array(lines.length);
+    const back: number[] = [];
+    lines.forEach((l, i) => {
+      numbers[i] = l.kind === 'row' ? back.push(i) - 1 : -1;
+    });
+    return { rowNumbers: numbers, lineOfRow: back };
+  }, [lines]);
+  const keys = useMemo(() => lines.map((l) => l.key), [lines]);
+  // An ungrouped table grows by "Load more" and is drawn whole; a grouped one holds every row and is drawn near the viewport.
+  const shown = useWindowedList(keys, LINE_SIZES, result.groups !== null);
+  const { reveal } = shown;
   const drag = useRowDrop(ctx);
   const frozen = view.freezeFirst === true;
   const icons = showsIcons(view);
-  const shownIds = useMemo(() => new Set(result.rows.map((r) => r.id)), [result.rows]);
-  const chosen = [...selected].filter((id) => shownIds.has(id));
+  const chosen = useMemo(() => {
+    if (selected.size === 0) return [];
+    const shownIds = new Set(result.rows.map((r) => r.id));
+    return [...selected].filter((id) => shownIds.has(id));
+  }, [selected, result.rows]);
 
   const cellAt = (line: number, col: number) => gridRef.current?.querySelector<HTMLElement>(`[data-cell="${line}:${col}"]`) ?? null;
-  const tabLine = Math.min(focus.line, Math.max(0, rowLines.length - 1));
+  const tabLine = Math.min(focus.line, Math.max(0, lineOfRow.length - 1));
   const tabCol = Math.min(focus.col, Math.max(0, columns.length - 1));
 
   const openEditor = useCallback((row: Row, property: Property, anchor: HTMLElement) => {
@@ -86,11 +107,17 @@ export function TableView({ ctx }: LayoutProps) {
   const handlers: RowHandlers = {
     onCellKey(e, line, col, row, property) {
       if (e.target !== e.currentTarget) return;
-      const next = moveFocus({ row: line, col }, e.key, rowLines.length, columns.length);
+      const next = moveFocus({ row: line, col }, e.key, lineOfRow.length, columns.length);
       if (next) {
         e.preventDefault();
         setFocus({ line: next.row, col: next.col });
-        cellAt(next.row, next.col)?.focus();
+        const cell = cellAt(next.row, next.col);
+        if (cell) cell.focus();
+        else {
+          // Not drawn yet: bring it into view, then focus it once drawn.
+          reveal(lineOfRow[next.row] ?? 0);
+          requestAnimationFrame(() => cellAt(next.row, next.col)?.focus());
+        }
         return;
       }
       const action = cellKeyAction(property.type, { key: e.key, ctrl: e.ctrlKey || e.metaKey }, editable);
@@ -118,13 +145,13 @@ export function TableView({ ctx }: LayoutProps) {
     },
     onHandle: ctx.openRowActions ? (rowId, anchor) => ctx.openRowActions?.(rowId, anchor) : undefined,
     onDragStart(e, key) {
-      const line = lineByKey.get(key);
+      const line = rowLineOf(key);
       if (line && editable) drag.start(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey }, e.currentTarget.closest('[role="row"]'));
     },
     onDragOver: (e, key) => drag.over(e, key),
     onDragLeave: (key) => drag.leave(key),
     onDrop(e, key) {
-      const line = lineByKey.get(key);
+      const line = rowLineOf(key);
       if (line) drag.drop(e, { rowId: line.row.id, groupKey: line.groupKey, subKey: line.subKey });
     },
     openRow: ctx.openRow,
@@ -163,15 +190,19 @@ export function TableView({ ctx }: LayoutProps) {
       setLimit(at + 1);
       return;
     }
+    if (!cell) {
+      // Drawn only once scrolled to: a new row far down a long table.
+      const line = lines.findIndex((l) => l.kind === 'row' && l.row.id === id);
+      if (line >= 0) reveal(line);
+    }
     const row = store.row(id);
     const title = database.properties.find((p) => p.type === 'title');
     if (!cell || !row || !title) return;
     titleOpened.current = id;
     cell.focus();
     openEditor(row, title, cell);
-  }, [ctx.editTitleOf, lines, editable, store, database, openEditor, result, limit]);
+  }, [ctx.editTitleOf, lines, editable, store, database, openEditor, result, limit, reveal, shown.range.start]);
 
-  let rowIndex = -1;
   return (
     <div className={`db-table-layout${view.wrap ? ' db-wrap' : ''}${frozen ? ' db-freeze' : ''}`}>
       {chosen.length > 0 && (
@@ -194,65 +225,72 @@ export function TableView({ ctx }: LayoutProps) {
           </button>
         </div>
       )}
-      <div className="db-table-scroll">
+      <div
+        className={`db-table-scroll${shown.windowed ? ' db-table-windowed' : ''}`}
+        ref={shown.scrollRef}
+        onScroll={shown.onScroll}
+        onDragOverCapture={shown.windowed ? (e) => scrollAtEdge(e.currentTarget, e, 'y') : undefined}
+      >
         <div role="grid" aria-label={view.name || 'Table'} className="db-table" ref={gridRef} aria-rowcount={result.rows.length + 1}>
           <TableHeader ctx={ctx} columns={columns} onLiveWidth={setLive} frozen={frozen} />
-          {lines.map((line) => {
-            if (line.kind === 'group') {
-              const g = line.group;
-              return (
-                <div role="row" key={line.key} className="db-group-line" style={{ paddingLeft: line.depth * GROUP_INDENT }}>
-                  <div role="rowheader" className="db-group-head">
-                    <button
-                      type="button"
-                      className="db-group-toggle"
-                      aria-expanded={!line.collapsed}
-                      aria-label={toggleLabel(g.label, line.collapsed)}
-                      onClick={() => setCollapsed((c) => toggled(c, line.key))}
-                    >
-                      {line.collapsed ? <ChevronRight size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
-                    </button>
-                    {g.color ? <Tag tag={{ id: g.key, name: g.label, color: g.color }} /> : <span className="db-group-label">{g.label}</span>}
-                    <span className="db-group-count">{groupCount(g)}</span>
-                    {editable && (
+          <div role="rowgroup" className="db-table-body" ref={shown.listRef} style={shown.listStyle}>
+            {lines.slice(shown.range.start, shown.range.end).map((line, k) => {
+              if (line.kind === 'group') {
+                const g = line.group;
+                return (
+                  <div role="row" key={line.key} className="db-group-line" style={{ paddingLeft: line.depth * GROUP_INDENT }}>
+                    <div role="rowheader" className="db-group-head">
                       <button
                         type="button"
-                        className="db-group-new"
-                        aria-label={newInGroupLabel(g.label)}
-                        title={newInGroupLabel(g.label)}
-                        onClick={() =>
-                          attempt(() => {
-                            ctx.newRow({ values: valuesForGroups(database, view, line.groupKey, line.subKey), open: false });
-                          })
-                        }
+                        className="db-group-toggle"
+                        aria-expanded={!line.collapsed}
+                        aria-label={toggleLabel(g.label, line.collapsed)}
+                        onClick={() => setCollapsed((c) => toggled(c, line.key))}
                       >
-                        <Plus size={14} aria-hidden="true" />
+                        {line.collapsed ? <ChevronRight size={14} aria-hidden="true" /> : <ChevronDown size={14} aria-hidden="true" />}
                       </button>
-                    )}
+                      {g.color ? <Tag tag={{ id: g.key, name: g.label, color: g.color }} /> : <span className="db-group-label">{g.label}</span>}
+                      <span className="db-group-count">{groupCount(g)}</span>
+                      {editable && (
+                        <button
+                          type="button"
+                          className="db-group-new"
+                          aria-label={newInGroupLabel(g.label)}
+                          title={newInGroupLabel(g.label)}
+                          onClick={() =>
+                            attempt(() => {
+                              ctx.newRow({ values: valuesForGroups(database, view, line.groupKey, line.subKey), open: false });
+                            })
+                          }
+                        >
+                          <Plus size={14} aria-hidden="true" />
+                        </button>
+                      )}
+                    </div>
                   </div>
-                </div>
+                );
+              }
+              const rowIndex = rowNumbers[shown.range.start + k];
+              return (
+                <TableRow
+                  key={line.key}
+                  lineKey={line.key}
+                  line={rowIndex}
+                  row={line.row}
+                  columns={columns}
+                  computer={computer}
+                  source={store}
+                  editable={editable}
+                  selected={selected.has(line.row.id)}
+                  tabCol={rowIndex === tabLine ? tabCol : -1}
+                  drop={drag.mark?.key === line.key ? drag.mark.side : null}
+                  showIcons={icons}
+                  frozen={frozen}
+                  handlers={rowHandlers}
+                />
               );
-            }
-            rowIndex++;
-            return (
-              <TableRow
-                key={line.key}
-                lineKey={line.key}
-                line={rowIndex}
-                row={line.row}
-                columns={columns}
-                computer={computer}
-                source={store}
-                editable={editable}
-                selected={selected.has(line.row.id)}
-                tabCol={rowIndex === tabLine ? tabCol : -1}
-                drop={drag.mark?.key === line.key ? drag.mark.side : null}
-                showIcons={icons}
-                frozen={frozen}
-                handlers={rowHandlers}
-              />
-            );
-          })}
+            })}
+          </div>
           <TableFooter ctx={ctx} columns={columns} frozen={frozen} />
         </div>
       </div>

@@ -17,21 +17,25 @@ export interface Lines {
   readonly more: number;
 }
 
-const rowLine = (row: Row, groupKey: string | null, subKey: string | null): Line => ({
-  kind: 'row',
-  key: `${groupKey ?? ''}\u0000${subKey ?? ''}\u0000${row.id}`,
-  row,
-  groupKey,
-  subKey,
-});
+/**
+ * A row's line. Its first line is keyed by the row id alone, a further one (a
+ * row in two groups) by its place as well: keys are looked up in maps once per
+ * line, and a string made by joining costs far more to hash than the id as stored.
+ */
+function rowLine(row: Row, groupKey: string | null, subKey: string | null, seen: Set<string> | null): Line {
+  const again = seen !== null && seen.has(row.id);
+  seen?.add(row.id);
+  return { kind: 'row', key: again ? `${groupKey ?? ''}\u0000${subKey ?? ''}\u0000${row.id}` : row.id, row, groupKey, subKey };
+}
 
 /** Every line of a table; a row in two groups (multi-select) gets a line in each. */
 export function tableLines(rows: readonly Row[], groups: readonly Group[] | null, collapsed: ReadonlySet<string>, limit: number): Lines {
   if (!groups) {
     const shown = shownRows(rows, limit, false);
-    return { lines: shown.rows.map((r) => rowLine(r, null, null)), more: shown.more };
+    return { lines: shown.rows.map((r) => rowLine(r, null, null, null)), more: shown.more };
   }
   const lines: Line[] = [];
+  const seen = new Set<string>();
   for (const group of visibleGroups(groups)) {
     const gKey = collapseKey(group.key);
     const folded = collapsed.has(gKey);
@@ -42,10 +46,10 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
         const sKey = collapseKey(group.key, sub.key);
         const subFolded = collapsed.has(sKey);
         lines.push({ kind: 'group', key: sKey, group: sub, depth: 1, collapsed: subFolded, groupKey: group.key, subKey: sub.key });
-        if (!subFolded) for (const r of sub.rows) lines.push(rowLine(r, group.key, sub.key));
+        if (!subFolded) for (const r of sub.rows) lines.push(rowLine(r, group.key, sub.key, seen));
       }
     } else {
-      for (const r of group.rows) lines.push(rowLine(r, group.key, null));
+      for (const r of group.rows) lines.push(rowLine(r, group.key, null, seen));
     }
   }
   return { lines, more: 0 };

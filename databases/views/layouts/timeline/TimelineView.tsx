@@ -1,10 +1,12 @@
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Row } from '../../../model/types';
 import { valueText } from '../../../values/compare';
 import { startOfDay } from '../../../values/dates';
 import type { LayoutProps } from '../layoutProps';
 import { attempt } from '../shared/actions';
 import { RowIcon } from '../shared/RowIcon';
+import { useWindowedList } from '../shared/useWindowedList';
+import type { WindowSizes } from '../shared/windowing';
 import { showsIcons, visibleProperties } from '../shared/visible';
 import {
   applyMove,
@@ -27,6 +29,9 @@ import {
   type MoveKind,
 } from './timelineModel';
 
+// Every lane is one fixed line.
+const LANE_SIZES: WindowSizes = { estimate: 36, gap: 0 };
+
 interface Dragging {
   readonly rowId: string;
   readonly kind: MoveKind;
@@ -36,14 +41,28 @@ interface Dragging {
 /** The timeline layout: a lane per row with its bar on a scrolling day canvas, and an optional name column. */
 export function TimelineView({ ctx }: LayoutProps) {
   const { store, database, view, result, computer, editable } = ctx;
-  const scrollRef = useRef<HTMLDivElement>(null);
+  const scrollRef = useRef<HTMLDivElement | null>(null);
+  const ids = useMemo(() => result.rows.map((r) => r.id), [result.rows]);
+  const lanes = useWindowedList(ids, LANE_SIZES);
+  const { scrollRef: lanesScrollRef } = lanes;
+  // One scroller both ways: the names stay at its left, the day scale at its top.
+  const scroller = useCallback(
+    (el: HTMLDivElement | null) => {
+      scrollRef.current = el;
+      lanesScrollRef(el);
+    },
+    [lanesScrollRef],
+  );
   const [dragging, setDragging] = useState<Dragging | null>(null);
   const { start: startProp, end: endProp } = timelineProperties(database, view);
   const ppd = pxPerDay(view.timelineScale);
-  const spans = new Map<string, [number, number] | null>(
-    result.rows.map((r) => [r.id, startProp ? timelineSpan(computer.value(r, startProp), endProp ? computer.value(r, endProp) : undefined) : null]),
-  );
-  const extent = timelineExtent([...spans.values()], computer.now);
+  // Read once per result, not on every pointer move of a drag.
+  const { spans, extent } = useMemo(() => {
+    const byRow = new Map<string, [number, number] | null>(
+      result.rows.map((r) => [r.id, startProp ? timelineSpan(computer.value(r, startProp), endProp ? computer.value(r, endProp) : undefined) : null]),
+    );
+    return { spans: byRow, extent: timelineExtent([...byRow.values()], computer.now) };
+  }, [result.rows, computer, startProp, endProp]);
   const todayX = xOf(extent, startOfDay(computer.now), ppd);
   const initialScroll = Math.max(0, todayX - TODAY_INSET);
 
@@ -109,6 +128,7 @@ export function TimelineView({ ctx }: LayoutProps) {
   };
 
   const width = extent.days * ppd;
+  const drawn = result.rows.slice(lanes.range.start, lanes.range.end);
   return (
     <div className="db-timeline-layout">
       <div className="db-tl-bar">
@@ -116,24 +136,26 @@ export function TimelineView({ ctx }: LayoutProps) {
           Today
         </button>
       </div>
-      <div className="db-tl-body">
+      <div className={`db-tl-body${view.showTable ? ' with-names' : ''}`} ref={scroller} onScroll={lanes.onScroll}>
         {view.showTable && (
           <div className="db-tl-table" role="list" aria-label="Name">
             <div className="db-tl-table-head">Name</div>
-            {result.rows.map((row) => (
-              <button key={row.id} type="button" role="listitem" className="db-tl-name" onClick={() => ctx.openRow(row.id)}>
-                {icons && <RowIcon icon={row.icon} />}
-                <span className={`db-title-text${row.title === '' ? ' muted' : ''}`}>{row.title || 'Untitled'}</span>
-                {shownProps.map((p) => (
-                  <span key={p.id} className="db-tl-name-value">
-                    {valueText(computer.value(row, p))}
-                  </span>
-                ))}
-              </button>
-            ))}
+            <div className="db-tl-names" style={lanes.listStyle}>
+              {drawn.map((row) => (
+                <button key={row.id} type="button" role="listitem" className="db-tl-name" onClick={() => ctx.openRow(row.id)}>
+                  {icons && <RowIcon icon={row.icon} />}
+                  <span className={`db-title-text${row.title === '' ? ' muted' : ''}`}>{row.title || 'Untitled'}</span>
+                  {shownProps.map((p) => (
+                    <span key={p.id} className="db-tl-name-value">
+                      {valueText(computer.value(row, p))}
+                    </span>
+                  ))}
+                </button>
+              ))}
+            </div>
           </div>
         )}
-        <div className="db-tl-scroll" ref={scrollRef}>
+        <div className="db-tl-scroll">
           <div className="db-tl-canvas" style={{ width }}>
             <div className="db-tl-ticks" aria-hidden="true">
               {timelineTicks(extent, ppd).map((t) => (
@@ -144,44 +166,46 @@ export function TimelineView({ ctx }: LayoutProps) {
               ))}
             </div>
             <div className="db-tl-today" style={{ left: todayX + ppd / 2 }} aria-hidden="true" />
-            {result.rows.map((row) => {
-              const span = spans.get(row.id) ?? null;
-              if (!span) {
+            <div className="db-tl-lanes" ref={lanes.listRef} style={lanes.listStyle}>
+              {drawn.map((row) => {
+                const span = spans.get(row.id) ?? null;
+                if (!span) {
+                  return (
+                    <div
+                      key={row.id}
+                      className={`db-tl-lane undated${canEdit ? ' settable' : ''}`}
+                      data-row-id={row.id}
+                      onClick={(e) => {
+                        if (!canEdit) return;
+                        const x = e.clientX - e.currentTarget.getBoundingClientRect().left;
+                        attempt(() => store.setValue(row.id, startProp.id, { start: dayAt(extent, x, ppd) }));
+                      }}
+                    >
+                      <span className="db-tl-undated">{undatedLabel(row.title)}</span>
+                    </div>
+                  );
+                }
+                const bar = barOf(extent, span, ppd, row.title);
+                const live = dragging?.rowId === row.id ? previewBar(bar, dragging.kind, dragging.dx, ppd) : bar;
                 return (
-                  <div
-                    key={row.id}
-                    className={`db-tl-lane undated${canEdit ? ' settable' : ''}`}
-                    data-row-id={row.id}
-                    onClick={(e) => {
-                      if (!canEdit) return;
-                      const x = e.clientX - e.currentTarget.getBoundingClientRect().left;
-                      attempt(() => store.setValue(row.id, startProp.id, { start: dayAt(extent, x, ppd) }));
-                    }}
-                  >
-                    <span className="db-tl-undated">{undatedLabel(row.title)}</span>
+                  <div key={row.id} className="db-tl-lane" data-row-id={row.id}>
+                    <div
+                      role="button"
+                      tabIndex={0}
+                      aria-label={bar.label}
+                      className={`db-tl-bar-item db-tl-fill-${barColour(row, colourSources)}${bar.short ? ' short' : ''}${dragging?.rowId === row.id ? ' dragging' : ''}`}
+                      style={{ left: live.left, width: live.width }}
+                      onPointerDown={(e) => press(e, row, 'move')}
+                      onKeyDown={(e) => onBarKey(e, row)}
+                    >
+                      {canEdit && <span className="db-tl-grip start" aria-hidden="true" onPointerDown={(e) => press(e, row, 'start')} />}
+                      <span className="db-tl-label">{row.title || 'Untitled'}</span>
+                      {canEdit && <span className="db-tl-grip end" aria-hidden="true" onPointerDown={(e) => press(e, row, 'end')} />}
+                    </div>
                   </div>
                 );
-              }
-              const bar = barOf(extent, span, ppd, row.title);
-              const live = dragging?.rowId === row.id ? previewBar(bar, dragging.kind, dragging.dx, ppd) : bar;
-              return (
-                <div key={row.id} className="db-tl-lane" data-row-id={row.id}>
-                  <div
-                    role="button"
-                    tabIndex={0}
-                    aria-label={bar.label}
-                    className={`db-tl-bar-item db-tl-fill-${barColour(row, colourSources)}${bar.short ? ' short' : ''}${dragging?.rowId === row.id ? ' dragging' : ''}`}
-                    style={{ left: live.left, width: live.width }}
-                    onPointerDown={(e) => press(e, row, 'move')}
-                    onKeyDown={(e) => onBarKey(e, row)}
-                  >
-                    {canEdit && <span className="db-tl-grip start" aria-hidden="true" onPointerDown={(e) => press(e, row, 'start')} />}
-                    <span className="db-tl-label">{row.title || 'Untitled'}</span>
-                    {canEdit && <span className="db-tl-grip end" aria-hidden="true" onPointerDown={(e) => press(e, row, 'end')} />}
-                  </div>
-                </div>
-              );
-            })}
+              })}
+            </div>
           </div>
         </div>
       </div>
