@@ -10,6 +10,7 @@ import { atLeast, type AccessLevel, type WorkspaceRole } from '../../../core/sha
 import type { UserRecord } from '../storage/types';
 import { isRedundant, NO_ACCESS_REASON, writeRefusal } from './docAccess';
 import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, type Frame } from './frames';
+import type { GuestView } from './guestView';
 import type { LiveDoc, Peer } from './liveDoc';
 import type { Room } from './room';
 
@@ -25,7 +26,11 @@ const MAX_BUFFERED = 64 * 1024 * 1024;
 interface Subscription {
   readonly live: LiveDoc;
   level: AccessLevel;
+  /** For a guest following "workspace": the view it is given instead of the real document. */
+  view: GuestView | null;
 }
+
+const WORKSPACE_DOC = 'workspace';
 
 export class Connection implements Peer {
   readonly subscriptions = new Map<string, Subscription>();
@@ -85,6 +90,10 @@ export class Connection implements Peer {
   /** Unsubscribes from documents the user may no longer read and refreshes the levels of the rest. */
   recheckAccess(): void {
     for (const [name, subscription] of this.subscriptions) {
+      if (name === WORKSPACE_DOC && (subscription.view !== null) !== (this.role === 'guest')) {
+        // Becoming or ceasing to be a guest changes which workspace document the socket gets: it subscribes afresh.
+        return this.close(1012, 'Access changed');
+      }
       const level = this.room.levelFor(this, name);
       if (atLeast(level, 'view')) {
         subscription.level = level;
@@ -105,12 +114,13 @@ export class Connection implements Peer {
       case 'sync': {
         const subscription = await this.subscribe(frame.doc);
         if (!subscription) return;
-        if (frame.step === SYNC_STEP1) return this.answerStep1(frame.doc, subscription.live, frame.data);
+        if (frame.step === SYNC_STEP1) return this.answerStep1(frame.doc, subscription.view?.doc ?? subscription.live.doc, frame.data);
         return this.write(frame.doc, subscription, frame.data, frame.step === SYNC_STEP2);
       }
       case 'awareness': {
         const subscription = await this.subscribe(frame.doc);
-        subscription?.live.applyPeerAwareness(this, frame.data);
+        // A guest's view of the workspace carries no presence, theirs or anyone else's.
+        if (subscription && !subscription.view) subscription.live.applyPeerAwareness(this, frame.data);
         return;
       }
       case 'unsubscribe':
@@ -136,9 +146,11 @@ export class Connection implements Peer {
       return null;
     }
     const live = this.room.doc(name);
-    const subscription: Subscription = { live, level };
+    const subscription: Subscription = { live, level, view: null };
     this.subscriptions.set(name, subscription);
-    live.subscribers.add(this);
+    // Guests get their own view of the workspace, never the real document's updates.
+    const asGuest = name === WORKSPACE_DOC && this.role === 'guest';
+    if (!asGuest) live.subscribers.add(this);
     try {
       await live.ready;
     } catch (error) {
@@ -147,27 +159,32 @@ export class Connection implements Peer {
       return null;
     }
     if (this.closed || this.subscriptions.get(name) !== subscription) return null;
+    if (asGuest) {
+      subscription.view = this.room.guestView(this.user.id);
+      subscription.view.subscribers.add(this);
+    }
     this.send(encodeFrame({ doc: name, type: 'access', text: level }));
-    const presence = live.awarenessSnapshot();
+    const presence = asGuest ? null : live.awarenessSnapshot();
     if (presence) this.send(presence);
     return subscription;
   }
 
-  private answerStep1(name: string, live: LiveDoc, stateVector: Uint8Array): void {
+  private answerStep1(name: string, doc: Y.Doc, stateVector: Uint8Array): void {
     let diff: Uint8Array;
     try {
-      diff = Y.encodeStateAsUpdate(live.doc, stateVector);
+      diff = Y.encodeStateAsUpdate(doc, stateVector);
     } catch {
       return this.noteGarbage();
     }
     this.send(encodeFrame({ doc: name, type: 'sync', step: SYNC_STEP2, data: diff }));
     // The server's own step 1, so the client sends what the server lacks.
-    this.send(encodeFrame({ doc: name, type: 'sync', step: SYNC_STEP1, data: Y.encodeStateVector(live.doc) }));
+    this.send(encodeFrame({ doc: name, type: 'sync', step: SYNC_STEP1, data: Y.encodeStateVector(doc) }));
   }
 
   private write(name: string, subscription: Subscription, update: Uint8Array, isStep2: boolean): void {
     if (!isValidUpdate(update)) return this.noteGarbage();
-    const { live } = subscription;
+    const { live, view } = subscription;
+    if (view) return this.writeToView(name, view, update, isStep2);
     // A step 2 after a reconnect usually holds nothing new: neither store it nor treat it as a write.
     const mayEdit = atLeast(subscription.level, 'edit');
     if ((isStep2 || !mayEdit) && isRedundant(live.doc, update)) return;
@@ -183,11 +200,28 @@ export class Connection implements Peer {
     live.accept(update, this);
   }
 
+  /**
+   * A guest's step 2 holds what its client kept from earlier sessions (older
+   * views, its own refused edits): the view takes it in and reconciles it
+   * away, quietly. A live edit is refused as any guest write to the workspace.
+   * Nothing reaches the real document.
+   */
+  private writeToView(name: string, view: GuestView, update: Uint8Array, isStep2: boolean): void {
+    if (isRedundant(view.doc, update)) return;
+    if (isStep2) return view.absorb(update, this);
+    const refusal = writeRefusal(name, 'view', view.doc, update) ?? NO_ACCESS_REASON;
+    this.send(encodeFrame({ doc: name, type: 'denied', reason: refusal, refused: true }));
+  }
+
   private unsubscribe(name: string): void {
     const subscription = this.subscriptions.get(name);
     if (!subscription) return;
     this.subscriptions.delete(name);
     subscription.live.removeSubscriber(this);
+    if (subscription.view) {
+      subscription.view.subscribers.delete(this);
+      this.room.releaseGuestView(this.user.id, subscription.view);
+    }
     this.room.released(name);
   }
 

@@ -2,8 +2,8 @@
  * What a user may do with one synced document: the level that governs it and,
  * for a write, the reason it is refused. Page documents follow the page's
  * access (its own entries and its ancestors'); the workspace document is
- * readable by everyone in the workspace (guests need the tree to find their
- * pages) and writable by members; synced blocks have no owning page on record,
+ * readable by everyone in the workspace (guests receive only the part about
+ * the pages they can open, see guestView.ts) and writable by members; synced blocks have no owning page on record,
  * so they follow the workspace role, and guests cannot open them.
  */
 import * as Y from 'yjs';

@@ -162,9 +162,13 @@ describe('access', () => {
     const guestDoc = await guest.attach(name);
     const memberDoc = await member.attach(name);
     edit(guestDoc);
-    // A member's later edit is the marker: once it is back, the guest's frame was handled.
-    memberDoc.getArray('marker').push(['m']);
-    await guest.waitFor(() => guestDoc.getArray('marker').length === 1);
+    // A member's later edit is the marker: once it is back, the guest's frame was handled. A guest sees
+    // only the shared pages' records of the workspace, so there the marker is a shared page's title.
+    if (name === 'workspace') memberDoc.getMap<Y.Map<unknown>>('pages').get('child')!.set('title', 'marked');
+    else memberDoc.getArray('marker').push(['m']);
+    const marked = () =>
+      name === 'workspace' ? guestDoc.getMap<Y.Map<unknown>>('pages').get('child')?.get('title') === 'marked' : guestDoc.getArray('marker').length === 1;
+    await guest.waitFor(marked);
     if (refusal) {
       await guest.waitFor(() => guest.denied.length > 0);
       expect(guest.denied).toEqual([{ doc: name, reason: refusal, refused: true }]);

@@ -6,7 +6,7 @@ import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
 import { PostgresStorage } from '../storage/postgres';
 import { startPgCluster, type PgCluster } from '../storage/testing/pgCluster';
-import { contentOf, randomEdit, seededRandom, storedDoc } from './testing/fixtures';
+import { contentOf, randomEdit, seededRandom, storedDoc, workspaceUpdate } from './testing/fixtures';
 import { startServerProcess, type ServerProcess } from './testing/serverProcess';
 import { SyncTestClient } from './testing/syncTestClient';
 
@@ -120,4 +120,45 @@ it('closes sockets on the other process when the workspace is deleted through th
   });
   expect(response.status).toBe(200);
   expect((await client.closed).code).toBe(4004);
+});
+
+it('gives a guest moving between the processes one view of the shared pages, without stale or doubled records', async () => {
+  const [a, b] = servers;
+  const register = async (name: string) =>
+    String((await api(a.port, '/api/auth/register', { email: `${name}@example.com`, name, password: 'correct horse battery' })).token);
+  const [ownerToken, guestToken] = [await register('olive'), await register('gus')];
+  const workspaceId = String((await api(a.port, '/api/workspaces', { name: 'Guests' }, ownerToken)).id);
+  const url = (port: number) => `ws://127.0.0.1:${port}/sync/${encodeURIComponent(workspaceId)}`;
+  const open = async (port: number, token: string, doc = new Y.Doc()) => {
+    const client = await SyncTestClient.connect(url(port), { token });
+    clients.push(client);
+    await client.attach('workspace', doc);
+    return { client, doc };
+  };
+  const owner = await open(a.port, ownerToken);
+  Y.applyUpdate(owner.doc, workspaceUpdate([['shared', null], ['inner', 'shared'], ['private', null]]));
+  const pages = owner.doc.getMap<Y.Map<unknown>>('pages');
+  pages.get('private')!.set('title', 'SECRET-PLAN');
+  const storage = new PostgresStorage(databaseUrl);
+  await expect.poll(async () => (await storedDoc(storage, workspaceId, 'workspace')).getMap('pages').size).toBe(3);
+  await storage.close();
+  const invite = await api(b.port, `/api/workspaces/${workspaceId}/invites`, { role: 'guest', pageId: 'shared', level: 'view' }, ownerToken);
+  await api(b.port, `/api/invites/${String(invite.token)}/accept`, {}, guestToken);
+
+  const kept = new Y.Doc(); // the guest's local copy, kept across sockets
+  const first = await open(a.port, guestToken, kept);
+  expect([...kept.getMap('pages').keys()].sort()).toEqual(['inner', 'shared']);
+  await first.client.close();
+  pages.get('shared')!.set('title', 'Renamed');
+  pages.get('inner')!.set('parentId', 'private'); // leaves the guest's view
+  const second = await open(b.port, guestToken, kept);
+  const titleOf = (doc: Y.Doc, id: string) => doc.getMap<Y.Map<unknown>>('pages').get(id)?.get('title');
+  await second.client.waitFor(() => titleOf(kept, 'shared') === 'Renamed' && !kept.getMap('pages').has('inner'));
+  const fresh = await Promise.all([open(a.port, guestToken), open(b.port, guestToken)]);
+  for (const { doc } of fresh) expect(doc.getMap('pages').toJSON()).toEqual(kept.getMap('pages').toJSON());
+  pages.get('shared')!.set('title', 'Again');
+  for (const { client, doc } of [second, ...fresh]) await client.waitFor(() => titleOf(doc, 'shared') === 'Again');
+  expect([...kept.getMap('pages').keys()]).toEqual(['shared']);
+  expect(Buffer.from(Y.encodeStateAsUpdate(kept)).includes('SECRET-PLAN')).toBe(false);
+  expect([second, ...fresh].flatMap(({ client }) => client.denied)).toEqual([]);
 });

@@ -89,10 +89,11 @@ describe('the hub on the real server', () => {
     expect(readBlocks(contentFragment(await storedDoc(t.storage, ws, name)))).toMatchObject([{ type: 'paragraph', content: [{ text: 'Be kind' }] }]);
   });
 
-  it('gives the guest the tree but no page outside the shared one', async () => {
+  it('gives the guest the shared part of the tree and nothing of the page outside it', async () => {
     const g = await connect(guest);
     const tree = await g.attach('workspace');
-    expect(tree.getMap('pages').size).toBe(3);
+    expect([...tree.getMap('pages').keys()].sort()).toEqual([ids.Handbook, ids.Policies].sort());
+    expect(Buffer.from(Y.encodeStateAsUpdate(tree)).includes('Private')).toBe(false);
     await g.attach(`page:${ids.Private}`);
     expect(g.denied).toEqual([{ doc: `page:${ids.Private}`, reason: 'You don’t have access to this page', refused: false }]);
   });

@@ -6,10 +6,11 @@
  */
 import * as Y from 'yjs';
 import { readPage } from '../../../core/workspace/page';
-import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../core/shared/access';
+import { ancestorChain, atLeast, effectiveLevel, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
 import type { Storage, UserRecord } from '../storage/types';
 import type { SyncBus } from './bus';
 import { docLevel } from './docAccess';
+import { GuestView } from './guestView';
 import { LiveDoc } from './liveDoc';
 
 export interface RoomOptions {
@@ -35,6 +36,8 @@ export interface Connection {
 export class Room {
   readonly connections = new Set<Connection>();
   readonly docs = new Map<string, LiveDoc>();
+  /** The "workspace" document as each connected guest sees it, by user id. */
+  private readonly guestViews = new Map<string, GuestView>();
   private readonly unloadTimers = new Map<string, ReturnType<typeof setTimeout>>();
   private entriesByPage = new Map<string, AccessEntry[]>();
   private prepared: Promise<void> | null = null;
@@ -94,14 +97,42 @@ export class Room {
 
   /** The level of `connection`'s user on the document `name`. */
   levelFor(connection: Connection, name: string): AccessLevel {
-    const pages = this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages');
     return docLevel(name, {
       role: connection.role,
       userId: connection.user.id,
-      entriesOn: (chain) => chain.flatMap((pageId) => this.entriesByPage.get(pageId) ?? []),
-      // The app's own page reader, so a parent means here what it means in the app.
-      parentOf: (pageId) => readPage(pageId, pages?.get(pageId))?.parentId ?? null,
+      entriesOn: this.entriesOn,
+      parentOf: this.parentOf,
     });
+  }
+
+  private readonly entriesOn = (chain: readonly string[]): AccessEntry[] => chain.flatMap((pageId) => this.entriesByPage.get(pageId) ?? []);
+
+  // The app's own page reader, so a parent means here what it means in the app.
+  private readonly parentOf = (pageId: string): string | null =>
+    readPage(pageId, this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages').get(pageId))?.parentId ?? null;
+
+  /** The guest's view of the (loaded) workspace document, made when the first of the guest's sockets follows it. */
+  guestView(userId: string): GuestView {
+    let view = this.guestViews.get(userId);
+    if (!view) {
+      const source = this.doc(WORKSPACE_DOC).doc;
+      view = new GuestView({
+        source,
+        canOpen: (pageId) => {
+          const chain = ancestorChain(pageId, this.parentOf);
+          return atLeast(effectiveLevel({ role: 'guest', userId, chain, entries: this.entriesOn(chain) }), 'view');
+        },
+      });
+      this.guestViews.set(userId, view);
+    }
+    return view;
+  }
+
+  /** Drops the guest's view once none of the guest's sockets follows it. */
+  releaseGuestView(userId: string, view: GuestView): void {
+    if (view.subscribers.size || this.guestViews.get(userId) !== view) return;
+    this.guestViews.delete(userId);
+    view.destroy();
   }
 
   /** Called when a document may have lost its last subscriber. */
@@ -151,6 +182,7 @@ export class Room {
         connection.sendInvalidate('access');
       }),
     );
+    for (const view of this.guestViews.values()) view.refreshAll();
     this.recheck();
   }
 
@@ -190,6 +222,8 @@ export class Room {
     this.unloadTimers.clear();
     if (this.recheckTimer) clearTimeout(this.recheckTimer);
     this.recheckTimer = null;
+    for (const view of this.guestViews.values()) view.destroy();
+    this.guestViews.clear();
     for (const live of this.docs.values()) live.destroy();
     this.docs.clear();
     this.prepared = null;

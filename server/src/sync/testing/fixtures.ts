@@ -6,11 +6,15 @@
 import * as Y from 'yjs';
 import type { AccessLevel } from '../../../../core/shared/access';
 import type { Storage } from '../../storage/types';
+import { PROJECTION_ID_LIMIT } from '../guestView';
 
 export const WS = 'ws-1';
 export const OWNER = 'u-owner';
 export const MEMBER = 'u-member';
 export const GUEST = 'u-guest';
+
+/** A real client's id just above the guest views' range: tests about the order of client ids stay deterministic and sharp. */
+export const REAL_CLIENT_ID = PROJECTION_ID_LIMIT * 2;
 
 /** Pages: top → child → grandchild, and a second top page "other". */
 export const PAGES: ReadonlyArray<readonly [string, string | null]> = [
@@ -23,6 +27,7 @@ export const PAGES: ReadonlyArray<readonly [string, string | null]> = [
 /** The workspace document's page records, as the workspace store writes them. */
 export function workspaceUpdate(pages: ReadonlyArray<readonly [string, string | null]> = PAGES): Uint8Array {
   const doc = new Y.Doc();
+  doc.clientID = REAL_CLIENT_ID;
   const map = doc.getMap<Y.Map<unknown>>('pages');
   doc.transact(() => {
     for (const [id, parentId] of pages) {
