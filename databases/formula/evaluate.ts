@@ -28,12 +28,15 @@ interface Scope {
   readonly parent: Scope | null;
 }
 
-/** Evaluates a checked formula tree against one row; raises a FormulaError on failure. */
-export function evaluate(tree: Node, env: EvalEnv): TypedValue {
+/**
+ * Walks the tree node by node: the reference the compiled program must agree
+ * with (see program.ts), kept for tests.
+ */
+export function interpret(tree: Node, env: EvalEnv): TypedValue {
   return new Evaluator(env).run(tree, null);
 }
 
-const fail = (message: string, span: Span): never => {
+export const fail = (message: string, span: Span): never => {
   throw new FormulaError(message, span);
 };
 
@@ -195,11 +198,12 @@ class Evaluator {
 }
 
 /** The `Call` an ordinary function gets: its name, the clock, and failure at the call's span. */
-class CallSite implements Call {
+export class CallSite implements Call {
   constructor(
     readonly name: string,
     private readonly node: Node,
-    private readonly env: EvalEnv,
+    /** Set before each call when one site serves many evaluations. */
+    public env: EvalEnv,
   ) {}
 
   get now(): number {
@@ -212,7 +216,7 @@ class CallSite implements Call {
   }
 }
 
-function add(l: TypedValue, r: TypedValue, node: Node): TypedValue {
+export function add(l: TypedValue, r: TypedValue, node: Node): TypedValue {
   if (typeof l === 'string' || typeof r === 'string') {
     const text = valueText(l) + valueText(r);
     return text.length > MAX_TEXT ? fail('Result is too long', node) : text;
@@ -226,7 +230,7 @@ function add(l: TypedValue, r: TypedValue, node: Node): TypedValue {
   return fail(`Can't add ${valuePhrase(l)} and ${valuePhrase(r)}`, node);
 }
 
-function arithmetic(op: string, l: TypedValue, r: TypedValue, node: Node): TypedValue {
+export function arithmetic(op: string, l: TypedValue, r: TypedValue, node: Node): TypedValue {
   if (l === null || r === null) return null;
   const a = typeof l === 'boolean' ? Number(l) : l;
   const b = typeof r === 'boolean' ? Number(r) : r;

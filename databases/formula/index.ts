@@ -7,6 +7,7 @@ export * from './catalogue';
 export * from './check';
 export * from './compile';
 export * from './evaluate';
+export * from './program';
 export * from './infos';
 export * from './rename';
 export * from './completions';

@@ -4,7 +4,7 @@ import type { TypedValue } from '../values/typed';
 import type { PropertyInfo } from './check';
 import { compile } from './compile';
 import { FormulaError } from './errors';
-import { evaluate } from './evaluate';
+import { evaluate } from './program';
 import { propertyInfos } from './infos';
 
 /** What the formula editor's check and first-row preview need of the value computer. */

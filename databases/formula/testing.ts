@@ -1,7 +1,7 @@
 import type { PropertyInfo } from './check';
 import { compile, type CompiledFormula } from './compile';
 import { FormulaError } from './errors';
-import { evaluate } from './evaluate';
+import { evaluate } from './program';
 import type { StaticType } from './staticTypes';
 import type { TypedValue } from '../values/typed';
 
