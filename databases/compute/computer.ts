@@ -46,7 +46,7 @@ const CHEAP = new Set<Property['type']>([
  * still holds. While it is being computed it is also the frame that collects
  * what it reads, and `computing` marks it (a second visit is a cycle).
  */
-class Entry {
+class Entry implements EvalEnv {
   value: TypedValue = null;
   error: FormulaError | null = null;
   /** null when the cell read nothing beyond its own row and database. */
@@ -57,7 +57,25 @@ class Entry {
     readonly row: Row,
     readonly property: Property,
     readonly database: Database | null,
+    private readonly computer: FormulaComputer | null,
   ) {}
+
+  // The cell is also what its formula reads through, so no object is made per evaluation.
+  get rowId(): string {
+    return this.row.id;
+  }
+
+  get now(): number {
+    return this.computer?.now ?? 0;
+  }
+
+  prop(rowId: string, name: string): TypedValue | undefined {
+    return this.computer?.byName(rowId, name);
+  }
+
+  readNow(): void {
+    (this.deps ??= new Deps()).clock = true;
+  }
 }
 
 /**
@@ -340,7 +358,7 @@ export class FormulaComputer implements RowComputer {
       // The cell found on the path keeps the error once its own computation ends.
       current.error ??= error;
     } else {
-      const failed = new Entry(row, property, null);
+      const failed = new Entry(row, property, null, null);
       failed.error = error;
       failed.computing = false;
       column.set(row, failed);
@@ -350,14 +368,14 @@ export class FormulaComputer implements RowComputer {
 
   private computeEntry(column: Map<Row, Entry>, row: Row, property: Property): Entry {
     const outer = this.frame;
-    const entry = new Entry(row, property, this.lookUpDatabase(row.databaseId));
+    const entry = new Entry(row, property, this.lookUpDatabase(row.databaseId), this);
     column.set(row, entry);
     this.frame = entry;
     this.depth++;
     let value: TypedValue = null;
     let rethrow = false;
     try {
-      value = this.compute(row, property, entry.database);
+      value = this.compute(entry);
     } catch (thrown) {
       // A stack overflow deep in a chain is the same failure as a chain too long.
       const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
@@ -389,33 +407,13 @@ export class FormulaComputer implements RowComputer {
     return old.deps === null || isStillValid(old.deps, this.cachedReader) ? old : null;
   }
 
-  private compute(row: Row, property: Property, database: Database | null): TypedValue {
+  private compute(entry: Entry): TypedValue {
+    const { row, property, database } = entry;
     if (property.type === 'rollup') return this.rollup(row, property);
     if (!database) return null;
     const compiled = this.formulaOf(database, property);
     if (compiled.errors.length > 0 || !compiled.ast) throw compiled.errors[0];
-    return evaluate(compiled.ast, new RowEnv(this, row.id, this.frame));
-  }
-}
-
-/** What one evaluation reads through the computer; a class so no closures are made per cell. */
-class RowEnv implements EvalEnv {
-  readonly now: number;
-
-  constructor(
-    private readonly computer: FormulaComputer,
-    readonly rowId: string,
-    private readonly frame: { deps: Deps | null } | null,
-  ) {
-    this.now = computer.now;
-  }
-
-  prop(rowId: string, name: string): TypedValue | undefined {
-    return this.computer.byName(rowId, name);
-  }
-
-  readNow(): void {
-    if (this.frame) (this.frame.deps ??= new Deps()).clock = true;
+    return evaluate(compiled.ast, entry);
   }
 }
 
