@@ -83,3 +83,18 @@ test('a map page has one title field, the map’s own, and it renames the page',
   await expect(page.getByRole('textbox', { name: 'Map title' })).toHaveValue('Garden plan');
   await expect(page.getByRole('textbox', { name: 'Page title' })).toHaveCount(0);
 });
+
+test('a map with a cover still shows in full in a 720 × 480 window, after a reload too', async ({ page }) => {
+  await page.setViewportSize({ width: 720, height: 480 });
+  await openApp(page, '/?debug#/maps');
+  await page.getByRole('button', { name: 'Open a sample map' }).click();
+  await expect(page.getByRole('tree', { name: 'Acute Coronary Syndrome' }).getByRole('treeitem', { name: 'Risk factors' })).toBeVisible();
+  await page.locator('.page-head').hover();
+  await page.getByRole('button', { name: 'Add cover' }).click();
+  await expect(page.locator('.page-cover')).toBeVisible();
+  await expectFits(page);
+  await page.reload();
+  await expect(page.locator('.page-cover')).toBeVisible();
+  await expect(page.getByRole('img', { name: 'Minimap' })).toBeVisible();
+  await expectFits(page);
+});
