@@ -46,7 +46,8 @@ export function PageHead({ page, readOnly, onLeaveTitle }: { page: Page; readOnl
           )}
         </div>
       )}
-      <TitleField page={page} readOnly={readOnly} onLeave={onLeaveTitle} />
+      {/* A map names itself in its own toolbar; a second title field would say it twice. */}
+      {page.kind !== 'neuralMap' && <TitleField page={page} readOnly={readOnly} onLeave={onLeaveTitle} />}
       {picker && (
         <EmojiPicker
           anchor={picker}
