@@ -31,7 +31,8 @@ export class PathError extends FormulaError {}
 
 const NOWHERE = { from: 0, to: 0 };
 
-const COMPUTED = new Set<Property['type']>(['formula', 'rollup']);
+// Two comparisons: cheaper than a set lookup on every cell.
+const isComputed = (type: Property['type']) => type === 'formula' || type === 'rollup';
 
 // Values that depend on nothing but the row and the property record.
 const ROW_ONLY = new Set<Property['type']>(['select', 'status', 'multi_select', 'date', 'files']);
@@ -128,7 +129,7 @@ export class FormulaComputer implements RowComputer {
 
   /** The typed value of a cell; null when it has an error. */
   value(row: Row, property: Property): TypedValue {
-    if (!COMPUTED.has(property.type)) return this.storedValue(row, property);
+    if (!isComputed(property.type)) return this.storedValue(row, property);
     const entry = this.entry(row, property);
     this.noteRead(entry);
     return entry.value;
@@ -136,7 +137,7 @@ export class FormulaComputer implements RowComputer {
 
   /** The error of a cell (computing it when needed), or null. */
   error(row: Row, property: Property): FormulaError | null {
-    if (!COMPUTED.has(property.type)) return null;
+    if (!isComputed(property.type)) return null;
     try {
       return this.entry(row, property).error;
     } catch (e) {
@@ -180,12 +181,13 @@ export class FormulaComputer implements RowComputer {
     const values: TypedValue[] = [];
     const ids = row.values[relation.id];
     if (Array.isArray(ids)) {
+      const cheap = CHEAP.has(target.type);
       for (const id of ids) {
         if (typeof id !== 'string') continue;
         const linked = this.readRow(id);
         if (!linked) continue;
         // readRow has noted the row, so a plain stored value is read off it directly.
-        values.push(CHEAP.has(target.type) ? typedValue(linked, target, this.source) : this.value(linked, target));
+        values.push(cheap ? typedValue(linked, target, this.source) : this.value(linked, target));
       }
     }
     if (config.fn === 'show_original' || config.fn === 'show_unique') {

@@ -34,7 +34,11 @@ export class Deps {
 
   /** Takes in what another cell read, leaving out the reader's own row. */
   add(other: Deps, own: Row): void {
-    if (other.rows) for (const row of other.rows) if (row !== own) this.row(row);
+    if (other.rows) {
+      // A first list is copied at its exact length: cells keep their lists for the computer's life.
+      if (this.rows === null) this.rows = other.rows.filter((row) => row !== own);
+      else for (const row of other.rows) if (row !== own) this.rows.push(row);
+    }
     if (other.missing) for (const id of other.missing) this.missingRow(id);
     if (other.databases) for (const db of other.databases) this.database(db);
     if (other.missingDatabases) for (const id of other.missingDatabases) this.missingDatabase(id);
