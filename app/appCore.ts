@@ -136,6 +136,8 @@ export class AppCore {
     // Held for the life of the window: never released.
     const handle = registry.acquire(WORKSPACE_DOC);
     const doc = await handle.ready;
+    // Rare and small: only what a window closing mid-write left behind, stored before the shell reads anything.
+    await registry.recoverStashed();
     const app = new AppCore(registry, doc, options);
     if (!LOCAL_ONLY && cloud && options.cloud) {
       const { serverRequest } = await import('../cloud/api');

@@ -79,6 +79,22 @@ export function dropJournal(storage: JournalStorage, key: string): void {
   }
 }
 
+/** The documents of one database that have a stash waiting. */
+export function stashedDocs(storage: JournalStorage, dbName: string): string[] {
+  if (typeof storage.key !== 'function' || typeof storage.length !== 'number') return [];
+  const prefix = `${PREFIX}${dbName}.`;
+  const names: string[] = [];
+  try {
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key?.startsWith(prefix)) names.push(key.slice(prefix.length));
+    }
+  } catch {
+    return [];
+  }
+  return names;
+}
+
 /** Drops every journal entry of one database (a restore replaced it all). */
 export function dropAllJournals(storage: JournalStorage, dbName: string): void {
   if (typeof storage.key !== 'function' || typeof storage.length !== 'number') return;

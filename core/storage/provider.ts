@@ -25,6 +25,8 @@ export interface StorageProvider {
   clear?(names: readonly string[]): Promise<void>;
   /** Names of every stored document, each once. */
   list?(): Promise<string[]>;
+  /** Documents with updates a closing window stashed, not yet stored again. */
+  stashed?(): string[];
   /** Empties the storage and stores one record per pair. */
   replaceAll?(pairs: readonly StoredPair[]): Promise<void>;
 }

@@ -105,6 +105,15 @@ export class DocRegistry {
     if (names.length > 0) await this.provider.clear?.(names);
   }
 
+  /**
+   * Opens, and so stores for good, every document a closing window left a stash
+   * for. Without it a page nobody opens kept its stash until it was next opened.
+   */
+  async recoverStashed(): Promise<void> {
+    const names = this.provider.stashed?.() ?? [];
+    await Promise.allSettled(names.map((name) => this.with(name, () => undefined)));
+  }
+
   /** Names of every stored document, or of the open ones when the storage cannot list. */
   async storedDocs(): Promise<string[]> {
     if (this.provider.list) return this.provider.list();

@@ -401,6 +401,31 @@ describe('the journal of writes in flight', () => {
     expect(await textIn(dbName, null)).toBe('kept last words');
   });
 
+  it('a new window stores every stash at once, also of documents it never opens', async () => {
+    const { dbName, journal, registry, handle } = await openWindow();
+    const other = registry.acquire('page:b');
+    await other.ready;
+    await registry.flushAll();
+    const add = vi.spyOn(IDBObjectStore.prototype, 'add').mockImplementation(() => {
+      throw new DOMException('The transaction was aborted', 'AbortError');
+    });
+    typeInto(handle.doc, 'on a');
+    typeInto(other.doc, 'on b');
+    registry.stashPending();
+    await registry.flushAll();
+    add.mockRestore();
+    expect(journal.data.size).toBe(2);
+    const next = new DocRegistry(createUpdateLog(dbName, { journal }));
+    await next.recoverStashed();
+    expect(journal.data.size).toBe(0);
+    await next.destroyAll();
+    // Stored for good: a window without the journal reads both.
+    expect(await textIn(dbName, null)).toBe('on a');
+    const b = new DocRegistry(createUpdateLog(dbName, { journal: null }));
+    expect(await b.with('page:b', (doc) => doc.getText('t').toString())).toBe('on b');
+    await b.destroyAll();
+  });
+
   it('stashes the whole state after a failed write, and drops a stash once everything is stored', async () => {
     const { dbName, journal, registry, handle } = await openWindow();
     registry.stashPending();

@@ -3,7 +3,7 @@ import * as Y from 'yjs';
 import { EventChannel } from '../shared/listenable';
 import type { PersistenceHandle, StorageProvider, StoredPair } from './provider';
 import { crc32 } from './checksum';
-import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, writeJournal, type JournalStorage } from './journal';
+import { browserJournal, dropAllJournals, dropJournal, journalKey, readJournal, stashedDocs, writeJournal, type JournalStorage } from './journal';
 import { browserPeers, peerRouter, type WindowPeers } from './windowPeers';
 
 /** The database name of the workspace that lives on this device. */
@@ -407,6 +407,8 @@ export function createUpdateLog(dbName: string, options: UpdateLogOptions = {}):
     await tx.done;
     if (journal) for (const name of names) dropJournal(journal, journalKey(dbName, name));
   };
+
+  provider.stashed = () => (journal ? stashedDocs(journal, dbName) : []);
 
   provider.list = async () => {
     const database = await db();
