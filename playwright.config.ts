@@ -17,11 +17,18 @@ const port = Number(process.env.TESK_E2E_PORT ?? 4317);
 const root = process.getuid?.() === 0;
 // A separate build folder lets several journeys run side by side during development.
 const dist = process.env.TESK_DIST ?? 'dist';
+// Journeys that time the page's own thread (a probe timer must get its turn) run after the
+// others, two at a time, so the machine's other work does not count against the page.
+const TIMED = ['**/hostileInput.test.ts', '**/mapCanvasLayout.test.ts', '**/documentToMap.test.ts'];
 
 export default defineConfig({
   testDir: 'e2e',
   testMatch: '**/*.test.ts',
   testIgnore: 'host/**',
+  projects: [
+    { name: 'journeys', testIgnore: ['host/**', ...TIMED] },
+    { name: 'timed', testMatch: TIMED, dependencies: ['journeys'], workers: 2 },
+  ],
   timeout: 60_000,
   expect: { timeout: 10_000 },
   fullyParallel: true,
