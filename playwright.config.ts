@@ -18,7 +18,8 @@ const root = process.getuid?.() === 0;
 // A separate build folder lets several journeys run side by side during development.
 const dist = process.env.TESK_DIST ?? 'dist';
 // Journeys that time the page's own thread (a probe timer must get its turn) run after the
-// others, two at a time, so the machine's other work does not count against the page.
+// others, one at a time, so the machine's other work does not count against the page.
+// Run one of them alone with --no-deps, or the other journeys run first.
 const TIMED = ['**/hostileInput.test.ts', '**/mapCanvasLayout.test.ts', '**/documentToMap.test.ts'];
 
 export default defineConfig({
@@ -27,7 +28,7 @@ export default defineConfig({
   testIgnore: 'host/**',
   projects: [
     { name: 'journeys', testIgnore: ['host/**', ...TIMED] },
-    { name: 'timed', testMatch: TIMED, dependencies: ['journeys'], workers: 2 },
+    { name: 'timed', testMatch: TIMED, dependencies: ['journeys'], workers: 1 },
   ],
   timeout: 60_000,
   expect: { timeout: 10_000 },
