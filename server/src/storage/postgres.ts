@@ -222,7 +222,7 @@ export class PostgresStorage implements Storage {
         user.createdAt,
       ]);
     } catch (error) {
-      if (isUniqueViolation(error)) throw new ConflictError('An account with this email already exists');
+      if (isUniqueViolation(error)) throw new ConflictError('An account with this email already exists.');
       throw error;
     }
   }
@@ -247,7 +247,7 @@ export class PostgresStorage implements Storage {
     try {
       await this.pool.query(`UPDATE users SET ${sets} WHERE id = $1`, [id, ...columns.map(([, value]) => value)]);
     } catch (error) {
-      if (isUniqueViolation(error)) throw new ConflictError('An account with this email already exists');
+      if (isUniqueViolation(error)) throw new ConflictError('An account with this email already exists.');
       throw error;
     }
   }
@@ -418,7 +418,7 @@ export class PostgresStorage implements Storage {
         [record.workspaceId, record.pageId, record.slug, record.indexable, record.subpages, record.duplicate],
       );
     } catch (error) {
-      if (isUniqueViolation(error)) throw new ConflictError('This address is taken');
+      if (isUniqueViolation(error)) throw new ConflictError('That address is taken. Choose another one.');
       throw error;
     }
   }
