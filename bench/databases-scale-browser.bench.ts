@@ -1,3 +1,5 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
@@ -6,7 +8,11 @@ import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browse
 // real browser, beside the plain table of the same rows: time to the first screen,
 // scroll frame p95, a filter change, JS heap after GC and the longest main-thread task.
 
-const SIZES = [10_000, 100_000];
+// TESK_BENCH_SIZES=100000 and TESK_BENCH_LAYOUTS=board,gallery narrow a run (the plain table is always measured);
+// TESK_BENCH_PROFILE=dir writes a CPU profile of each layout's first open, scroll and filter there.
+const SIZES = (process.env.TESK_BENCH_SIZES ?? '10000,100000').split(',').map(Number);
+const ONLY = process.env.TESK_BENCH_LAYOUTS?.split(',').map((s) => s.trim());
+const PROFILE_DIR = process.env.TESK_BENCH_PROFILE;
 const OPENS = 2;
 const SCROLL_FRAMES = 60;
 const SCROLL_STEP = 120;
@@ -206,15 +212,22 @@ it(
       // One unmeasured open: the views' code is loaded on first use.
       await open(page, db.hostPageId, LAYOUTS[0].first);
       for (const layout of LAYOUTS) {
+        if (ONLY && layout.name !== 'plain table' && !ONLY.includes(layout.name)) continue;
         await page.evaluate(([id, view, patch]) => (window as unknown as BenchWindow).__app.dbs.updateView(id, view, patch), [db.id, db.viewId, layout.view(db.ids)] as const);
         await page.evaluate(() => {
           (window as unknown as BenchWindow).__longest = 0;
         });
         const opens: (number | null)[] = [];
+        if (PROFILE_DIR) await cdp.send('Profiler.enable').then(() => cdp.send('Profiler.start'));
         for (let i = 0; i < OPENS; i++) opens.push(await open(page, db.hostPageId, layout.first));
         const first = opens.includes(null) ? null : median(opens as number[]);
         const frames = first === null ? [] : await scrollFrames(page, layout.scroller);
         const filter = first === null ? null : await filterChange(page, db.id, db.viewId, layout.first);
+        if (PROFILE_DIR) {
+          const { profile } = (await cdp.send('Profiler.stop')) as { profile: unknown };
+          mkdirSync(PROFILE_DIR, { recursive: true });
+          writeFileSync(join(PROFILE_DIR, `${n}-${layout.name.replace(/ /g, '-')}.cpuprofile`), JSON.stringify(profile));
+        }
         const heap = await heapAfterGc();
         const longest = await page.evaluate(() => (window as unknown as BenchWindow).__longest);
         all.set(layout.name, { first, scrollP95: frames.length ? quantile(frames, 0.95) : NaN, filter, heap, longest });

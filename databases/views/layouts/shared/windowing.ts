@@ -22,6 +22,65 @@ export function itemTops(ids: readonly string[], heights: ReadonlyMap<string, nu
   return tops;
 }
 
+/**
+ * The heights and tops of one list of ids, kept together so a measurement moves
+ * only the tops below it: `heights[i]` is item i's height (measured or estimated),
+ * `tops` as `itemTops` gives them. Built once per list, from heights already known.
+ */
+export interface ItemLayout {
+  readonly ids: readonly string[];
+  readonly heights: Float64Array;
+  readonly tops: Float64Array;
+  readonly gap: number;
+  /** Where each id stands, built when first asked for. */
+  indexOf(id: string): number;
+}
+
+export function itemLayout(ids: readonly string[], known: ReadonlyMap<string, number>, sizes: WindowSizes): ItemLayout {
+  const n = ids.length;
+  const heights = new Float64Array(n);
+  const tops = new Float64Array(n + 1);
+  for (let i = 0; i < n; i++) {
+    heights[i] = known.get(ids[i]) ?? sizes.estimate;
+    tops[i + 1] = tops[i] + heights[i] + sizes.gap;
+  }
+  let at: Map<string, number> | null = null;
+  return {
+    ids,
+    heights,
+    tops,
+    gap: sizes.gap,
+    indexOf(id) {
+      if (!at) {
+        at = new Map();
+        // The first place of an id wins, as indexOf would find it.
+        for (let i = n - 1; i >= 0; i--) at.set(ids[i], i);
+      }
+      return at.get(id) ?? -1;
+    },
+  };
+}
+
+/**
+ * Sets the heights of the items from `start` on (a height of 0 or less, an item
+ * not laid out, is skipped) and moves the tops below the first change, in one
+ * pass. Returns whether anything moved.
+ */
+export function setItemHeights(layout: ItemLayout, start: number, measured: readonly number[]): boolean {
+  const { heights, tops, gap } = layout;
+  let first = -1;
+  for (let k = 0; k < measured.length; k++) {
+    const i = start + k;
+    const h = measured[k];
+    if (i >= heights.length || h <= 0 || Math.abs(heights[i] - h) <= 0.5) continue;
+    heights[i] = h;
+    if (first < 0) first = i;
+  }
+  if (first < 0) return false;
+  for (let i = first; i < heights.length; i++) tops[i + 1] = tops[i] + heights[i] + gap;
+  return true;
+}
+
 export interface Range {
   /** First item drawn. */
   readonly start: number;

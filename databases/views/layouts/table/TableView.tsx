@@ -62,8 +62,8 @@ export function TableView({ ctx }: LayoutProps) {
     return { rowNumbers: numbers, lineOfRow: back };
   }, [lines]);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
-  // An ungrouped table grows by "Load more" and is drawn whole; a grouped one holds every row and is drawn near the viewport.
-  const shown = useWindowedList(keys, LINE_SIZES, result.groups !== null);
+  // An ungrouped table grows by "Load more", a grouped one holds every row; either is drawn near the viewport once long.
+  const shown = useWindowedList(keys, LINE_SIZES);
   const { reveal } = shown;
   const drag = useRowDrop(ctx);
   const frozen = view.freezeFirst === true;
