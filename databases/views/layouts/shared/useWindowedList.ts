@@ -40,7 +40,8 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enab
   const observer = useRef<ResizeObserver | null>(null);
 
   // Heights are read from the map once per list of ids; a measurement then moves only the tops below it.
-  const layout = useMemo(() => (windowed ? itemLayout(ids, heights.current, sizes) : null), [windowed, ids, sizes.estimate, sizes.gap]);
+  const { estimate, gap } = sizes;
+  const layout = useMemo(() => (windowed ? itemLayout(ids, heights.current, { estimate, gap }) : null), [windowed, ids, estimate, gap]);
   const tops = layout?.tops ?? null;
   const topsNow = useRef(tops);
   topsNow.current = tops;
