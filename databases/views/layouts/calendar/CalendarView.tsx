@@ -8,19 +8,19 @@ import { attempt } from '../shared/actions';
 import { dateAfterDayDrop, wholeDay } from '../shared/dateShift';
 import { readRowDragData, ROW_DRAG_TYPE } from '../shared/rowDrag';
 import { carriesRow, startRowDrag } from '../shared/rowLink';
+import { spanReader } from '../shared/dateSpans';
 import { RowIcon } from '../shared/RowIcon';
 import { showsIcons } from '../shared/visible';
 import {
   calendarMonth,
   EVENTS_PER_DAY,
-  eventsByDay,
   monthTitle,
   moreLabel,
   newOnDayLabel,
   NO_CALENDAR_DATE,
   noDateLabel,
   shiftMonth,
-  spanOf,
+  placedEvents,
   UNDATED,
   viewDateProperty,
   weekdayHeads,
@@ -43,7 +43,7 @@ export function CalendarView({ ctx }: LayoutProps) {
   const grid = useMemo(() => calendarMonth(at.year, at.month, weekStart, showWeekends, now), [at.year, at.month, weekStart, showWeekends, now]);
   // Placed once per result and month, not on every hover of a drag.
   const { byDay, undated } = useMemo(
-    () => (property ? eventsByDay(result.rows, (row) => spanOf(computer.value(row, property)), grid.weeks.flat()) : { byDay: new Map<string, readonly Row[]>(), undated: [] }),
+    () => (property ? placedEvents(result.rows, property, grid.weeks.flat(), spanReader(property, computer)) : { byDay: new Map<string, readonly Row[]>(), undated: [] }),
     [result.rows, computer, property, grid],
   );
   if (!property) return <p className="db-empty-note">{NO_CALENDAR_DATE}</p>;

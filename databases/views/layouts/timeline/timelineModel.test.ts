@@ -3,17 +3,18 @@ import { DAY_MS, localTime } from '../../../values/dates';
 import { applyMove, barColour, barOf, dayAt, daysMoved, previewBar, pxPerDay, timelineExtent, timelineSpan, timelineTicks, xOf } from './timelineModel';
 
 const NOW = localTime(2026, 3, 4, 15);
+const same = (s: readonly [number, number] | null) => s;
 const date = (start: number, end: number | null = null, time = false) => ({ kind: 'date' as const, start, end, time });
 
 describe('timeline extent and positions', () => {
   it('reaches 37 days back and 120 days ahead of today with no rows', () => {
-    const e = timelineExtent([], NOW);
+    const e = timelineExtent<readonly [number, number] | null>([], same, NOW);
     expect(e.start).toBe(localTime(2026, 1, 26));
     expect(e.start + e.days * DAY_MS).toBeGreaterThanOrEqual(localTime(2026, 3, 4) + 120 * DAY_MS);
   });
 
   it('widens to the earliest start and latest end', () => {
-    const e = timelineExtent([[localTime(2025, 12, 1), localTime(2025, 12, 2)], null, [localTime(2026, 3, 1), localTime(2026, 9, 1)]], NOW);
+    const e = timelineExtent<readonly [number, number] | null>([[localTime(2025, 12, 1), localTime(2025, 12, 2)], null, [localTime(2026, 3, 1), localTime(2026, 9, 1)]], same, NOW);
     expect(e.start).toBe(localTime(2025, 11, 24));
     expect(e.start + e.days * DAY_MS).toBeGreaterThanOrEqual(localTime(2026, 9, 1) + 30 * DAY_MS);
   });
