@@ -36,10 +36,12 @@ export function GalleryView({ ctx }: LayoutProps) {
   const keepPreview = useMemo(() => keepsPreviewArea('gallery', view, rowPreviews(database, view, result.rows)), [database, view, result]);
 
   // Cards per line follow the scroller's width.
-  const [width, setWidth] = useState(0);
+  // Null until the scroller is laid out: cutting a large gallery into lines for a guessed width would be done twice.
+  const [width, setWidth] = useState<number | null>(null);
   const observer = useRef<ResizeObserver | null>(null);
   const columns = galleryColumns(width || FALLBACK_WIDTH, CARD_MIN[sizeClass] ?? 240, CARD_GAP);
-  const lines = useMemo(() => (windowed ? galleryLines(sections, columns, editable) : NO_LINES), [windowed, sections, columns, editable]);
+  const laidOut = width !== null;
+  const lines = useMemo(() => (windowed && laidOut ? galleryLines(sections, columns, editable) : NO_LINES), [windowed, laidOut, sections, columns, editable]);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
   const shown = useWindowedList(keys, LINE_SIZES);
   const { scrollRef } = shown;
