@@ -13,7 +13,8 @@ import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browse
 const SIZES = (process.env.TESK_BENCH_SIZES ?? '10000,100000').split(',').map(Number);
 const ONLY = process.env.TESK_BENCH_LAYOUTS?.split(',').map((s) => s.trim());
 const PROFILE_DIR = process.env.TESK_BENCH_PROFILE;
-const OPENS = 2;
+// The first screen is the median of these opens (the first one also runs the view's query).
+const OPENS = 3;
 const SCROLL_FRAMES = 60;
 const SCROLL_STEP = 120;
 /** Past this a measure is cut short and reported as such. */

@@ -120,6 +120,22 @@ export function shiftMonth(at: { year: number; month: number }, n: number): { ye
   return { year: Math.floor(total / 12), month: (((total % 12) + 12) % 12) + 1 };
 }
 
+/** Space the pop-over's own frame and its gap to the anchor take beyond its list. */
+const PANEL_FRAME = 64;
+/** A "More pages" panel is never squeezed below this. */
+const PANEL_MIN = 160;
+
+/**
+ * Where a day's "More pages" panel goes and how tall it may be: on the side of
+ * its anchor with more room, and when that is above, no higher than the bottom
+ * of the month's title bar, which it would otherwise cover. All in window pixels.
+ */
+export function morePanelFit(anchor: { top: number; bottom: number }, titleBottom: number, windowHeight: number): { prefer: 'below' | 'above'; maxHeight: number } {
+  const below = windowHeight - anchor.bottom - PANEL_FRAME;
+  const above = anchor.top - Math.max(0, titleBottom) - PANEL_FRAME;
+  return below >= above ? { prefer: 'below', maxHeight: Math.max(PANEL_MIN, below) } : { prefer: 'above', maxHeight: Math.max(PANEL_MIN, above) };
+}
+
 export function moreLabel(n: number): string {
   return `${n} more`;
 }
