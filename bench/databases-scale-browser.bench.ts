@@ -193,6 +193,8 @@ const shown = (ms: number | null) => (ms === null ? `over ${CUTOFF_MS / 1000} s`
 const ratio = (a: number | null, base: number | null) => (a === null || base === null || base <= 0 ? '-' : `${(a / base).toFixed(2)}x`);
 
 interface Figures {
+  /** The first open after the layout is chosen: it runs the view's query too. */
+  cold: number | null;
   first: number | null;
   scrollP95: number;
   filter: number | null;
@@ -231,12 +233,13 @@ it(
         }
         const heap = await heapAfterGc();
         const longest = await page.evaluate(() => (window as unknown as BenchWindow).__longest);
-        all.set(layout.name, { first, scrollP95: frames.length ? quantile(frames, 0.95) : NaN, filter, heap, longest });
+        all.set(layout.name, { cold: opens[0] ?? null, first, scrollP95: frames.length ? quantile(frames, 0.95) : NaN, filter, heap, longest });
       }
       const base = all.get('plain table')!;
       for (const [name, f] of all) {
         console.log(
-          `[databases-scale] ${n.toLocaleString('en-US')} rows, ${name}: first screen ${shown(f.first)} (${ratio(f.first, base.first)} the plain table), ` +
+          `[databases-scale] ${n.toLocaleString('en-US')} rows, ${name}: first screen ${shown(f.first)} (${ratio(f.first, base.first)} the plain table; ` +
+            `first open with the query ${shown(f.cold)}, ${ratio(f.cold, base.cold)}), ` +
             `scroll frame p95 ${Number.isNaN(f.scrollP95) ? '-' : fmt(f.scrollP95)} (${ratio(f.scrollP95, base.scrollP95)}), ` +
             `a filter ${shown(f.filter)} (${ratio(f.filter, base.filter)}), JS heap after GC ${mb(f.heap)}, longest task ${fmt(f.longest)}`,
         );
