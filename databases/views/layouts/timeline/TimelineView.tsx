@@ -24,6 +24,7 @@ import {
   timelineExtent,
   timelineProperties,
   joinedSpan,
+  timelineMonths,
   timelineTicks,
   undatedLabel,
   xOf,
@@ -66,6 +67,8 @@ export function TimelineView({ ctx }: LayoutProps) {
   }, [computer, startProp, endProp]);
   const extent = useMemo(() => timelineExtent(result.rows, spanOfRow, computer.now), [result.rows, spanOfRow, computer.now]);
   const todayX = xOf(extent, startOfDay(computer.now), ppd);
+  const ticks = useMemo(() => timelineTicks(extent, ppd), [extent, ppd]);
+  const months = useMemo(() => timelineMonths(extent, ppd), [extent, ppd]);
   const initialScroll = Math.max(0, todayX - TODAY_INSET);
 
   useLayoutEffect(() => {
@@ -160,9 +163,15 @@ export function TimelineView({ ctx }: LayoutProps) {
         <div className="db-tl-scroll">
           <div className="db-tl-canvas" style={{ width }}>
             <div className="db-tl-ticks" aria-hidden="true">
-              {timelineTicks(extent, ppd).map((t) => (
+              {/* Month names stick to the left edge while their month is in view; the month's tick marks where it starts. */}
+              {months.map((m) => (
+                <span key={m.x} className="db-tl-month" style={{ left: m.x, width: m.width }}>
+                  <span className="db-tl-month-label">{m.label}</span>
+                </span>
+              ))}
+              {ticks.map((t) => (
                 <span key={t.x} className={`db-tl-tick${t.major ? ' major' : ''}`} style={{ left: t.x }}>
-                  {t.label}
+                  {!t.major && t.label}
                   {t.day && <span className="db-tl-tick-day">{t.day}</span>}
                 </span>
               ))}

@@ -94,6 +94,28 @@ export function timelineTicks(extent: Extent, ppd: number): Tick[] {
   return ticks;
 }
 
+export interface MonthSpan {
+  readonly x: number;
+  readonly width: number;
+  readonly label: string;
+}
+
+/** The months the extent covers, each from its first day (or the extent's start) to the next month's, with its name. */
+export function timelineMonths(extent: Extent, ppd: number): MonthSpan[] {
+  const pattern = ppd < 3 ? 'MMM YYYY' : 'MMMM YYYY';
+  const end = xOf(extent, addDays(extent.start, extent.days), ppd);
+  const first = new Date(extent.start);
+  const months: MonthSpan[] = [];
+  for (let m = 0; ; m++) {
+    const start = new Date(first.getFullYear(), first.getMonth() + m, 1).getTime();
+    const x = Math.max(0, xOf(extent, start, ppd));
+    if (x >= end) break;
+    const next = Math.min(end, xOf(extent, new Date(first.getFullYear(), first.getMonth() + m + 1, 1).getTime(), ppd));
+    months.push({ x, width: next - x, label: formatPattern(start, pattern) });
+  }
+  return months;
+}
+
 /**
  * The colour a row's bar is filled with: that of the first option-valued property
  * (select, then status, in the view's order) whose value names a coloured option.
