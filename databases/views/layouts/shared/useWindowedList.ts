@@ -55,7 +55,7 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enab
     const held = anchor.current;
     // At the very top new items show instead, as they do in a list drawn whole.
     if (el && held && el.scrollTop > 0) {
-      const at = ids[held.index] === held.id ? held.index : layout.indexOf(held.id);
+      const at = ids[held.index] === held.id ? held.index : layout.indexOf(held.id, held.index);
       if (at >= 0 && tops[at] !== held.top) el.scrollTop += tops[at] - held.top;
     }
     // Measure what was drawn (one layout pass for all of it); a changed height redraws with the new tops.

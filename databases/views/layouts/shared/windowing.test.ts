@@ -39,6 +39,10 @@ describe('itemLayout', () => {
     const layout = itemLayout(['a', 'b', 'a', 'c'], new Map(), sizes);
     expect(['a', 'b', 'c', 'x'].map((id) => layout.indexOf(id))).toEqual([0, 1, 3, -1]);
   });
+  it('finds an item near its last place and far from it alike', () => {
+    const layout = itemLayout(ids(1_000), new Map(), sizes);
+    expect([layout.indexOf('r10', 12), layout.indexOf('r900', 3), layout.indexOf('r0', 999), layout.indexOf('gone', 500)]).toEqual([10, 900, 0, -1]);
+  });
 });
 
 describe('visibleRange', () => {

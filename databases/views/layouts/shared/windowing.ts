@@ -32,9 +32,15 @@ export interface ItemLayout {
   readonly heights: Float64Array;
   readonly tops: Float64Array;
   readonly gap: number;
-  /** Where each id stands, built when first asked for. */
-  indexOf(id: string): number;
+  /**
+   * Where an id stands, looked for first within a few places of `near` (items
+   * mostly move a little), then through an index built when first needed.
+   */
+  indexOf(id: string, near?: number): number;
 }
+
+/** How far around its last place an item is looked for before every id is indexed. */
+const NEARBY = 64;
 
 export function itemLayout(ids: readonly string[], known: ReadonlyMap<string, number>, sizes: WindowSizes): ItemLayout {
   const n = ids.length;
@@ -50,7 +56,12 @@ export function itemLayout(ids: readonly string[], known: ReadonlyMap<string, nu
     heights,
     tops,
     gap: sizes.gap,
-    indexOf(id) {
+    indexOf(id, near) {
+      if (near !== undefined && !at) {
+        const from = Math.max(0, near - NEARBY);
+        const to = Math.min(n, near + NEARBY + 1);
+        for (let i = from; i < to; i++) if (ids[i] === id) return i;
+      }
       if (!at) {
         at = new Map();
         // The first place of an id wins, as indexOf would find it.

@@ -35,7 +35,8 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
     return { lines: shown.rows.map((r) => rowLine(r, null, null, null)), more: shown.more };
   }
   const lines: Line[] = [];
-  const seen = new Set<string>();
+  // A row stands in two groups only when the groups hold more rows than the table; then later lines need their place in the key.
+  const seen = groupedRowCount(groups) > rows.length ? new Set<string>() : null;
   for (const group of visibleGroups(groups)) {
     const gKey = collapseKey(group.key);
     const folded = collapsed.has(gKey);
@@ -53,6 +54,16 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
     }
   }
   return { lines, more: 0 };
+}
+
+/** Rows counted once per line they would get: per group, or per sub-group where the groups are split. */
+function groupedRowCount(groups: readonly Group[]): number {
+  let n = 0;
+  for (const g of groups) {
+    if (g.subgroups) for (const sub of g.subgroups) n += sub.rows.length;
+    else n += g.rows.length;
+  }
+  return n;
 }
 
 /** The set after toggling one key. */
