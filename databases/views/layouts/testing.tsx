@@ -125,7 +125,6 @@ export function byLabel(label: string, root: ParentNode = document): HTMLElement
   return null;
 }
 
-
 /**
  * Drags one element onto another with a plain data transfer (the engine's own
  * lacks drag images); the target is 100 × 20 px at (0, 100), and the pointer
