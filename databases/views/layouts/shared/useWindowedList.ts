@@ -1,5 +1,5 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { itemLayout, setItemHeights, visibleRange, wholeRange, WINDOW_FROM, type Range, type WindowSizes } from './windowing';
+import { itemLayout, setItemHeights, usualHeight, visibleRange, wholeRange, WINDOW_FROM, type Range, type WindowSizes } from './windowing';
 
 /** Height assumed for a scroller not laid out yet (and in layout-less test DOMs). */
 const FALLBACK_VIEWPORT = 800;
@@ -39,8 +39,11 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enab
   const frame = useRef(0);
   const observer = useRef<ResizeObserver | null>(null);
 
+  // The usual height of the first items drawn stands for the items not measured yet (learned once).
+  const [learned, setLearned] = useState<number | null>(null);
   // Heights are read from the map once per list of ids; a measurement then moves only the tops below it.
-  const { estimate, gap } = sizes;
+  const { gap } = sizes;
+  const estimate = learned ?? sizes.estimate;
   const layout = useMemo(() => (windowed ? itemLayout(ids, heights.current, { estimate, gap }) : null), [windowed, ids, estimate, gap]);
   const tops = layout?.tops ?? null;
   const topsNow = useRef(tops);
@@ -72,9 +75,13 @@ export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enab
     let i = range.start;
     while (i < first && tops[i + 1] <= top) i++;
     anchor.current = ids[i] === undefined ? null : { id: ids[i], index: i, top: tops[i] };
+    if (learned === null) {
+      const usual = usualHeight(drawn);
+      if (usual !== null) setLearned(usual);
+    }
     if (changed) setMeasured((m) => m + 1);
     // Runs again when the items, the range or the scroll position change; heights settle after one pass.
-  }, [layout, ids, range.start, range.end, scroll.top, measured]);
+  }, [layout, ids, range.start, range.end, scroll.top, measured, learned]);
 
   const read = useCallback(() => {
     frame.current = 0;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { edgeStep, EDGE, MAX_STEP } from './edgeScroll';
-import { itemLayout, itemTops, setItemHeights, visibleRange } from './windowing';
+import { itemLayout, itemTops, setItemHeights, usualHeight, visibleRange } from './windowing';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `r${i}`);
 const sizes = { estimate: 100, gap: 10 };
@@ -42,6 +42,17 @@ describe('itemLayout', () => {
   it('finds an item near its last place and far from it alike', () => {
     const layout = itemLayout(ids(1_000), new Map(), sizes);
     expect([layout.indexOf('r10', 12), layout.indexOf('r900', 3), layout.indexOf('r0', 999), layout.indexOf('gone', 500)]).toEqual([10, 900, 0, -1]);
+  });
+});
+
+describe('usualHeight', () => {
+  it.each([
+    [[36, 36, 44, 36.2, 0], 36],
+    [[112, 150, 150, 150.4, 48], 150],
+    [[0, 0], null],
+    [[], null],
+  ])('of %o is %s', (measured, usual) => {
+    expect(usualHeight(measured)).toBe(usual);
   });
 });
 

@@ -92,6 +92,25 @@ export function setItemHeights(layout: ItemLayout, start: number, measured: read
   return true;
 }
 
+/**
+ * The height most of the measured items share (to the pixel), or null when none
+ * was laid out: a better guess for the items not drawn yet than a fixed one, so
+ * an item arriving on scroll is mostly already where its height puts it.
+ */
+export function usualHeight(measured: readonly number[]): number | null {
+  const counts = new Map<number, number>();
+  let best: number | null = null;
+  let most = 0;
+  for (const h of measured) {
+    if (h <= 0) continue;
+    const k = Math.round(h);
+    const c = (counts.get(k) ?? 0) + 1;
+    counts.set(k, c);
+    if (c > most) [best, most] = [k, c];
+  }
+  return best;
+}
+
 export interface Range {
   /** First item drawn. */
   readonly start: number;
