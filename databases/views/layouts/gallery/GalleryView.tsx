@@ -9,7 +9,7 @@ import { attempt } from '../shared/actions';
 import { CardItem, type CardHandlers } from '../shared/Card';
 import { cardSizeClass, keepsPreviewArea, rowPreviews } from '../shared/cardFields';
 import { scrollAtEdge } from '../shared/edgeScroll';
-import { groupCount, valuesForGroups } from '../shared/groups';
+import { eachRowOnce, groupCount, valuesForGroups } from '../shared/groups';
 import { useRowDrop } from '../shared/useRowDrop';
 import { useStableHandlers } from '../shared/useStableHandlers';
 import { useWindowedList } from '../shared/useWindowedList';
@@ -41,7 +41,8 @@ export function GalleryView({ ctx }: LayoutProps) {
   const observer = useRef<ResizeObserver | null>(null);
   const columns = galleryColumns(width || FALLBACK_WIDTH, CARD_MIN[sizeClass] ?? 240, CARD_GAP);
   const laidOut = width !== null;
-  const lines = useMemo(() => (windowed && laidOut ? galleryLines(sections, columns, editable) : NO_LINES), [windowed, laidOut, sections, columns, editable]);
+  const once = useMemo(() => eachRowOnce(result.rows, result.groups), [result]);
+  const lines = useMemo(() => (windowed && laidOut ? galleryLines(sections, columns, editable, once) : NO_LINES), [windowed, laidOut, sections, columns, editable, once]);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
   const shown = useWindowedList(keys, LINE_SIZES);
   const { scrollRef } = shown;

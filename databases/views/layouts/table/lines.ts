@@ -2,7 +2,7 @@
 // headers and rows, with collapsed groups folded and ungrouped tables cut at the limit.
 import type { Row } from '../../../model/types';
 import type { Group } from '../../../query/group';
-import { collapseKey, visibleGroups } from '../shared/groups';
+import { collapseKey, eachRowOnce, visibleGroups } from '../shared/groups';
 import { shownRows } from './rowsShown';
 
 export const GROUP_INDENT = 20;
@@ -35,8 +35,8 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
     return { lines: shown.rows.map((r) => rowLine(r, null, null, null)), more: shown.more };
   }
   const lines: Line[] = [];
-  // A row stands in two groups only when the groups hold more rows than the table; then later lines need their place in the key.
-  const seen = groupedRowCount(groups) > rows.length ? new Set<string>() : null;
+  // Only a row standing in two groups needs its place in a later line's key.
+  const seen = eachRowOnce(rows, groups) ? null : new Set<string>();
   for (const group of visibleGroups(groups)) {
     const gKey = collapseKey(group.key);
     const folded = collapsed.has(gKey);
@@ -54,16 +54,6 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
     }
   }
   return { lines, more: 0 };
-}
-
-/** Rows counted once per line they would get: per group, or per sub-group where the groups are split. */
-function groupedRowCount(groups: readonly Group[]): number {
-  let n = 0;
-  for (const g of groups) {
-    if (g.subgroups) for (const sub of g.subgroups) n += sub.rows.length;
-    else n += g.rows.length;
-  }
-  return n;
 }
 
 /** The set after toggling one key. */
