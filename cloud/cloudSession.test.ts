@@ -1,5 +1,4 @@
 import * as Y from 'yjs';
-import * as encoding from 'lib0/encoding';
 import { Awareness, encodeAwarenessUpdate } from 'y-protocols/awareness';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../core/shared/access';
@@ -9,7 +8,7 @@ import { DocRegistry } from '../core/storage/registry';
 import { createMemoryProvider } from '../core/storage/memoryProvider';
 import { ApiError, type Api } from './api';
 import { CloudSession, notSavedMessage } from './cloudSession';
-import { bytesFrame, frameFor, MSG } from './frames';
+import { encodeFrame, SYNC_STEP2 } from '../core/shared/syncFrames';
 import type { SocketLike } from './syncClient';
 
 class Socket implements SocketLike {
@@ -100,10 +99,7 @@ describe('CloudSession frames', () => {
   it('says "Not saved" once per document and keeps the page read-only', () => {
     const { session, toasts, socket } = makeSession();
     const denied = (name: string, flag: number) => {
-      const e = frameFor(name, MSG.denied);
-      encoding.writeVarString(e, 'You can only view this page');
-      encoding.writeVarUint(e, flag);
-      socket().deliver(encoding.toUint8Array(e));
+      socket().deliver(encodeFrame({ doc: name, type: 'denied', reason: 'You can only view this page', refused: flag === 1 }));
     };
     denied('page:a', 0); // nothing of ours was refused
     denied('page:a', 1);
@@ -125,9 +121,7 @@ describe('CloudSession frames', () => {
     ['members', 'GET /api/workspaces/w1', null],
   ])('invalidate "%s"', async (subject, request, message) => {
     const { calls, toasts, socket } = makeSession();
-    const e = frameFor('', MSG.invalidate);
-    encoding.writeVarString(e, subject);
-    socket().deliver(encoding.toUint8Array(e));
+    socket().deliver(encodeFrame({ doc: '', type: 'invalidate', subject }));
     await Promise.resolve();
     expect(calls.map(([m, p]) => `${m} ${p}`)).toEqual(request ? [request] : []);
     expect(toasts).toEqual(message ? [[message, 10000]] : []);
@@ -185,7 +179,7 @@ describe('CloudSession presence', () => {
     peers[0].setLocalStateField('user', { id: 'u-ann', name: 'Ann' });
     peers[1].setLocalStateField('user', { id: 'u-ann', name: 'Ann' }); // a second window of Ann
     peers[2].setLocalStateField('user', { id: 'u-me', name: 'Me' }); // my other window
-    for (const peer of peers) socket().deliver(bytesFrame('page:p1', MSG.awareness, encodeAwarenessUpdate(peer, [peer.clientID])));
+    for (const peer of peers) socket().deliver(encodeFrame({ doc: 'page:p1', type: 'awareness', data: encodeAwarenessUpdate(peer, [peer.clientID]) }));
     expect(session.peopleOn('page:p1')).toEqual([{ id: 'u-ann', name: 'Ann', colour: avatarColour('u-ann') }]);
     handle.release();
     registry.close('page:p1');
@@ -207,10 +201,7 @@ describe('CloudSession whenSynced', () => {
     const waiting = session.whenSynced('page:a', 60_000).then(() => (settled = true));
     await Promise.resolve();
     expect(settled).toBe(false);
-    const e = frameFor('page:a', MSG.sync);
-    encoding.writeVarUint(e, 1);
-    encoding.writeVarUint8Array(e, Y.encodeStateAsUpdate(new Y.Doc()));
-    socket().deliver(encoding.toUint8Array(e));
+    socket().deliver(encodeFrame({ doc: 'page:a', type: 'sync', step: SYNC_STEP2, data: Y.encodeStateAsUpdate(new Y.Doc()) }));
     await waiting;
     expect(settled).toBe(true);
     // Offline: the device's copy is all there is, so nothing waits.

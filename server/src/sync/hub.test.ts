@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebSocket } from 'ws';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
-import { encodeFrame } from './frames';
+import { encodeFrame } from '../../../core/shared/syncFrames';
 import { contains, contentOf, GUEST, MEMBER, OWNER, randomEdit, seededRandom, seedWorkspace, storedDoc, WS } from './testing/fixtures';
 import { MemoryStorage } from './testing/memoryStorage';
 import { SyncTestClient } from './testing/syncTestClient';

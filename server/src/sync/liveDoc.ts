@@ -11,7 +11,7 @@ import type { Storage } from '../storage/types';
 import type { SyncBus } from './bus';
 import * as decoding from 'lib0/decoding';
 import * as encoding from 'lib0/encoding';
-import { encodeFrame, SYNC_UPDATE } from './frames';
+import { encodeFrame, SYNC_UPDATE } from '../../../core/shared/syncFrames';
 
 /** A subscriber: whatever can be sent frames (a socket's connection). */
 export interface Peer {
