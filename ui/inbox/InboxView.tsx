@@ -1,4 +1,4 @@
-import { AtSign, Bell, Zap } from 'lucide-react';
+import { AtSign, Bell, MessageSquare, Share2, Zap, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
@@ -9,6 +9,15 @@ import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { INBOX_EMPTY, inboxList, inboxRows, inboxText, type InboxSource } from './inboxItems';
 import { useCloud } from '../cloud/useCloud';
+
+/** The icon of an inbox item by its kind; automations and anything unknown get the bolt. */
+const KIND_ICONS: Readonly<Record<string, LucideIcon>> = {
+  reminder: Bell,
+  mention: AtSign,
+  comment_mention: AtSign,
+  comment_reply: MessageSquare,
+  shared: Share2,
+};
 
 type Permission = 'default' | 'granted' | 'denied' | 'unsupported';
 
@@ -71,7 +80,7 @@ export function InboxView() {
           {items.map((row) => {
             const { item } = row;
             const page = item.pageId ? app.store.getPage(item.pageId) : undefined;
-            const Icon = item.kind === 'reminder' ? Bell : item.kind === 'mention' || item.kind === 'comment_mention' ? AtSign : Zap;
+            const Icon = KIND_ICONS[item.kind] ?? Zap;
             const text = row.from === 'server' ? row.item.text : inboxText(row.item.title, row.item.context);
             return (
               <li key={`${row.from}:${item.id}`} className={`inbox-item${item.read ? '' : ' unread'}`}>

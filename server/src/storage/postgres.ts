@@ -429,11 +429,12 @@ export class PostgresStorage implements Storage {
 
   // notifications
 
-  async addNotification(record: NotificationRecord): Promise<void> {
-    await this.pool.query(
-      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)',
+  async addNotification(record: NotificationRecord): Promise<boolean> {
+    const result = await this.pool.query(
+      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (id) DO NOTHING',
       [record.id, record.workspaceId, record.userId, record.kind, record.text, record.pageId, record.createdAt, record.read],
     );
+    return (result.rowCount ?? 0) > 0;
   }
 
   async notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]> {

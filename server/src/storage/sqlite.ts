@@ -380,10 +380,12 @@ export class SqliteStorage implements Storage {
 
   // ---- notifications ----
 
-  async addNotification(n: NotificationRecord): Promise<void> {
-    this.run(
-      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES (?, ?, ?, ?, ?, ?, ?, ?)',
-      [n.id, n.workspaceId, n.userId, n.kind, n.text, n.pageId, n.createdAt, n.read ? 1 : 0],
+  async addNotification(n: NotificationRecord): Promise<boolean> {
+    return (
+      this.run(
+        'INSERT OR IGNORE INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES (?, ?, ?, ?, ?, ?, ?, ?)',
+        [n.id, n.workspaceId, n.userId, n.kind, n.text, n.pageId, n.createdAt, n.read ? 1 : 0],
+      ) > 0
     );
   }
 

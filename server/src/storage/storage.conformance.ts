@@ -167,6 +167,10 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       await s.markNotifications('w1', 'u1', 'all', false);
       expect((await s.notifications('w1', 'u1', 10)).some((n) => n.read)).toBe(false);
       expect((await s.notifications('w2', 'u1', 10))[0]).toEqual({ ...note('e', 'u1', 5, 'w2') });
+      // A notification made again under its id is not added twice, and the stored one stays as it was.
+      expect(await s.addNotification({ ...note('e', 'u1', 9, 'w2'), text: 'again' })).toBe(false);
+      expect(await s.notifications('w2', 'u1', 10)).toEqual([note('e', 'u1', 5, 'w2')]);
+      expect(await s.addNotification(note('f', 'u1', 9, 'w2'))).toBe(true);
     });
 
     it('stores, replaces and measures files per workspace', async () => {

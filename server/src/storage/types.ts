@@ -131,7 +131,8 @@ export interface Storage {
   unpublish(workspaceId: string, pageId: string): Promise<void>;
 
   // notifications
-  addNotification(record: NotificationRecord): Promise<void>;
+  /** Adds a notification; false (and the stored one kept) when one with that id exists. */
+  addNotification(record: NotificationRecord): Promise<boolean>;
   notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]>;
   markNotifications(workspaceId: string, userId: string, ids: readonly string[] | 'all', read: boolean): Promise<void>;
 

@@ -4,7 +4,7 @@
  * test that strays there fails loudly. `failAppends` makes appends fail.
  */
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../../core/shared/access';
-import type { DocUpdateRecord, MemberRecord, Storage, UserRecord, WorkspaceRecord } from '../../storage/types';
+import type { DocUpdateRecord, MemberRecord, NotificationRecord, Storage, UserRecord, WorkspaceRecord } from '../../storage/types';
 
 const notInFake = (what: string) => () => Promise.reject(new Error(`${what} is not in the memory storage`));
 
@@ -15,6 +15,8 @@ export class MemoryStorage implements Storage {
   private entries = new Map<string, AccessEntry[]>();
   private docs = new Map<string, DocUpdateRecord[]>(); // `${ws}\n${doc}`
   private seqs = new Map<string, number>();
+  /** Notifications the hub made, oldest first. */
+  readonly notes: NotificationRecord[] = [];
   failAppends = false;
   /** Appends seen, for tests that count writes. */
   appends = 0;
@@ -86,8 +88,14 @@ export class MemoryStorage implements Storage {
   publicationBySlug = notInFake('publicationBySlug');
   publish = notInFake('publish');
   unpublish = notInFake('unpublish');
-  addNotification = notInFake('addNotification');
-  notifications = notInFake('notifications');
+  async addNotification(record: NotificationRecord): Promise<boolean> {
+    if (this.notes.some((n) => n.id === record.id)) return false;
+    this.notes.push(record);
+    return true;
+  }
+  async notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]> {
+    return this.notes.filter((n) => n.workspaceId === workspaceId && n.userId === userId).reverse().slice(0, limit);
+  }
   markNotifications = notInFake('markNotifications');
   putFile = notInFake('putFile');
   getFile = notInFake('getFile');
