@@ -7,7 +7,7 @@ import { useNow } from '../common/useNow';
 import { useStore } from '../../core/react/useStore';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
-import { INBOX_EMPTY, inboxList, inboxRows, inboxText, type InboxSource } from './inboxItems';
+import { INBOX_EMPTY, INBOX_EMPTY_SHARED, inboxList, inboxRows, inboxText } from './inboxItems';
 import { useCloud } from '../cloud/useCloud';
 
 /** The icon of an inbox item by its kind; automations and anything unknown get the bolt. */
@@ -28,8 +28,7 @@ function notificationPermission(): Permission {
 /** The inbox: fired reminders and notices, newest first. */
 export function InboxView() {
   const app = useApp();
-  const source: InboxSource = app.store;
-  const local = useStore(app.store, () => inboxList(source));
+  const local = useStore(app.inbox, (inbox) => inboxList(inbox));
   // A shared workspace adds the server's notifications.
   const server = useCloud(app, (c) => c?.notifications ?? []);
   const items = inboxRows(local, server);
@@ -38,7 +37,7 @@ export function InboxView() {
 
   const mark = (row: (typeof items)[number], read: boolean) => {
     if (row.from === 'server') void app.cloud?.markRead([row.item.id], read);
-    else source.markInboxRead?.(row.item.id, read);
+    else app.inbox.markInboxRead(row.item.id, read);
   };
   const unread = items.filter((row) => !row.item.read);
 
@@ -74,7 +73,7 @@ export function InboxView() {
         </div>
       )}
       {items.length === 0 ? (
-        <p className="muted">{INBOX_EMPTY}</p>
+        <p className="muted">{app.cloud ? INBOX_EMPTY_SHARED : INBOX_EMPTY}</p>
       ) : (
         <ul className="inbox-list">
           {items.map((row) => {
