@@ -7,7 +7,7 @@ import { WorkspaceStore } from '../core/workspace/store';
 import { DocRegistry } from '../core/storage/registry';
 import { createMemoryProvider } from '../core/storage/memoryProvider';
 import { ApiError, type Api } from './api';
-import { CloudSession, notSavedMessage } from './cloudSession';
+import { CloudSession, notSavedMessage, type CloudSessionOptions } from './cloudSession';
 import { encodeFrame, SYNC_STEP2 } from '../core/shared/syncFrames';
 import type { SocketLike } from './syncClient';
 
@@ -28,7 +28,7 @@ class Socket implements SocketLike {
 const sessions: CloudSession[] = [];
 afterEach(() => sessions.splice(0).forEach((s) => s.close()));
 
-function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistry | null = null) {
+function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistry | null = null, extra: Partial<CloudSessionOptions> = {}) {
   const toasts: [string, number][] = [];
   const calls: [string, string, unknown][] = [];
   const api: Api = async <T>(method: string, path: string, body?: unknown) => {
@@ -38,6 +38,7 @@ function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistr
     return (answer ?? {}) as T;
   };
   let socket: Socket | null = null;
+  let sockets = 0;
   const session = new CloudSession({
     workspaceId: 'w1',
     user: { id: 'u-me', name: 'Me' },
@@ -46,12 +47,16 @@ function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistr
     url: 'ws://x/sync/w1',
     protocols: [],
     toast: (m, d) => toasts.push([m, d]),
-    createSocket: () => (socket = new Socket()),
+    createSocket: () => {
+      sockets++;
+      return (socket = new Socket());
+    },
+    ...extra,
   });
   sessions.push(session);
   const store = new WorkspaceStore(new Y.Doc());
   session.start(store);
-  return { session, store, toasts, calls, socket: () => socket! };
+  return { session, store, toasts, calls, socket: () => socket!, sockets: () => sockets };
 }
 
 const info = (role: WorkspaceRole | null, access: AccessEntry[] = []) => ({ name: 'Team', role, members: [], access, published: [] });
@@ -187,6 +192,50 @@ describe('CloudSession presence', () => {
     expect(session.client.isAttached('page:p1')).toBe(false);
     expect(session.awarenessFor('page:p1')).toBeNull();
     peers.forEach((p) => p.destroy());
+  });
+});
+
+describe('CloudSession when the role changes between guest and member', () => {
+  it('drops the stored copy of "workspace", keeps the pages, and starts again without sending the old copy', async () => {
+    const guestCopy = new Y.Doc();
+    guestCopy.getMap('pages').set('p1', 'as the guest saw it');
+    const page = new Y.Doc();
+    page.getText('t').insert(0, 'my notes');
+    const provider = createMemoryProvider([
+      ['workspace', Y.encodeStateAsUpdate(guestCopy)],
+      ['page:p1', Y.encodeStateAsUpdate(page)],
+    ]);
+    const registry = new DocRegistry(provider, 0);
+    let reloads = 0;
+    const { session, socket, sockets } = makeSession({}, registry, { reload: () => reloads++ });
+    const handle = registry.acquire('workspace');
+    await handle.ready;
+    await Promise.resolve();
+    expect(session.client.isAttached('workspace')).toBe(true);
+    socket().readyState = 1;
+    socket().onopen?.({});
+    const sent: Uint8Array[] = [];
+    socket().send = (bytes: Uint8Array) => void sent.push(bytes);
+    socket().readyState = 3;
+    socket().onclose?.({ code: 1012 });
+    await expect.poll(() => reloads).toBe(1);
+    expect([...provider.stored.keys()]).toEqual(['page:p1']);
+    expect(registry.isOpen('workspace')).toBe(false);
+    // No reconnect: the old copy never goes out again.
+    expect([sockets(), session.status, sent.length]).toEqual([1, 'offline', 0]);
+    session.client.reconnectNow();
+    expect(sockets()).toBe(1);
+  });
+
+  it('reconnects as before on a close that is not about the role', () => {
+    let reloads = 0;
+    const { session, socket } = makeSession({}, null, { reload: () => reloads++ });
+    socket().readyState = 1;
+    socket().onopen?.({});
+    socket().onclose?.({ code: 1006 });
+    expect(reloads).toBe(0);
+    session.client.reconnectNow();
+    expect(session.status).toBe('connecting');
   });
 });
 

@@ -20,6 +20,8 @@ export interface SocketLike {
 const OPEN = 1;
 export const CLOSE_REMOVED = 4003;
 export const CLOSE_DELETED = 4004;
+/** The server closes with this when the user became or stopped being a guest: the "workspace" document they get changes. */
+export const CLOSE_ACCESS_CHANGED = 1012;
 
 export interface SyncClientOptions {
   url: string;
@@ -29,6 +31,12 @@ export interface SyncClientOptions {
   onInvalidate?(subject: string): void;
   /** A document received the server's answer to its subscription. */
   onSynced?(name: string): void;
+  /**
+   * The user became or stopped being a guest. With this set the client stops
+   * instead of reconnecting: the copy of "workspace" it holds was made for the
+   * other role and must not be sent to the server.
+   */
+  onAccessChanged?(): void;
   createSocket?(url: string, protocols: string[]): SocketLike;
   random?(): number;
   setTimer?(fn: () => void, ms: number): unknown;
@@ -190,6 +198,12 @@ export class SyncClient {
       }
     }
     this.setStatus('offline');
+    if (code === CLOSE_ACCESS_CHANGED && this.options.onAccessChanged) {
+      this.closed = true;
+      this.cancelTimer();
+      this.options.onAccessChanged();
+      return;
+    }
     if (code === CLOSE_REMOVED || code === CLOSE_DELETED) {
       this.closed = true;
       this.cancelTimer();
