@@ -18,7 +18,10 @@ class Socket implements SocketLike {
   onclose: ((e: { code: number }) => void) | null = null;
   onmessage: ((e: { data: unknown }) => void) | null = null;
   onerror: ((e: unknown) => void) | null = null;
-  send() {}
+  sent: Uint8Array[] = [];
+  send(bytes: Uint8Array) {
+    this.sent.push(bytes);
+  }
   close() {}
   deliver(frame: Uint8Array) {
     this.onmessage?.({ data: frame.slice().buffer });
@@ -214,15 +217,14 @@ describe('CloudSession when the role changes between guest and member', () => {
     expect(session.client.isAttached('workspace')).toBe(true);
     socket().readyState = 1;
     socket().onopen?.({});
-    const sent: Uint8Array[] = [];
-    socket().send = (bytes: Uint8Array) => void sent.push(bytes);
+    socket().sent = [];
     socket().readyState = 3;
     socket().onclose?.({ code: 1012 });
     await expect.poll(() => reloads).toBe(1);
     expect([...provider.stored.keys()]).toEqual(['page:p1']);
     expect(registry.isOpen('workspace')).toBe(false);
     // No reconnect: the old copy never goes out again.
-    expect([sockets(), session.status, sent.length]).toEqual([1, 'offline', 0]);
+    expect([sockets(), session.status, socket().sent.length]).toEqual([1, 'offline', 0]);
     session.client.reconnectNow();
     expect(sockets()).toBe(1);
   });

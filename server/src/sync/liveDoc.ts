@@ -7,7 +7,7 @@
  */
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
-import type { Storage } from '../storage/types';
+import { WorkspaceGoneError, type Storage } from '../storage/types';
 import type { SyncBus } from './bus';
 import * as decoding from 'lib0/decoding';
 import * as encoding from 'lib0/encoding';
@@ -123,12 +123,19 @@ export class LiveDoc {
       // One turn of the event loop lets frames already on the sockets join this batch: with a synchronous
       // store (SQLite), nothing is read while a write runs, so without it every update would be its own write.
       await new Promise((resolve) => setImmediate(resolve));
+      // The workspace may have been deleted meanwhile: nothing more is stored for it.
+      if (this.destroyed) return;
       const batch = this.queue.splice(0, 256);
       const merged = batch.length === 1 ? batch[0].update : Y.mergeUpdates(batch.map((entry) => entry.update));
       let seq: number;
       try {
         seq = await storage.appendUpdate(workspaceId, name, merged);
       } catch (error) {
+        // A workspace deleted while its update was being stored: its sockets are closing with 4004.
+        if (error instanceof WorkspaceGoneError) {
+          this.queue = [];
+          return;
+        }
         console.error(`[sync] could not store an update of "${name}":`, error);
         for (const origin of new Set(batch.map((entry) => entry.origin))) origin.storageFailed();
         continue;

@@ -4,7 +4,7 @@
  * test that strays there fails loudly. `failAppends` makes appends fail.
  */
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../../core/shared/access';
-import type { DocUpdateRecord, MemberRecord, NotificationRecord, Storage, UserRecord, WorkspaceRecord } from '../../storage/types';
+import { WorkspaceGoneError, type DocUpdateRecord, type MemberRecord, type NotificationRecord, type Storage, type UserRecord, type WorkspaceRecord } from '../../storage/types';
 
 const notInFake = (what: string) => () => Promise.reject(new Error(`${what} is not in the memory storage`));
 
@@ -104,6 +104,7 @@ export class MemoryStorage implements Storage {
   async appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number> {
     this.appends++;
     if (this.failAppends) throw new Error('disk full');
+    if (!this.workspaces.has(workspaceId)) throw new WorkspaceGoneError();
     const key = `${workspaceId}\n${docName}`;
     const seq = (this.seqs.get(key) ?? 0) + 1;
     this.seqs.set(key, seq);
