@@ -264,3 +264,60 @@ test('the server is killed and restarted during typing, and both people end with
   await expect.poll(async () => (await content(ann)) === (await content(bo))).toBe(true);
   for (const p of [ann, bo, cy]) await p.context().close();
 });
+
+test('a mention and a reply reach the other person’s inbox while they work, and stay there', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.notes@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Newsroom');
+  await pageWithText(ann, 'Plans', 'Draft. ');
+  const token = await ann.evaluate(async (id) => {
+    const res = await fetch(`/api/workspaces/${id}/invites`, { method: 'POST', headers: { 'content-type': 'application/json', 'x-tesk-request': '1' }, body: '{"role":"member"}' });
+    return ((await res.json()) as { token: string }).token;
+  }, workspaceId);
+  const bo = await newVisitor(browser, server.url);
+  await signUpQuietly(bo, 'Bo', 'bo.notes@example.com');
+  await openShell(bo, `/?debug#/invite/${token}`);
+  await bo.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(bo.locator('.workspace-name')).toHaveText('Newsroom', { timeout: 20_000 });
+  await bo.evaluate(() => (window.location.hash = '#/home'));
+
+  // Ann mentions Bo in the page; Bo, elsewhere in the app, sees it arrive.
+  await ann.getByRole('textbox', { name: 'Page content' }).click();
+  await ann.keyboard.press('Control+End');
+  await ann.keyboard.type('Ask @Bo');
+  await ann.getByRole('listbox', { name: 'Mention' }).getByRole('option', { name: 'Bo', exact: true }).click();
+  const boInbox = tree(bo).getByRole('button', { name: /Inbox/ });
+  await expect(boInbox.getByLabel('1 unread')).toBeVisible({ timeout: 15_000 });
+  await boInbox.click();
+  const mention = bo.getByRole('button', { name: /Ann mentioned you in “Plans”/ });
+  await expect(mention).toBeVisible();
+  await mention.click();
+  await expect(bo.getByRole('article', { name: 'Plans' })).toBeVisible();
+  await expect(bo.getByRole('textbox', { name: 'Page content' })).toContainText('@Bo');
+
+  // Bo comments on the page; Ann replies in his thread; Bo hears of the reply.
+  const comments = (p: Page) => p.getByRole('complementary', { name: 'Comments' });
+  await bo.getByRole('button', { name: 'Show comments' }).click();
+  await comments(bo).getByRole('button', { name: 'Comment on the page' }).click();
+  await comments(bo).getByRole('textbox', { name: 'Add a comment…' }).fill('Which part first?');
+  await comments(bo).getByRole('textbox', { name: 'Add a comment…' }).press('Enter');
+  await ann.getByRole('button', { name: 'Show comments' }).click();
+  const reply = comments(ann).getByRole('textbox', { name: 'Reply…' });
+  await expect(reply).toBeVisible();
+  await reply.fill('The intro');
+  await reply.press('Enter');
+  await bo.evaluate(() => (window.location.hash = '#/inbox'));
+  await expect(bo.getByRole('button', { name: /Ann replied to a comment on “Plans”/ })).toBeVisible({ timeout: 15_000 });
+  await expect(tree(bo).getByRole('button', { name: /Inbox/ }).getByLabel('1 unread')).toBeVisible();
+
+  // Both stay in Bo's inbox after a reload, the one he opened marked read; Ann got nothing for her own words.
+  await bo.reload();
+  await bo.waitForFunction(() => '__app' in window);
+  await expect(bo.getByRole('button', { name: /Ann replied to a comment on “Plans”/ })).toBeVisible();
+  await expect(bo.locator('.inbox-item.unread')).toHaveCount(1);
+  await expect(bo.locator('.inbox-item')).toHaveCount(2);
+  await ann.evaluate(() => (window.location.hash = '#/inbox'));
+  await expect(ann.getByText("You're all caught up. Reminders, mentions, replies and pages shared with you show up here.")).toBeVisible();
+  await ann.context().close();
+  await bo.context().close();
+});
