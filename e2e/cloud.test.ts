@@ -321,3 +321,48 @@ test('a mention and a reply reach the other person’s inbox while they work, an
   await ann.context().close();
   await bo.context().close();
 });
+
+test('a reminder in a shared workspace fires on each person’s device, once however many windows are open', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.remind@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Clinic');
+  const token = await ann.evaluate(async (id) => {
+    const res = await fetch(`/api/workspaces/${id}/invites`, { method: 'POST', headers: { 'content-type': 'application/json', 'x-tesk-request': '1' }, body: '{"role":"member"}' });
+    return ((await res.json()) as { token: string }).token;
+  }, workspaceId);
+  const bo = await newVisitor(browser, server.url);
+  await signUpQuietly(bo, 'Bo', 'bo.remind@example.com');
+  await openShell(bo, `/?debug#/invite/${token}`);
+  await bo.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(bo.locator('.workspace-name')).toHaveText('Clinic', { timeout: 20_000 });
+
+  // Ann sets a reminder that is already due; it syncs to Bo with the page.
+  await ann.evaluate(async () => {
+    const app = window.__app!;
+    const id = app.createPage(null, 'Dentist');
+    app.store.syncReminders(id, [{ id: 'mention-dentist', at: Date.now() - 60_000, label: 'Remind: Today' }]);
+    await app.registry.flushAll();
+  });
+  await expect(tree(bo).getByRole('treeitem', { name: 'Dentist' })).toBeVisible();
+  // Ann has a second window of the workspace; both start again, and each checks as it starts.
+  const annToo = await ann.context().newPage();
+  await openShell(annToo);
+  await Promise.all([ann.reload(), annToo.reload(), bo.reload()]);
+  const items = (p: Page) => p.evaluate((ws) => [window.__app!.deviceInbox.items(ws).length, window.__app!.store.inboxItems().length], workspaceId);
+  for (const p of [ann, annToo, bo]) {
+    await p.waitForFunction(() => '__app' in window);
+    await expect.poll(() => items(p), { timeout: 20_000 }).toEqual([1, 0]);
+  }
+  await expect(bo.getByRole('status').filter({ hasText: '⏰ Today · Dentist' })).toBeVisible();
+
+  // Fired on this device for good: starting again fires nothing more. Both of Ann's windows list the one item.
+  await Promise.all([ann.reload(), annToo.reload()]);
+  for (const p of [ann, annToo]) {
+    await p.waitForFunction(() => '__app' in window);
+    await tree(p).getByRole('button', { name: /^Inbox/ }).click();
+    await expect(p.locator('.inbox-item')).toHaveCount(1);
+    await expect(p.locator('.inbox-item')).toContainText('Reminder: Today');
+    expect(await items(p)).toEqual([1, 0]);
+  }
+  for (const p of [ann, bo]) await p.context().close();
+});
