@@ -18,6 +18,10 @@ export class MemoryStorage implements Storage {
   /** Notifications the hub made, oldest first. */
   readonly notes: NotificationRecord[] = [];
   failAppends = false;
+  /** While set, appends wait for it before they store anything (a slow disk). */
+  appendGate: Promise<void> | null = null;
+  /** Appends that got through the gate. */
+  gatedAppends = 0;
   /** Appends seen, for tests that count writes. */
   appends = 0;
 
@@ -104,6 +108,10 @@ export class MemoryStorage implements Storage {
   async appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number> {
     this.appends++;
     if (this.failAppends) throw new Error('disk full');
+    if (this.appendGate) {
+      await this.appendGate;
+      this.gatedAppends++;
+    }
     if (!this.workspaces.has(workspaceId)) throw new WorkspaceGoneError();
     const key = `${workspaceId}\n${docName}`;
     const seq = (this.seqs.get(key) ?? 0) + 1;
