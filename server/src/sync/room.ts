@@ -27,6 +27,8 @@ export interface RoomOptions {
 }
 
 const WORKSPACE_DOC = 'workspace';
+/** The most of a page title a notification's text repeats. */
+const TITLE_IN_TEXT = 80;
 
 /** What the room needs of a socket's connection. */
 export interface Connection {
@@ -114,7 +116,9 @@ export class Room {
   private async deliver(pageId: string, author: UserRecord, notices: readonly Notice[]): Promise<void> {
     const { storage, onNotified } = this.options;
     const record = readPage(pageId, this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages').get(pageId));
-    const title = record?.title || 'Untitled';
+    const full = record?.title || 'Untitled';
+    // An inbox line, not the page: a very long title is cut.
+    const title = full.length > TITLE_IN_TEXT ? `${full.slice(0, TITLE_IN_TEXT - 1)}…` : full;
     for (const notice of notices) {
       if (notice.userId === author.id || this.deleted) continue;
       const role = await storage.memberRole(this.workspaceId, notice.userId);
