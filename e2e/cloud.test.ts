@@ -366,3 +366,48 @@ test('a reminder in a shared workspace fires on each person’s device, once how
   }
   for (const p of [ann, bo]) await p.context().close();
 });
+
+test('a guest made a member starts again on the whole workspace, and the owner’s pages stay as they were', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.promote@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Atelier');
+  const shared = await pageWithText(ann, 'Brief', 'For Gus.');
+  await pageWithText(ann, 'Budget', 'Members only.');
+  const token = await ann.evaluate(
+    async ({ id, pageId }) => {
+      const res = await fetch(`/api/workspaces/${id}/invites`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json', 'x-tesk-request': '1' },
+        body: JSON.stringify({ role: 'guest', pageId, level: 'edit' }),
+      });
+      return ((await res.json()) as { token: string }).token;
+    },
+    { id: workspaceId, pageId: shared },
+  );
+  const gus = await newVisitor(browser, server.url);
+  await signUpQuietly(gus, 'Gus', 'gus.promote@example.com');
+  await openShell(gus, `/?debug#/invite/${token}`);
+  await gus.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(tree(gus).getByRole('heading', { name: 'Shared with you' })).toBeVisible({ timeout: 20_000 });
+  await expect(tree(gus).getByRole('treeitem', { name: 'Brief' })).toBeVisible();
+  await expect(tree(gus).getByRole('treeitem', { name: 'Budget' })).toHaveCount(0);
+
+  // Ann makes Gus a member from Settings › Members.
+  await ann.getByRole('button', { name: 'Settings' }).first().click();
+  await ann.getByRole('button', { name: 'Members' }).click();
+  const restarted = gus.waitForEvent('load');
+  await ann.getByRole('combobox', { name: 'Role of Gus' }).selectOption({ label: 'Member' });
+  await restarted;
+  await gus.waitForFunction(() => '__app' in window);
+  await expect(tree(gus).getByRole('heading', { name: 'Workspace' })).toBeVisible({ timeout: 20_000 });
+  await expect(tree(gus).getByRole('treeitem', { name: 'Budget' })).toBeVisible();
+  await ann.keyboard.press('Escape');
+
+  // Gus edits as a member; Ann's tree keeps its two pages, with their titles, and gets his change.
+  await gus.evaluate((id) => window.__app!.store.updatePage(id, { title: 'Brief v2' }), shared);
+  await expect(tree(ann).getByRole('treeitem', { name: 'Brief v2' })).toBeVisible();
+  await ann.reload();
+  await ann.waitForFunction(() => '__app' in window);
+  await expect.poll(() => ann.evaluate(() => window.__app!.store.allPages().map((p) => p.title).sort())).toEqual(['Brief v2', 'Budget']);
+  for (const p of [ann, gus]) await p.context().close();
+});
