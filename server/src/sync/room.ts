@@ -4,7 +4,6 @@
  * tree of the workspace document, which stays loaded while anyone is
  * connected). Documents nobody follows are unloaded after a grace period.
  */
-import { createHash } from 'node:crypto';
 import * as Y from 'yjs';
 import { readPage } from '../../../core/workspace/page';
 import { ancestorChain, atLeast, effectiveLevel, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
@@ -13,7 +12,8 @@ import type { SyncBus } from './bus';
 import { docKind, docLevel } from './docAccess';
 import { GuestView } from './guestView';
 import { LiveDoc } from './liveDoc';
-import { watchPageNotices, type Notice, type NoticeKind } from './pageNotices';
+import { authorOf, deliverNotices } from './noticeDelivery';
+import { watchPageNotices } from './pageNotices';
 
 export interface RoomOptions {
   readonly storage: Storage;
@@ -27,8 +27,6 @@ export interface RoomOptions {
 }
 
 const WORKSPACE_DOC = 'workspace';
-/** The most of a page title a notification's text repeats. */
-const TITLE_IN_TEXT = 80;
 
 /** What the room needs of a socket's connection. */
 export interface Connection {
@@ -93,7 +91,15 @@ export class Room {
         const pageId = kind.pageId;
         watchPageNotices(live.doc, (origin) => authorOf(origin) !== null, (notices, origin) => {
           const author = authorOf(origin);
-          if (author) void this.deliver(pageId, author, notices).catch((error) => console.warn('[sync] could not store a notification:', error));
+          if (!author || this.deleted) return;
+          const title = readPage(pageId, this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages').get(pageId))?.title ?? '';
+          const context = {
+            storage: this.options.storage,
+            workspaceId: this.workspaceId,
+            levelOf: (userId: string, role: WorkspaceRole) => docLevel(name, { role, userId, entriesOn: this.entriesOn, parentOf: this.parentOf }),
+            notified: this.options.onNotified,
+          };
+          void deliverNotices(context, { pageId, title, author }, notices).catch((error) => console.warn('[sync] could not store a notification:', error));
         });
       }
       if (name === WORKSPACE_DOC) {
@@ -107,36 +113,6 @@ export class Room {
       this.docs.set(name, live);
     }
     return live;
-  }
-
-  /**
-   * Stores a notification for each person a page change concerns who may see
-   * the page, once per mention or comment message, and tells them.
-   */
-  private async deliver(pageId: string, author: UserRecord, notices: readonly Notice[]): Promise<void> {
-    const { storage, onNotified } = this.options;
-    const record = readPage(pageId, this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages').get(pageId));
-    const full = record?.title || 'Untitled';
-    // An inbox line, not the page: a very long title is cut.
-    const title = full.length > TITLE_IN_TEXT ? `${full.slice(0, TITLE_IN_TEXT - 1)}…` : full;
-    for (const notice of notices) {
-      if (notice.userId === author.id || this.deleted) continue;
-      const role = await storage.memberRole(this.workspaceId, notice.userId);
-      if (!role) continue;
-      const level = docLevel(`page:${pageId}`, { role, userId: notice.userId, entriesOn: this.entriesOn, parentOf: this.parentOf });
-      if (!atLeast(level, 'view')) continue;
-      const added = await storage.addNotification({
-        id: noticeId(this.workspaceId, pageId, notice),
-        workspaceId: this.workspaceId,
-        userId: notice.userId,
-        kind: notice.kind,
-        text: noticeText(notice.kind, author.name, title),
-        pageId,
-        createdAt: Date.now(),
-        read: false,
-      });
-      if (added) onNotified(notice.userId);
-    }
   }
 
   /** The level of `connection`'s user on the document `name`. */
@@ -285,26 +261,3 @@ export class Room {
   }
 }
 
-/** The author of a change: the user of the socket it came from, or null for loads and relays. */
-function authorOf(origin: unknown): UserRecord | null {
-  if (typeof origin !== 'object' || origin === null || !('user' in origin)) return null;
-  const user = (origin as { user: unknown }).user as UserRecord | null;
-  return user && typeof user.id === 'string' ? user : null;
-}
-
-/** The same mention or message never notifies the same person twice: its notification's id follows from them. */
-function noticeId(workspaceId: string, pageId: string, notice: Notice): string {
-  const source = notice.kind === 'mention' ? 'mention' : 'comment';
-  return createHash('sha256').update(JSON.stringify([workspaceId, pageId, source, notice.key, notice.userId])).digest('base64url').slice(0, 24);
-}
-
-function noticeText(kind: NoticeKind, author: string, title: string): string {
-  switch (kind) {
-    case 'mention':
-      return `${author} mentioned you in “${title}”`;
-    case 'comment_mention':
-      return `${author} mentioned you in a comment on “${title}”`;
-    case 'comment_reply':
-      return `${author} replied to a comment on “${title}”`;
-  }
-}
