@@ -5,11 +5,14 @@
  */
 import { createHash } from 'node:crypto';
 import { atLeast, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
+import { FailureLimiter } from '../auth/rateLimit';
 import type { Storage, UserRecord } from '../storage/types';
 import type { Notice, NoticeKind } from './pageNotices';
 
 /** The most of a page title a notification's text repeats. */
 const TITLE_IN_TEXT = 80;
+/** Notifications one person's changes may send another in an hour: a lively thread stays well under it, a script that mentions someone in a loop does not. */
+export const NOTICES_PER_PAIR_PER_HOUR = 60;
 
 export interface DeliveryContext {
   readonly storage: Storage;
@@ -18,7 +21,12 @@ export interface DeliveryContext {
   readonly levelOf: (userId: string, role: WorkspaceRole) => AccessLevel;
   /** Tells the user's sockets (here and in other processes) that they have a new notification. */
   readonly notified: (userId: string) => void;
+  /** Counts notifications per author and recipient; see `noticeLimiter`. */
+  readonly limiter: FailureLimiter;
 }
+
+/** The limiter a server process keeps for notifications, keyed by author and recipient. */
+export const noticeLimiter = (now?: () => number) => new FailureLimiter(NOTICES_PER_PAIR_PER_HOUR, 60 * 60_000, now);
 
 export interface ChangedPage {
   readonly pageId: string;
@@ -60,6 +68,8 @@ export async function deliverNotices(context: DeliveryContext, page: ChangedPage
     if (notice.userId === page.author.id) continue;
     const role = await storage.memberRole(workspaceId, notice.userId);
     if (!role || !atLeast(context.levelOf(notice.userId, role), 'view')) continue;
+    const pair = `${page.author.id}>${notice.userId}`;
+    if (context.limiter.blocked(pair)) continue;
     const added = await storage.addNotification({
       id: noticeId(workspaceId, page.pageId, notice),
       workspaceId,
@@ -70,6 +80,8 @@ export async function deliverNotices(context: DeliveryContext, page: ChangedPage
       createdAt: Date.now(),
       read: false,
     });
-    if (added) context.notified(notice.userId);
+    if (!added) continue;
+    context.limiter.fail(pair);
+    context.notified(notice.userId);
   }
 }

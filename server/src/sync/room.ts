@@ -12,7 +12,7 @@ import type { SyncBus } from './bus';
 import { docKind, docLevel } from './docAccess';
 import { GuestView } from './guestView';
 import { LiveDoc } from './liveDoc';
-import { authorOf, deliverNotices } from './noticeDelivery';
+import { authorOf, deliverNotices, noticeLimiter } from './noticeDelivery';
 import { watchPageNotices } from './pageNotices';
 
 export interface RoomOptions {
@@ -46,6 +46,8 @@ export class Room {
   private entriesByPage = new Map<string, AccessEntry[]>();
   private prepared: Promise<void> | null = null;
   private recheckTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Notifications sent per author and recipient, so one member cannot flood another's inbox. */
+  private readonly noticeLimiter = noticeLimiter();
   /** Set once the workspace is deleted: nothing is stored or compacted any more. */
   deleted = false;
 
@@ -98,6 +100,7 @@ export class Room {
             workspaceId: this.workspaceId,
             levelOf: (userId: string, role: WorkspaceRole) => docLevel(name, { role, userId, entriesOn: this.entriesOn, parentOf: this.parentOf }),
             notified: this.options.onNotified,
+            limiter: this.noticeLimiter,
           };
           void deliverNotices(context, { pageId, title, author }, notices).catch((error) => console.warn('[sync] could not store a notification:', error));
         });
