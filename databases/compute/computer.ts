@@ -11,7 +11,8 @@ import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
 import { typedValue, type ValueSource } from '../values/typedValue';
 import { aggregateValue } from './aggregate';
-import { Deps, isStillValid } from './deps';
+import { Column, Table } from './cells';
+import { MissingDatabase, ReadCollector, stillValid, type Read } from './reads';
 import type { DatabaseReader } from './reader';
 
 export const CYCLE_MESSAGE = 'This formula depends on itself';
@@ -42,40 +43,54 @@ const CHEAP = new Set<Property['type']>([
   'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
 ]);
 
+const isPathError = (error: FormulaError) => error instanceof PathError;
+
+/** How a rollup column reads: resolved once per column, the same for every row. */
+interface RollupPlan {
+  readonly relation: Property | null;
+  readonly target: Property | null;
+  /** What resolving it read beyond the row's own database: the target database, or its missing id. */
+  readonly read: Read | null;
+}
+
 /**
- * A computed cell with what it read, so a later version can tell whether it
- * still holds. While it is being computed it is also the frame that collects
- * what it reads, and `computing` marks it (a second visit is a cycle).
+ * The cell being computed: what its formula reads through, and what collects
+ * the reads. One frame per level of nesting, reused cell after cell.
  */
-class Entry implements EvalEnv {
-  value: TypedValue = null;
+class Frame implements EvalEnv {
+  row!: Row;
+  table!: Table;
+  column!: Column;
+  slot = 0;
+  /** An error the cell must show once it ends (a cycle found through it). */
   error: FormulaError | null = null;
-  /** null when the cell read nothing beyond its own row and database. */
-  deps: Deps | null = null;
-  computing = true;
+  readonly reads = new ReadCollector();
 
-  constructor(
-    readonly row: Row,
-    readonly property: Property,
-    readonly database: Database | null,
-    private readonly computer: FormulaComputer | null,
-  ) {}
+  constructor(private readonly computer: FormulaComputer) {}
 
-  // The cell is also what its formula reads through, so no object is made per evaluation.
+  begin(row: Row, table: Table, column: Column, slot: number): void {
+    this.row = row;
+    this.table = table;
+    this.column = column;
+    this.slot = slot;
+    this.error = null;
+    this.reads.reset();
+  }
+
   get rowId(): string {
     return this.row.id;
   }
 
   get now(): number {
-    return this.computer?.now ?? 0;
+    return this.computer.now;
   }
 
   prop(rowId: string, name: string): TypedValue | undefined {
-    return this.computer?.byName(rowId, name);
+    return this.computer.byName(rowId, name);
   }
 
   readNow(): void {
-    (this.deps ??= new Deps()).clock = true;
+    this.reads.readClock();
   }
 }
 
@@ -83,7 +98,8 @@ class Entry implements EvalEnv {
  * Computes the typed value of any property of any row, for one workspace version:
  * stored values become typed values, formulas are evaluated, relations followed
  * and rollups aggregated. Every result and error is kept for the computer's life,
- * so each cell is computed at most once however often views ask.
+ * so each cell is computed at most once however often views ask. Cells are kept
+ * compact, per database and property (see cells.ts), not as an object each.
  *
  * A computer may be made from the previous version's: a formula or rollup cell
  * whose row, database and every row it read are unchanged (the same immutable
@@ -92,20 +108,21 @@ class Entry implements EvalEnv {
  */
 export class FormulaComputer implements RowComputer {
   readonly now: number;
-  // Property id, then the row record: within one version each row is one object,
-  // and identity lookups are cheaper than hashing ids.
-  private readonly stored = new Map<string, Map<Row, TypedValue>>();
-  private readonly computed = new Map<string, Map<Row, Entry>>();
+  private readonly tables = new Map<string, Table>();
+  private readonly frames: Frame[] = [];
   private depth = 0;
-  private frame: Entry | null = null;
+  private frame: Frame | null = null;
   private readonly compiled = new Map<Database, Map<Property, CompiledFormula>>();
-  private readonly propsByName = new WeakMap<Database, Map<string, Property | null>>();
   private previous: FormulaComputer | null;
   private readonly tracked: ValueSource;
   private readonly cachedReader: DatabaseReader;
   // One version never changes, so each row and database is looked up once.
   private readonly rowCache = new Map<string, Row | null>();
   private readonly databaseCache = new Map<string, Database | null>();
+  // The row asked about last and its place: views and formulas ask for several cells of one row in turn.
+  private lastRow: Row | null = null;
+  private lastTable: Table | null = null;
+  private lastSlot = 0;
 
   constructor(
     readonly source: DatabaseReader,
@@ -113,7 +130,10 @@ export class FormulaComputer implements RowComputer {
   ) {
     this.now = source.now();
     // Only one version back is kept, so old computers can be collected.
-    if (previous) previous.previous = null;
+    if (previous) {
+      previous.previous = null;
+      for (const table of previous.tables.values()) table.detach();
+    }
     this.previous = previous;
     this.cachedReader = {
       row: (id: string) => this.lookUpRow(id),
@@ -130,30 +150,47 @@ export class FormulaComputer implements RowComputer {
   /** The typed value of a cell; null when it has an error. */
   value(row: Row, property: Property): TypedValue {
     if (!isComputed(property.type)) return this.storedValue(row, property);
-    const entry = this.entry(row, property);
-    this.noteRead(entry);
-    return entry.value;
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
+    this.ensure(table, column, row, slot);
+    if (this.frame) this.noteRead(table, column, row, slot);
+    return column.value(slot);
   }
 
   /** The error of a cell (computing it when needed), or null. */
   error(row: Row, property: Property): FormulaError | null {
     if (!isComputed(property.type)) return null;
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
     try {
-      return this.entry(row, property).error;
+      this.ensure(table, column, row, slot);
     } catch (e) {
       if (e instanceof FormulaError) return e;
       throw e;
     }
+    return column.error(slot);
   }
 
   /** A property of a row by name (exact, else ignoring case); undefined when either is missing. */
   byName(rowId: string, name: string): TypedValue | undefined {
-    const own = this.frame?.row;
-    const row = own && own.id === rowId ? own : this.readRow(rowId);
-    if (!row) return undefined;
-    const database = own && own === row ? this.frame!.database : this.readDatabase(row.databaseId);
-    if (!database) return undefined;
-    const property = this.propertyNamed(database, name);
+    const frame = this.frame;
+    const own = frame?.row;
+    let table: Table;
+    let row: Row | null;
+    if (own && own.id === rowId) {
+      row = own;
+      table = frame.table;
+    } else {
+      row = this.readRow(rowId);
+      if (!row) return undefined;
+      // Read through readDatabase so the cell being computed notes it.
+      this.readDatabase(row.databaseId);
+      table = this.tableOf(row.databaseId);
+    }
+    if (!table.database) return undefined;
+    const property = table.named(name, findByName);
     return property ? this.value(row, property) : undefined;
   }
 
@@ -169,15 +206,17 @@ export class FormulaComputer implements RowComputer {
 
   /** A rollup cell: the related rows' values of the target property, shown or aggregated. */
   rollup(row: Row, property: Property): TypedValue {
-    const config = property.rollup;
-    const database = this.readDatabase(row.databaseId);
-    const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
-    if (!config || !relation || relation.type !== 'relation') {
-      throw new FormulaError('Choose a relation for this rollup', NOWHERE);
-    }
-    const targetDb = this.readDatabase(relation.relation?.databaseId ?? '');
-    const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId);
+    return this.rollupIn(this.locate(row).column(property), row, property);
+  }
+
+  private rollupIn(column: Column, row: Row, property: Property): TypedValue {
+    const plan = (column.plan ??= this.planRollup(row, property)) as RollupPlan;
+    const frame = this.frame;
+    if (frame && plan.read !== null) frame.reads.add(plan.read);
+    const { relation, target } = plan;
+    if (!relation) throw new FormulaError('Choose a relation for this rollup', NOWHERE);
     if (!target) throw new FormulaError('Choose a property to roll up', NOWHERE);
+    const fn = property.rollup!.fn;
     const values: TypedValue[] = [];
     const ids = row.values[relation.id];
     if (Array.isArray(ids)) {
@@ -190,13 +229,13 @@ export class FormulaComputer implements RowComputer {
         values.push(cheap ? typedValue(linked, target, this.source) : this.value(linked, target));
       }
     }
-    if (config.fn === 'show_original' || config.fn === 'show_unique') {
+    if (fn === 'show_original' || fn === 'show_unique') {
       const flat: TypedValue[] = [];
       for (const v of values) {
         if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) flat.push(el);
         else if (v !== null) flat.push(v);
       }
-      if (config.fn === 'show_original') return flat;
+      if (fn === 'show_original') return flat;
       const seen = new Set<string>();
       return flat.filter((v) => {
         const text = valueText(v);
@@ -205,7 +244,7 @@ export class FormulaComputer implements RowComputer {
         return true;
       });
     }
-    return aggregateValue(config.fn, values);
+    return aggregateValue(fn, values);
   }
 
   /** The compiled formula of a formula property, shared by every row of its database. */
@@ -225,8 +264,32 @@ export class FormulaComputer implements RowComputer {
 
   // ---- internals ----
 
+  /** The table of a row's database, with the row's slot in lastSlot. */
+  private locate(row: Row): Table {
+    if (row === this.lastRow) return this.lastTable!;
+    let table = this.lastTable;
+    if (table === null || table.id !== row.databaseId) table = this.tableOf(row.databaseId);
+    this.lastRow = row;
+    this.lastTable = table;
+    this.lastSlot = table.slotOf(row);
+    return table;
+  }
+
+  private tableOf(databaseId: string): Table {
+    let table = this.tables.get(databaseId);
+    if (!table) {
+      const database = this.lookUpDatabase(databaseId);
+      // Cells carry over only from a table of the very same database record.
+      const old = this.previous?.tables.get(databaseId);
+      table = new Table(databaseId, database, old && old.database === database ? old : null);
+      this.tables.set(databaseId, table);
+    }
+    return table;
+  }
+
   private storedValue(row: Row, property: Property): TypedValue {
-    if (this.frame && row !== this.frame.row) this.dependOn(row);
+    const frame = this.frame;
+    if (frame && row !== frame.row) frame.reads.add(row);
     // Reading these off the row is cheaper than looking them up in a cache.
     if (CHEAP.has(property.type)) return typedValue(row, property, this.source);
     if (ROW_ONLY.has(property.type)) {
@@ -244,19 +307,14 @@ export class FormulaComputer implements RowComputer {
     }
     // Relations and people read other records: cached for this version only,
     // and inside a formula the rows a relation names are its dependencies.
-    if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
+    if (property.type === 'relation' && frame) return typedValue(row, property, this.tracked);
     // People's names live outside the workspace records, so a cell reading them is never carried over.
-    if (this.frame) (this.frame.deps ??= new Deps()).clock = true;
-    let column = this.stored.get(property.id);
-    if (!column) {
-      column = new Map();
-      this.stored.set(property.id, column);
-    }
-    const cached = column.get(row);
-    if (cached !== undefined || column.has(row)) return cached as TypedValue;
-    const v = typedValue(row, property, this.cachedReader);
-    column.set(row, v);
-    return v;
+    if (frame) frame.reads.readClock();
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
+    if (!column.isSet(slot)) column.setValue(slot, typedValue(row, property, this.cachedReader), null);
+    return column.value(slot);
   }
 
   private lookUpRow(id: string): Row | null {
@@ -280,142 +338,113 @@ export class FormulaComputer implements RowComputer {
   private readRow(id: string): Row | null {
     const row = this.lookUpRow(id);
     const frame = this.frame;
-    if (frame && row !== frame.row) {
-      const deps = (frame.deps ??= new Deps());
-      if (row) deps.row(row);
-      else deps.missingRow(id);
-    }
+    if (frame && row !== frame.row) frame.reads.add(row ?? id);
     return row;
   }
 
   private readDatabase(id: string): Database | null {
     const database = this.lookUpDatabase(id);
     const frame = this.frame;
-    if (frame && database !== frame.database) {
-      const deps = (frame.deps ??= new Deps());
-      if (database) deps.database(database);
-      else deps.missingDatabase(id);
-    }
+    if (frame && database !== frame.table.database) frame.reads.add(database ?? new MissingDatabase(id));
     return database;
   }
 
-  private dependOn(row: Row): void {
-    const frame = this.frame;
-    if (frame && row !== frame.row) (frame.deps ??= new Deps()).row(row);
-  }
-
   /** Adds what a cell read to the cell being computed around it. */
-  private noteRead(entry: Entry): void {
-    const frame = this.frame;
-    if (!frame) return;
-    if (entry.row !== frame.row) this.dependOn(entry.row);
-    if (entry.database !== frame.database && entry.database) {
-      (frame.deps ??= new Deps()).database(entry.database);
-    }
-    if (entry.deps) (frame.deps ??= new Deps()).add(entry.deps, frame.row);
+  private noteRead(table: Table, column: Column, row: Row, slot: number): void {
+    const frame = this.frame!;
+    if (row !== frame.row) frame.reads.add(row);
+    if (table.database !== frame.table.database && table.database) frame.reads.add(table.database);
+    frame.reads.addAll(column.readsAt(slot));
   }
 
-  private propertyNamed(database: Database, name: string): Property | null {
-    let names = this.propsByName.get(database);
-    if (!names) {
-      names = new Map();
-      this.propsByName.set(database, names);
-    }
-    let property = names.get(name);
-    if (property === undefined) {
-      property = findByName(database.properties, name) ?? null;
-      names.set(name, property);
-    }
-    return property;
+  private planRollup(row: Row, property: Property): RollupPlan {
+    const config = property.rollup;
+    const database = this.lookUpDatabase(row.databaseId);
+    const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
+    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null };
+    const targetId = relation.relation?.databaseId ?? '';
+    const targetDb = this.lookUpDatabase(targetId);
+    const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId) ?? null;
+    const read = targetDb === database ? null : (targetDb ?? new MissingDatabase(targetId));
+    return { relation, target, read };
   }
 
-  private column(property: Property): Map<Row, Entry> {
-    let column = this.computed.get(property.id);
-    if (!column) {
-      column = new Map();
-      this.computed.set(property.id, column);
+  /** Makes sure a cell is set: taken over from the last version or computed. */
+  private ensure(table: Table, column: Column, row: Row, slot: number): void {
+    if (column.isSet(slot)) {
+      if (column.isComputing(slot)) throw this.pathFailure(column, slot, CYCLE_MESSAGE);
+      return;
     }
-    return column;
-  }
-
-  private entry(row: Row, property: Property): Entry {
-    const column = this.column(property);
-    const cached = column.get(row);
-    if (cached?.computing) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
-    if (cached) return cached;
-    const carried = this.carriedOver(row, property);
-    if (carried) {
-      column.set(row, carried);
-      return carried;
+    const old = column.previous;
+    if (old) {
+      const from = table.previous!.knownSlot(row);
+      if (from !== undefined && old.carries(from, isPathError) && stillValid(old.readsAt(from), this.cachedReader)) {
+        column.copyFrom(slot, old, from);
+        return;
+      }
     }
-    if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, row, property, CHAIN_MESSAGE);
-    return this.computeEntry(column, row, property);
+    if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, slot, CHAIN_MESSAGE);
+    this.compute(table, column, row, slot);
   }
 
   /** Records a path error for the cell and hands it back to be raised. */
-  private pathFailure(column: Map<Row, Entry>, row: Row, property: Property, message: string): PathError {
+  private pathFailure(column: Column, slot: number, message: string): PathError {
     const error = new PathError(message, NOWHERE);
-    const current = column.get(row);
-    if (current?.computing) {
+    if (column.isComputing(slot)) {
       // The cell found on the path keeps the error once its own computation ends.
-      current.error ??= error;
+      for (let i = this.depth - 1; i >= 0; i--) {
+        const frame = this.frames[i];
+        if (frame.column === column && frame.slot === slot) {
+          frame.error ??= error;
+          break;
+        }
+      }
     } else {
-      const failed = new Entry(row, property, null, null);
-      failed.error = error;
-      failed.computing = false;
-      column.set(row, failed);
+      column.setError(slot, error, null);
     }
     return error;
   }
 
-  private computeEntry(column: Map<Row, Entry>, row: Row, property: Property): Entry {
+  private compute(table: Table, column: Column, row: Row, slot: number): void {
     const outer = this.frame;
-    const entry = new Entry(row, property, this.lookUpDatabase(row.databaseId), this);
-    column.set(row, entry);
-    this.frame = entry;
+    const frame = (this.frames[this.depth] ??= new Frame(this));
+    frame.begin(row, table, column, slot);
+    column.startComputing(slot);
+    this.frame = frame;
     this.depth++;
     let value: TypedValue = null;
     let rethrow = false;
     try {
-      value = this.compute(entry);
+      value = this.evaluate(frame);
     } catch (thrown) {
       // A stack overflow deep in a chain is the same failure as a chain too long.
       const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
       const failure = overflow ? new PathError(CHAIN_MESSAGE, NOWHERE) : thrown;
       if (!(failure instanceof FormulaError)) {
-        column.delete(row);
+        column.forget(slot);
         throw failure;
       }
-      entry.error ??= failure;
+      frame.error ??= failure;
       rethrow = failure instanceof PathError && this.depth > 1;
     } finally {
       this.frame = outer;
       this.depth--;
-      entry.computing = false;
     }
-    if (entry.error === null) entry.value = value;
-    if (rethrow) throw entry.error;
-    return entry;
+    const reads = frame.reads.finish();
+    const error = frame.error;
+    if (error) column.setError(slot, error, reads);
+    else column.setValue(slot, value, reads);
+    if (rethrow) throw error;
   }
 
-  /** The previous version's cell, when nothing it read has changed. */
-  private carriedOver(row: Row, property: Property): Entry | null {
-    const previous = this.previous;
-    if (!previous) return null;
-    const old = previous.computed.get(property.id)?.get(row);
-    if (!old || old.computing || old.row !== row || old.property !== property) return null;
-    if (old.error instanceof PathError) return null;
-    if (this.lookUpDatabase(row.databaseId) !== old.database) return null;
-    return old.deps === null || isStillValid(old.deps, this.cachedReader) ? old : null;
-  }
-
-  private compute(entry: Entry): TypedValue {
-    const { row, property, database } = entry;
-    if (property.type === 'rollup') return this.rollup(row, property);
-    if (!database) return null;
-    const compiled = this.formulaOf(database, property);
+  private evaluate(frame: Frame): TypedValue {
+    const { row, table, column } = frame;
+    const property = column.property;
+    if (property.type === 'rollup') return this.rollupIn(column, row, property);
+    if (!table.database) return null;
+    const compiled = (column.compiled ??= this.formulaOf(table.database, property));
     if (compiled.errors.length > 0 || !compiled.ast) throw compiled.errors[0];
-    return evaluate(compiled.ast, entry);
+    return evaluate(compiled.ast, frame);
   }
 }
 
