@@ -27,6 +27,8 @@ export class Column {
   compiled: CompiledFormula | null = null;
   /** How a rollup column reads its relation, once resolved. */
   plan: unknown = null;
+  /** Values shared by every cell that holds the same stored value, by its text. */
+  shared: Map<string, TypedValue> | null = null;
   private state = new Uint8Array(8);
   private numbers: Float64Array | null = null;
   private values: (TypedValue | FormulaError)[] | null = null;

@@ -9,7 +9,7 @@ import { propertyInfos } from '../formula/infos';
 import { valueText } from '../values/compare';
 import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
-import { typedValue, type ValueSource } from '../values/typedValue';
+import { storedDateTyped, typedValue, type ValueSource } from '../values/typedValue';
 import { aggregateValue } from './aggregate';
 import { Column, Table } from './cells';
 import { MissingDatabase, ReadCollector, stillValid, type Read } from './reads';
@@ -37,13 +37,28 @@ const isComputed = (type: Property['type']) => type === 'formula' || type === 'r
 
 // Values that depend on nothing but the row and the property record.
 const ROW_ONLY = new Set<Property['type']>(['select', 'status', 'multi_select', 'date', 'files']);
-const ROW_VALUES = new WeakMap<Property, WeakMap<Row, TypedValue>>();
 
 const CHEAP = new Set<Property['type']>([
   'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
 ]);
 
 const isPathError = (error: FormulaError) => error instanceof PathError;
+
+/** A stored date's typed value: rows holding the same stored date share one (it is immutable). */
+function sharedDate(column: Column, raw: unknown): TypedValue {
+  if (typeof raw !== 'object' || raw === null) return null;
+  const { start, end } = raw as { start?: unknown; end?: unknown };
+  // Anything but a string start reads as no date, and an end that is not a string as no end.
+  if (typeof start !== 'string') return null;
+  const key = typeof end === 'string' ? `${start}/${end}` : start;
+  const shared = (column.shared ??= new Map());
+  let value = shared.get(key);
+  if (value === undefined) {
+    value = storedDateTyped(raw);
+    shared.set(key, value);
+  }
+  return value;
+}
 
 /** How a rollup column reads: resolved once per column, the same for every row. */
 interface RollupPlan {
@@ -292,28 +307,20 @@ export class FormulaComputer implements RowComputer {
     if (frame && row !== frame.row) frame.reads.add(row);
     // Reading these off the row is cheaper than looking them up in a cache.
     if (CHEAP.has(property.type)) return typedValue(row, property, this.source);
-    if (ROW_ONLY.has(property.type)) {
-      // A pure function of two immutable records: shared by every version.
-      let byRow = ROW_VALUES.get(property);
-      if (!byRow) {
-        byRow = new WeakMap();
-        ROW_VALUES.set(property, byRow);
-      }
-      const known = byRow.get(row);
-      if (known !== undefined || byRow.has(row)) return known as TypedValue;
-      const v = typedValue(row, property, this.source);
-      byRow.set(row, v);
-      return v;
-    }
-    // Relations and people read other records: cached for this version only,
-    // and inside a formula the rows a relation names are its dependencies.
+    // Relations and people read other records: inside a formula the rows a relation names are its dependencies.
     if (property.type === 'relation' && frame) return typedValue(row, property, this.tracked);
+    const rowOnly = ROW_ONLY.has(property.type);
     // People's names live outside the workspace records, so a cell reading them is never carried over.
-    if (frame) frame.reads.readClock();
+    if (!rowOnly && frame) frame.reads.readClock();
     const table = this.locate(row);
     const slot = this.lastSlot;
     const column = table.column(property);
-    if (!column.isSet(slot)) column.setValue(slot, typedValue(row, property, this.cachedReader), null);
+    if (column.isSet(slot)) return column.value(slot);
+    // Row-only values are a pure function of two immutable records: the last version's is taken over.
+    const old = rowOnly ? column.previous : null;
+    const from = old ? table.previous!.knownSlot(row) : undefined;
+    if (from !== undefined && old!.isSet(from)) column.copyFrom(slot, old!, from);
+    else column.setValue(slot, property.type === 'date' ? sharedDate(column, row.values[property.id]) : typedValue(row, property, this.cachedReader), null);
     return column.value(slot);
   }
 
