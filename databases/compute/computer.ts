@@ -66,6 +66,13 @@ interface RollupPlan {
   readonly target: Property | null;
   /** What resolving it read beyond the row's own database: the target database, or its missing id. */
   readonly read: Read | null;
+  /**
+   * For a stored target read off the row: each linked id's place in `rows` and
+   * `values` (-1 for no row), so a row linked from many is looked up and read once.
+   */
+  readonly linked: Map<string, number> | null;
+  readonly rows: Row[];
+  readonly values: TypedValue[];
 }
 
 /**
@@ -235,13 +242,25 @@ export class FormulaComputer implements RowComputer {
     const values: TypedValue[] = [];
     const ids = row.values[relation.id];
     if (Array.isArray(ids)) {
-      const cheap = CHEAP.has(target.type);
+      const index = plan.linked;
       for (const id of ids) {
         if (typeof id !== 'string') continue;
-        const linked = this.readRow(id);
-        if (!linked) continue;
-        // readRow has noted the row, so a plain stored value is read off it directly.
-        values.push(cheap ? typedValue(linked, target, this.source) : this.value(linked, target));
+        if (index === null) {
+          const linked = this.readRow(id);
+          if (linked) values.push(this.value(linked, target));
+          continue;
+        }
+        let at = index.get(id);
+        if (at === undefined) {
+          const linked = this.lookUpRow(id);
+          at = linked ? plan.rows.push(linked) - 1 : -1;
+          if (linked) plan.values.push(typedValue(linked, target, this.source));
+          index.set(id, at);
+        }
+        // Noted as readRow would: the linked row, or the id that named none.
+        const linked = at < 0 ? null : plan.rows[at];
+        if (frame && linked !== frame.row) frame.reads.add(linked ?? id);
+        if (linked) values.push(plan.values[at]);
       }
     }
     if (fn === 'show_original' || fn === 'show_unique') {
@@ -368,12 +387,13 @@ export class FormulaComputer implements RowComputer {
     const config = property.rollup;
     const database = this.lookUpDatabase(row.databaseId);
     const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
-    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null };
+    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null, linked: null, rows: [], values: [] };
     const targetId = relation.relation?.databaseId ?? '';
     const targetDb = this.lookUpDatabase(targetId);
     const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId) ?? null;
     const read = targetDb === database ? null : (targetDb ?? new MissingDatabase(targetId));
-    return { relation, target, read };
+    const linked = target && CHEAP.has(target.type) ? new Map<string, number>() : null;
+    return { relation, target, read, linked, rows: [], values: [] };
   }
 
   /** Makes sure a cell is set: taken over from the last version or computed. */
