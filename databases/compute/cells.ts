@@ -166,7 +166,7 @@ export class Column {
  */
 export class Table {
   private readonly slots = new Map<Row, number>();
-  private readonly columns = new Map<Property, Column>();
+  private readonly columns = new Map<string, Column>();
   private readonly names = new Map<string, Property | null>();
 
   constructor(
@@ -196,11 +196,17 @@ export class Table {
     return this.slots.get(row);
   }
 
+  /**
+   * The column of a property, by id: a record passed again, or a copy of it, finds
+   * the same cells. The first record seen is the one computed with.
+   */
   column(property: Property): Column {
-    let column = this.columns.get(property);
+    let column = this.columns.get(property.id);
     if (!column) {
-      column = new Column(property, this.previous?.columns.get(property) ?? null);
-      this.columns.set(property, column);
+      // Cells carry over only from a column of the very same property record.
+      const old = this.previous?.columns.get(property.id);
+      column = new Column(property, old && old.property === property ? old : null);
+      this.columns.set(property.id, column);
     }
     return column;
   }
