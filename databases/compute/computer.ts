@@ -44,6 +44,8 @@ const CHEAP = new Set<Property['type']>([
 
 const isPathError = (error: FormulaError) => error instanceof PathError;
 
+const NOT_LOOKED_UP = -2;
+
 /** A stored date's typed value: rows holding the same stored date share one (it is immutable). */
 function sharedDate(column: Column, raw: unknown): TypedValue {
   if (typeof raw !== 'object' || raw === null) return null;
@@ -145,6 +147,8 @@ export class FormulaComputer implements RowComputer {
   private lastRow: Row | null = null;
   private lastTable: Table | null = null;
   private lastSlot = 0;
+  // Its slot in the last version's table: -1 for none, NOT_LOOKED_UP until needed.
+  private lastOldSlot = NOT_LOOKED_UP;
 
   constructor(
     readonly source: DatabaseReader,
@@ -306,7 +310,15 @@ export class FormulaComputer implements RowComputer {
     this.lastRow = row;
     this.lastTable = table;
     this.lastSlot = table.slotOf(row);
+    this.lastOldSlot = NOT_LOOKED_UP;
     return table;
+  }
+
+  /** The slot a row had in the last version's table, or -1. */
+  private oldSlot(table: Table, row: Row): number {
+    if (row !== this.lastRow) return table.previous?.knownSlot(row) ?? -1;
+    if (this.lastOldSlot === NOT_LOOKED_UP) this.lastOldSlot = table.previous?.knownSlot(row) ?? -1;
+    return this.lastOldSlot;
   }
 
   private tableOf(databaseId: string): Table {
@@ -337,8 +349,8 @@ export class FormulaComputer implements RowComputer {
     if (column.isSet(slot)) return column.value(slot);
     // Row-only values are a pure function of two immutable records: the last version's is taken over.
     const old = rowOnly ? column.previous : null;
-    const from = old ? table.previous!.knownSlot(row) : undefined;
-    if (from !== undefined && old!.isSet(from)) column.copyFrom(slot, old!, from);
+    const from = old ? this.oldSlot(table, row) : -1;
+    if (from >= 0 && old!.isSet(from)) column.copyFrom(slot, old!, from);
     else column.setValue(slot, property.type === 'date' ? sharedDate(column, row.values[property.id]) : typedValue(row, property, this.cachedReader), null);
     return column.value(slot);
   }
@@ -404,8 +416,8 @@ export class FormulaComputer implements RowComputer {
     }
     const old = column.previous;
     if (old) {
-      const from = table.previous!.knownSlot(row);
-      if (from !== undefined && old.carries(from, isPathError) && stillValid(old.readsAt(from), this.cachedReader)) {
+      const from = this.oldSlot(table, row);
+      if (from >= 0 && old.carries(from, isPathError) && stillValid(old.readsAt(from), this.cachedReader)) {
         column.copyFrom(slot, old, from);
         return;
       }
