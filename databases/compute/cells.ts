@@ -88,14 +88,14 @@ export class Column {
     this.state[slot] = ERROR | this.keepReads(slot, reads);
   }
 
-  /** Takes over a cell of another column (the previous version's). */
-  copyFrom(slot: number, other: Column, from: number): void {
+  /** Takes over a cell of another column (the previous version's), with what it read as it now stands. */
+  copyFrom(slot: number, other: Column, from: number, reads: Reads): void {
     const state = other.state[from];
     this.grow(slot);
     const kind = state & KIND;
     if (kind === NUMBER) this.numbersFor()[slot] = other.numbers![from];
     else if (kind === OTHER || kind === ERROR) this.put(slot, other.values![from]);
-    this.state[slot] = kind | this.keepReads(slot, other.readsAt(from));
+    this.state[slot] = kind | this.keepReads(slot, reads);
   }
 
   /** The value of a set cell; null when it holds an error. */

@@ -12,7 +12,8 @@ import type { TypedValue } from '../values/typed';
 import { storedDateTyped, typedValue, type ValueSource } from '../values/typedValue';
 import { aggregateValue } from './aggregate';
 import { Column, Table } from './cells';
-import { MissingDatabase, ReadCollector, stillValid, type Read } from './reads';
+import { Links } from './links';
+import { MissingDatabase, ReadCollector, stillValid, type Read, type Reads } from './reads';
 import type { DatabaseReader } from './reader';
 
 export const CYCLE_MESSAGE = 'This formula depends on itself';
@@ -68,13 +69,8 @@ interface RollupPlan {
   readonly target: Property | null;
   /** What resolving it read beyond the row's own database: the target database, or its missing id. */
   readonly read: Read | null;
-  /**
-   * For a stored target read off the row: each linked id's place in `rows` and
-   * `values` (-1 for no row), so a row linked from many is looked up and read once.
-   */
-  readonly linked: Map<string, number> | null;
-  readonly rows: Row[];
-  readonly values: TypedValue[];
+  /** For a stored target read off the row: the linked rows, each looked up and read once. */
+  readonly links: Links | null;
 }
 
 /**
@@ -98,7 +94,7 @@ class Frame implements EvalEnv {
     this.column = column;
     this.slot = slot;
     this.error = null;
-    this.reads.reset();
+    this.reads.reset(row);
   }
 
   get rowId(): string {
@@ -238,33 +234,27 @@ export class FormulaComputer implements RowComputer {
   private rollupIn(column: Column, row: Row, property: Property): TypedValue {
     const plan = (column.plan ??= this.planRollup(row, property)) as RollupPlan;
     const frame = this.frame;
-    if (frame && plan.read !== null) frame.reads.add(plan.read);
-    const { relation, target } = plan;
+    const { relation, target, links } = plan;
+    // The links stand for what the cell read; otherwise each read is noted as it is made.
+    if (frame) {
+      if (links) frame.reads.addAll(links, row);
+      else if (plan.read !== null) frame.reads.add(plan.read);
+    }
     if (!relation) throw new FormulaError('Choose a relation for this rollup', NOWHERE);
     if (!target) throw new FormulaError('Choose a property to roll up', NOWHERE);
     const fn = property.rollup!.fn;
     const values: TypedValue[] = [];
     const ids = row.values[relation.id];
     if (Array.isArray(ids)) {
-      const index = plan.linked;
       for (const id of ids) {
         if (typeof id !== 'string') continue;
-        if (index === null) {
+        if (links) {
+          const at = links.place(id);
+          if (at >= 0) values.push(links.valueAt(at));
+        } else {
           const linked = this.readRow(id);
           if (linked) values.push(this.value(linked, target));
-          continue;
         }
-        let at = index.get(id);
-        if (at === undefined) {
-          const linked = this.lookUpRow(id);
-          at = linked ? plan.rows.push(linked) - 1 : -1;
-          if (linked) plan.values.push(typedValue(linked, target, this.source));
-          index.set(id, at);
-        }
-        // Noted as readRow would: the linked row, or the id that named none.
-        const linked = at < 0 ? null : plan.rows[at];
-        if (frame && linked !== frame.row) frame.reads.add(linked ?? id);
-        if (linked) values.push(plan.values[at]);
       }
     }
     if (fn === 'show_original' || fn === 'show_unique') {
@@ -350,10 +340,12 @@ export class FormulaComputer implements RowComputer {
     // Row-only values are a pure function of two immutable records: the last version's is taken over.
     const old = rowOnly ? column.previous : null;
     const from = old ? this.oldSlot(table, row) : -1;
-    if (from >= 0 && old!.isSet(from)) column.copyFrom(slot, old!, from);
+    if (from >= 0 && old!.isSet(from)) column.copyFrom(slot, old!, from, null);
     else column.setValue(slot, property.type === 'date' ? sharedDate(column, row.values[property.id]) : typedValue(row, property, this.cachedReader), null);
     return column.value(slot);
   }
+
+  private readonly lookUpRowFn = (id: string) => this.lookUpRow(id);
 
   private lookUpRow(id: string): Row | null {
     let row = this.rowCache.get(id);
@@ -392,20 +384,37 @@ export class FormulaComputer implements RowComputer {
     const frame = this.frame!;
     if (row !== frame.row) frame.reads.add(row);
     if (table.database !== frame.table.database && table.database) frame.reads.add(table.database);
-    frame.reads.addAll(column.readsAt(slot));
+    frame.reads.addAll(column.readsAt(slot), row);
   }
 
   private planRollup(row: Row, property: Property): RollupPlan {
     const config = property.rollup;
     const database = this.lookUpDatabase(row.databaseId);
     const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
-    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null, linked: null, rows: [], values: [] };
+    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null, links: null };
     const targetId = relation.relation?.databaseId ?? '';
     const targetDb = this.lookUpDatabase(targetId);
     const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId) ?? null;
     const read = targetDb === database ? null : (targetDb ?? new MissingDatabase(targetId));
-    const linked = target && CHEAP.has(target.type) ? new Map<string, number>() : null;
-    return { relation, target, read, linked, rows: [], values: [] };
+    const links = target && CHEAP.has(target.type) ? new Links(property, relation.id, target, read, this.lookUpRowFn, this.source) : null;
+    return { relation, target, read, links };
+  }
+
+  /** This version's links of a rollup column of the row's table, when it has them. */
+  private linksOf(table: Table, rollup: Property, row: Row): Links | null {
+    const column = table.column(rollup);
+    if (column.property.type !== 'rollup') return null;
+    return ((column.plan ??= this.planRollup(row, column.property)) as RollupPlan).links;
+  }
+
+  /** Whether a cell of the last version still holds; gives what it read as kept here, else undefined. */
+  private heldReads(table: Table, row: Row, reads: Reads): Reads | undefined {
+    if (reads instanceof Links) {
+      // Taken over onto this version's links, so the last version's can go.
+      const current = this.linksOf(table, reads.rollup, row);
+      return current && current.holds(reads, row, this.cachedReader) ? current : undefined;
+    }
+    return stillValid(reads as readonly Read[] | null, this.cachedReader) ? reads : undefined;
   }
 
   /** Makes sure a cell is set: taken over from the last version or computed. */
@@ -417,8 +426,9 @@ export class FormulaComputer implements RowComputer {
     const old = column.previous;
     if (old) {
       const from = this.oldSlot(table, row);
-      if (from >= 0 && old.carries(from, isPathError) && stillValid(old.readsAt(from), this.cachedReader)) {
-        column.copyFrom(slot, old, from);
+      const held = from >= 0 && old.carries(from, isPathError) ? this.heldReads(table, row, old.readsAt(from)) : undefined;
+      if (held !== undefined) {
+        column.copyFrom(slot, old, from, held);
         return;
       }
     }

@@ -16,29 +16,36 @@ export type Read = Row | Database | string | MissingDatabase;
 export const CLOCK = Symbol('reads the clock');
 
 /**
- * What a cell read: nothing (null), a list of reads, or the clock. Lists are
- * exact-length, may repeat an entry, and are shared between cells that read the
- * same things (a formula reading only a rollup keeps the rollup's own list).
+ * Reads that a row's cell made through a relation, kept once for every cell of
+ * a column instead of as a list per cell (see links.ts).
  */
-export type Reads = readonly Read[] | typeof CLOCK | null;
+export interface LinkedReads {
+  /** Adds what the cell of `row` read, leaving out `own`. */
+  expand(row: Row, own: Row | null, add: (read: Read) => void): void;
+}
+
+/**
+ * What a cell read: nothing (null), a list of reads, the clock, or the reads
+ * through a relation. Lists are exact-length, may repeat an entry, and are
+ * shared between cells that read the same things (a formula reading only a
+ * rollup of its own row keeps the rollup's own reads).
+ */
+export type Reads = readonly Read[] | typeof CLOCK | LinkedReads | null;
 
 const isRow = (read: Row | Database): read is Row => 'databaseId' in read;
 
-/** Whether everything a cell read is still the same in the reader's version. Records are immutable, so "the same" is "the same object". */
-export function stillValid(reads: Reads, reader: DatabaseReader): boolean {
+/** Whether one read is still the same in the reader's version. Records are immutable, so "the same" is "the same object". */
+export function readHolds(read: Read, reader: DatabaseReader): boolean {
+  if (typeof read === 'string') return !reader.row(read);
+  if (read instanceof MissingDatabase) return !reader.database(read.id);
+  if (isRow(read)) return reader.row(read.id) === read;
+  return reader.database(read.id) === read;
+}
+
+/** Whether everything in a list of reads is still the same in the reader's version. */
+export function stillValid(reads: readonly Read[] | null, reader: DatabaseReader): boolean {
   if (reads === null) return true;
-  if (reads === CLOCK) return false;
-  for (const read of reads) {
-    if (typeof read === 'string') {
-      if (reader.row(read)) return false;
-    } else if (read instanceof MissingDatabase) {
-      if (reader.database(read.id)) return false;
-    } else if (isRow(read)) {
-      if (reader.row(read.id) !== read) return false;
-    } else if (reader.database(read.id) !== read) {
-      return false;
-    }
-  }
+  for (const read of reads) if (!readHolds(read, reader)) return false;
   return true;
 }
 
@@ -50,11 +57,15 @@ export function stillValid(reads: Reads, reader: DatabaseReader): boolean {
 export class ReadCollector {
   private list: Read[] = [];
   private count = 0;
-  // One inner cell's list taken whole, until something else is read.
-  private inherited: readonly Read[] | null = null;
+  // One inner cell's reads of this same row taken whole, until something else is read.
+  private inherited: readonly Read[] | LinkedReads | null = null;
   private clock = false;
+  private own: Row | null = null;
+  private readonly push = (read: Read) => this.add(read);
 
-  reset(): void {
+  /** Starts collecting for a cell of `own`. */
+  reset(own: Row | null): void {
+    this.own = own;
     this.count = 0;
     this.inherited = null;
     this.clock = false;
@@ -71,18 +82,21 @@ export class ReadCollector {
     this.clock = true;
   }
 
-  /** Takes in what an inner cell read. */
-  addAll(reads: Reads): void {
+  /** Takes in what an inner cell, of `row`, read. */
+  addAll(reads: Reads, row: Row): void {
     if (reads === null) return;
     if (reads === CLOCK) {
       this.clock = true;
       return;
     }
-    if (this.count === 0 && this.inherited === null) {
-      this.inherited = reads;
+    const list = Array.isArray(reads) ? (reads as readonly Read[]) : null;
+    // Reads through a relation mean "what this row names": whole only for the same row.
+    if (this.count === 0 && this.inherited === null && (list !== null || row === this.own)) {
+      this.inherited = list ?? (reads as LinkedReads);
       return;
     }
-    for (const read of reads) this.add(read);
+    if (list) for (const read of list) this.add(read);
+    else (reads as LinkedReads).expand(row, this.own, this.push);
   }
 
   /** What the cell read, to keep with it. */
@@ -92,15 +106,10 @@ export class ReadCollector {
     return this.count === 0 ? null : this.list.slice(0, this.count);
   }
 
-  /** Drops references to records kept from earlier cells. */
-  clear(): void {
-    this.reset();
-    this.list = [];
-  }
-
   private spill(): void {
     const inherited = this.inherited!;
     this.inherited = null;
-    for (const read of inherited) this.add(read);
+    if (Array.isArray(inherited)) for (const read of inherited as readonly Read[]) this.add(read);
+    else (inherited as LinkedReads).expand(this.own!, this.own, this.push);
   }
 }
