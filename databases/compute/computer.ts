@@ -145,6 +145,10 @@ export class FormulaComputer implements RowComputer {
   private lastSlot = 0;
   // Its slot in the last version's table: -1 for none, NOT_LOOKED_UP until needed.
   private lastOldSlot = NOT_LOOKED_UP;
+  // The last check of a row's links from the last version, and its answer.
+  private heldRow: Row | null = null;
+  private heldLinks: Links | null = null;
+  private held: Reads | undefined = undefined;
 
   constructor(
     readonly source: DatabaseReader,
@@ -410,9 +414,14 @@ export class FormulaComputer implements RowComputer {
   /** Whether a cell of the last version still holds; gives what it read as kept here, else undefined. */
   private heldReads(table: Table, row: Row, reads: Reads): Reads | undefined {
     if (reads instanceof Links) {
+      // A rollup and the formulas over it share its links: the row is checked once.
+      if (row === this.heldRow && reads === this.heldLinks) return this.held;
       // Taken over onto this version's links, so the last version's can go.
-      const current = this.linksOf(table, reads.rollup, row);
-      return current && current.holds(reads, row, this.cachedReader) ? current : undefined;
+      const current = (reads.next ??= this.linksOf(table, reads.rollup, row));
+      this.heldRow = row;
+      this.heldLinks = reads;
+      this.held = current && current.holds(reads, row, this.cachedReader) ? current : undefined;
+      return this.held;
     }
     return stillValid(reads as readonly Read[] | null, this.cachedReader) ? reads : undefined;
   }

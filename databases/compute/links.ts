@@ -15,6 +15,8 @@ export class Links implements LinkedReads {
   private readonly index = new Map<string, number>();
   private readonly rows: Row[] = [];
   private readonly values: TypedValue[] = [];
+  /** The same column's links in the next version, once a cell has been taken over onto them. */
+  next: Links | null = null;
 
   constructor(
     /** The rollup property, whose column these links serve. */
