@@ -3,17 +3,16 @@ import type { RowComputer } from '../model/computer';
 import { findByName } from '../formula/check';
 import { compile, type CompiledFormula } from '../formula/compile';
 import { FormulaError } from '../formula/errors';
-import type { EvalEnv } from '../formula/evaluate';
 import { evaluate } from '../formula/program';
 import { propertyInfos } from '../formula/infos';
-import { valueText } from '../values/compare';
 import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
 import { storedDateTyped, typedValue, type ValueSource } from '../values/typedValue';
-import { aggregateValue } from './aggregate';
+import { rollupValue } from './aggregate';
 import { Column, Table } from './cells';
+import { Frame } from './frame';
 import { Links } from './links';
-import { MissingDatabase, ReadCollector, stillValid, type Read, type Reads } from './reads';
+import { MissingDatabase, stillValid, type Read, type Reads } from './reads';
 import type { DatabaseReader } from './reader';
 
 export const CYCLE_MESSAGE = 'This formula depends on itself';
@@ -71,47 +70,6 @@ interface RollupPlan {
   readonly read: Read | null;
   /** For a stored target read off the row: the linked rows, each looked up and read once. */
   readonly links: Links | null;
-}
-
-/**
- * The cell being computed: what its formula reads through, and what collects
- * the reads. One frame per level of nesting, reused cell after cell.
- */
-class Frame implements EvalEnv {
-  row!: Row;
-  table!: Table;
-  column!: Column;
-  slot = 0;
-  /** An error the cell must show once it ends (a cycle found through it). */
-  error: FormulaError | null = null;
-  readonly reads = new ReadCollector();
-
-  constructor(private readonly computer: FormulaComputer) {}
-
-  begin(row: Row, table: Table, column: Column, slot: number): void {
-    this.row = row;
-    this.table = table;
-    this.column = column;
-    this.slot = slot;
-    this.error = null;
-    this.reads.reset(row);
-  }
-
-  get rowId(): string {
-    return this.row.id;
-  }
-
-  get now(): number {
-    return this.computer.now;
-  }
-
-  prop(rowId: string, name: string): TypedValue | undefined {
-    return this.computer.byName(rowId, name);
-  }
-
-  readNow(): void {
-    this.reads.readClock();
-  }
 }
 
 /**
@@ -261,22 +219,7 @@ export class FormulaComputer implements RowComputer {
         }
       }
     }
-    if (fn === 'show_original' || fn === 'show_unique') {
-      const flat: TypedValue[] = [];
-      for (const v of values) {
-        if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) flat.push(el);
-        else if (v !== null) flat.push(v);
-      }
-      if (fn === 'show_original') return flat;
-      const seen = new Set<string>();
-      return flat.filter((v) => {
-        const text = valueText(v);
-        if (seen.has(text)) return false;
-        seen.add(text);
-        return true;
-      });
-    }
-    return aggregateValue(fn, values);
+    return rollupValue(fn, values);
   }
 
   /** The compiled formula of a formula property, shared by every row of its database. */

@@ -57,7 +57,7 @@ export function stillValid(reads: readonly Read[] | null, reader: DatabaseReader
 export class ReadCollector {
   private list: Read[] = [];
   private count = 0;
-  // One inner cell's reads of this same row taken whole, until something else is read.
+  // One inner cell's reads taken whole (through a relation only for this same row), until something else is read.
   private inherited: readonly Read[] | LinkedReads | null = null;
   private clock = false;
   private own: Row | null = null;
