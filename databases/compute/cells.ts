@@ -32,6 +32,8 @@ export class Column {
   private state = new Uint8Array(8);
   private numbers: Float64Array | null = null;
   private values: (TypedValue | FormulaError)[] | null = null;
+  // What every cell read while they all read the same (a rollup's links, or nothing); a list once they differ.
+  private commonReads: Reads = null;
   private reads: Reads[] | null = null;
 
   constructor(
@@ -120,17 +122,38 @@ export class Column {
 
   readsAt(slot: number): Reads {
     if (this.state[slot] & READS_CLOCK) return CLOCK;
-    return this.reads !== null && slot < this.reads.length ? this.reads[slot] : null;
+    if (this.reads === null) return this.commonReads;
+    return slot < this.reads.length ? this.reads[slot] : null;
   }
 
   private keepReads(slot: number, reads: Reads): number {
     if (reads === CLOCK) return READS_CLOCK;
-    if (reads !== null || (this.reads !== null && slot < this.reads.length)) {
-      const list = (this.reads ??= []);
-      while (list.length <= slot) list.push(null);
-      list[slot] = reads;
+    if (this.reads === null) {
+      if (reads === this.commonReads) return 0;
+      if (this.commonReads === null && !this.anySet(slot)) {
+        this.commonReads = reads;
+        return 0;
+      }
+      this.reads = this.spreadReads();
     }
+    const list = this.reads;
+    while (list.length <= slot) list.push(null);
+    list[slot] = reads;
     return 0;
+  }
+
+  // Whether a cell other than `slot` already holds a result.
+  private anySet(slot: number): boolean {
+    for (let i = 0; i < this.state.length; i++) if (i !== slot && (this.state[i] & KIND) > COMPUTING) return true;
+    return false;
+  }
+
+  // The common reads written out for every cell that holds a result.
+  private spreadReads(): Reads[] {
+    const list: Reads[] = [];
+    for (let i = 0; i < this.state.length; i++) list.push((this.state[i] & KIND) > COMPUTING ? this.commonReads : null);
+    this.commonReads = null;
+    return list;
   }
 
   private put(slot: number, value: TypedValue | FormulaError): void {
