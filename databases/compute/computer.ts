@@ -116,6 +116,10 @@ export class FormulaComputer implements RowComputer {
     // Only one version back is kept, so old computers can be collected.
     if (previous) {
       previous.previous = null;
+      // Nor what it remembered of the version before it.
+      previous.heldRow = null;
+      previous.heldLinks = null;
+      previous.held = undefined;
       for (const table of previous.tables.values()) table.detach();
     }
     this.previous = previous;
