@@ -2,6 +2,8 @@ import { it } from 'vitest';
 import * as Y from 'yjs';
 import { WorkspaceStore } from '../core/workspace/store';
 import { FormulaComputer } from '../databases/compute/computer';
+import { plainReader } from '../databases/compute/reader';
+import { database, formula, property, row } from '../databases/compute/records';
 import { DatabaseStore } from '../databases/model/store';
 import { testWorkspace } from '../databases/model/testWorkspace';
 import { runView } from '../databases/query/runView';
@@ -128,4 +130,50 @@ it('measures what the value computer keeps for every formula cell of 100,000 row
       `the rows and the computer are ${(((afterCells - afterStore) / (afterCells - base)) * 100).toFixed(0)}% of it all`,
   );
   if (computer.value(rows[1], properties[1]) !== 0.8 || !ws) throw new Error('unexpected value');
+}, 300_000);
+
+it('measures what the value computers keep over many versions of edits', () => {
+  if (!gc) {
+    console.log('[databases-memory] skipped: run with NODE_OPTIONS=--expose-gc');
+    return;
+  }
+  // 20,000 rows with a rollup over 3 links, a formula over it and one over a stored number;
+  // each version edits 50 rows and 20 linked rows, and computes every cell through a computer made from the last.
+  const price = property('price', 'Price', 'number');
+  const items = database('items', [price]);
+  const link = property('link', 'Items', 'relation', { relation: { databaseId: 'items', relatedPropertyId: null, limit: 'none' } });
+  const computed = [
+    property('total', 'Total', 'rollup', { rollup: { relationPropertyId: 'link', targetPropertyId: 'price', fn: 'sum' } }),
+    formula('net', 'Net', 'prop("Amount") * 0.8'),
+    formula('score', 'Score', 'prop("Total") + prop("Net")'),
+  ];
+  const main = database('main', [property('amount', 'Amount', 'number'), link, ...computed]);
+  const n = 20_000;
+  let itemRows = Array.from({ length: 1000 }, (_, i) => row(`i${i}`, 'items', { price: i }));
+  let rows = Array.from({ length: n }, (_, i) => row(`r${i}`, 'main', { amount: i % 97, link: [`i${i % 1000}`, `i${(i * 7) % 1000}`, `i${(i * 13) % 1000}`] }));
+  let previous: FormulaComputer | null = null;
+  let first = 0;
+  const VERSIONS = 200;
+  for (let v = 0; v < VERSIONS; v++) {
+    rows = rows.slice();
+    for (let k = 0; k < 50; k++) {
+      const i = (v * 997 + k * 131) % n;
+      rows[i] = { ...rows[i], values: { ...rows[i].values, amount: v + k } };
+    }
+    itemRows = itemRows.slice();
+    for (let k = 0; k < 20; k++) {
+      const i = (v * 31 + k * 7) % itemRows.length;
+      itemRows[i] = { ...itemRows[i], values: { price: v + k } };
+    }
+    const computer: FormulaComputer = new FormulaComputer(plainReader([main, items], [...rows, ...itemRows]), previous);
+    for (const r of rows) for (const p of computed) computer.value(r, p);
+    previous = computer;
+    if (v === 9) first = heap();
+  }
+  const last = heap();
+  console.log(
+    `[databases-memory] ${VERSIONS} versions of 70 edits over ${n.toLocaleString('en-US')} rows: ` +
+      `${(last / 1024 / 1024).toFixed(1)} MB after the last, ${((last - first) / (VERSIONS - 10) / 1024).toFixed(1)} KB more a version after the tenth`,
+  );
+  if (!previous) throw new Error('no computer');
 }, 300_000);
