@@ -152,6 +152,7 @@ it('measures what the value computers keep over many versions of edits', () => {
   let itemRows = Array.from({ length: 1000 }, (_, i) => row(`i${i}`, 'items', { price: i }));
   let rows = Array.from({ length: n }, (_, i) => row(`r${i}`, 'main', { amount: i % 97, link: [`i${i % 1000}`, `i${(i * 7) % 1000}`, `i${(i * 13) % 1000}`] }));
   let previous: FormulaComputer | null = null;
+  const base = heap();
   let first = 0;
   const VERSIONS = 200;
   for (let v = 0; v < VERSIONS; v++) {
@@ -173,7 +174,8 @@ it('measures what the value computers keep over many versions of edits', () => {
   const last = heap();
   console.log(
     `[databases-memory] ${VERSIONS} versions of 70 edits over ${n.toLocaleString('en-US')} rows: ` +
-      `${(last / 1024 / 1024).toFixed(1)} MB after the last, ${((last - first) / (VERSIONS - 10) / 1024).toFixed(1)} KB more a version after the tenth`,
+      `${((first - base) / 1024 / 1024).toFixed(1)} MB more after the tenth, ${((last - base) / 1024 / 1024).toFixed(1)} MB after the last ` +
+      `(${((last - first) / (VERSIONS - 10) / 1024).toFixed(1)} KB a version)`,
   );
   if (!previous) throw new Error('no computer');
 }, 300_000);
