@@ -136,6 +136,7 @@ export class AppCore {
     // Held for the life of the window: never released.
     const handle = registry.acquire(WORKSPACE_DOC);
     const doc = await handle.ready;
+    performance.mark('tesk:workspace');
     // Rare and small: only what a window closing mid-write left behind, stored before the shell reads anything.
     await registry.recoverStashed();
     const app = new AppCore(registry, doc, options);

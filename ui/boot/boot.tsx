@@ -38,6 +38,7 @@ export async function boot(container: HTMLElement): Promise<void> {
       message = choice.message;
     }
     app = await AppCore.open(undefined, options);
+    performance.mark('tesk:opened');
   } catch (error) {
     console.error('[boot] the workspace did not open:', error);
     root.render(<FailurePage error={error} />);
