@@ -16,6 +16,12 @@ export default defineConfig(({ mode }) => ({
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
     sourcemap: false,
+    modulePreload: {
+      // A lazily loaded module fetches its own imports; preloading them too made the desktop
+      // host fetch each one twice (its web view keeps no memory cache, so a preload is gone by
+      // the time the import asks). Style sheets still load with the module that needs them.
+      resolveDependencies: (_file, deps, { hostType }) => (hostType === 'html' ? deps : deps.filter((dep) => dep.endsWith('.css'))),
+    },
     rollupOptions: {
       output: {
         // The Word reader's chunk keeps a plain name (its entry file is mammoth's lib/index).
