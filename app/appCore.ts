@@ -16,7 +16,6 @@ import type { DatabaseBlockProps, EditorHost } from '../editor/host';
 import { setFileServer, setUploadWorkspace } from '../core/files/files';
 import type { CloudSession } from '../cloud/cloudSession';
 import { prefs } from '../core/prefs/prefs';
-import { scheduledBackup } from '../core/backups/backups';
 import { DeviceInbox } from '../core/reminders/deviceInbox';
 import { browserNotifier, startReminderCheck } from '../core/reminders/reminderCheck';
 import { navigate, pageAddress } from '../core/prefs/routes';
@@ -357,7 +356,10 @@ export class AppCore {
     }, BACKFILL_DELAY_MS);
     let hourly: ReturnType<typeof setInterval> | null = null;
     const checkBackup = () => {
-      scheduledBackup(this, this.store.now()).then(
+      // The zip writer loads with the first check, 20 s in, never before the first paint.
+      import('../core/backups/backups')
+        .then(({ scheduledBackup }) => scheduledBackup(this, this.store.now()))
+        .then(
         (saved) => {
           if (saved) console.info('[backup] scheduled backup saved');
         },
