@@ -265,7 +265,11 @@ bool WebWindow::Impl::createContext(std::string& error) {
     return false;
   }
   auto* context = context_.get();
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // One long-lived document: no page cache, but a memory cache, so what the start document
+  // preloads (its fonts) is still there when the first layout asks for it. Without one
+  // ("document viewer") every preload was fetched a second time, and the first paint of text
+  // waited for its font's second request. The idle memory is the same either way.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   const auto languages = preferredLanguages();
   std::vector<const char*> tags;
