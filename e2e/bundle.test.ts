@@ -4,15 +4,17 @@ import { test, expect, openApp } from './fixtures';
 // The first paint loads only the shell, the start page and the editor; the views used later
 // arrive on idle after it, and the large libraries only when first used.
 
-/** Every script the page asks for, by file name, as it asks. */
-function recordScripts(page: Page): string[] {
+/** Every file of a kind the page asks for, by file name, as it asks. */
+function recordRequests(page: Page, extensions: readonly string[]): string[] {
   const names: string[] = [];
   page.on('request', (request) => {
     const url = new URL(request.url());
-    if (url.pathname.endsWith('.js') || url.pathname.endsWith('.mjs')) names.push(url.pathname.split('/').pop()!);
+    if (extensions.some((extension) => url.pathname.endsWith(extension))) names.push(url.pathname.split('/').pop()!);
   });
   return names;
 }
+
+const recordScripts = (page: Page) => recordRequests(page, ['.js', '.mjs']);
 
 const LATE = [
   ['the maps home', /^MapsHome-/],
@@ -86,4 +88,17 @@ test('an equation on a page loads its renderer and is drawn, also straight after
   await page.reload();
   await expect(page.locator('.ProseMirror').first().locator('.katex-display')).toBeVisible();
   expect(loaded(scripts, /^katex-/)).toBe(true);
+});
+
+test('the start document preloads the first screen\'s fonts, and each font is fetched once', async ({ page }) => {
+  const fonts = recordRequests(page, ['.woff2', '.woff', '.ttf']);
+  await openApp(page);
+  await expect(page.getByRole('navigation').first()).toBeVisible();
+  const preloaded = await page.locator('link[rel="preload"][as="font"]').evaluateAll((links) =>
+    links.map((link) => new URL((link as HTMLLinkElement).href).pathname.split('/').pop()!),
+  );
+  expect(preloaded.map((name) => name.replace(/-[\w-]{8}\.woff2$/, ''))).toEqual(['inter-latin-wght-normal', 'jetbrains-mono-latin-wght-normal']);
+  await page.locator('html[data-views-preloaded]').waitFor({ state: 'attached' });
+  for (const name of preloaded) expect(fonts, name).toContain(name);
+  expect(fonts.filter((name, i) => fonts.indexOf(name) !== i)).toEqual([]);
 });
