@@ -100,6 +100,8 @@ interface Marks {
   shell: number;
   /** Named moments before the shell (epoch ms): navigation start, script received, the page's marks. */
   timeline?: Record<string, number>;
+  /** The desktop host's own moments (epoch ms): GTK up, instance checked, window built, load issued, first request. */
+  host?: Record<string, number>;
 }
 
 interface Run {
@@ -129,7 +131,8 @@ async function measure(start: () => ChildProcess, marks: () => Marks | undefined
     const ready = await pollUntil(marks);
     await sleep(SETTLE_MS);
     const idle = treeMemory(child.pid!);
-    const timeline = Object.fromEntries(Object.entries(ready.timeline ?? {}).map(([name, at]) => [name, at - launched]));
+    const moments = { ...ready.timeline, ...Object.fromEntries(Object.entries(ready.host ?? {}).map(([name, at]) => [`host:${name}`, at])) };
+    const timeline = Object.fromEntries(Object.entries(moments).map(([name, at]) => [name, at - launched]));
     return { firstPaint: ready.paint - launched, shell: ready.shell - launched, timeline, peakPss: Math.max(peak.peak(), idle.pss), idle };
   } finally {
     peak.stop();
