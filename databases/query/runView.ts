@@ -4,6 +4,7 @@ import type { ValueComputer } from './computerLike';
 import { filterTest } from './filter';
 import { groupRows, type Group } from './group';
 import { sortRows } from './sort';
+import { keepQuery, keptQueries, queryHolds, ReadTracker, type KeptQuery } from './viewCache';
 
 export interface RunOptions {
   /** Quick search text. */
@@ -46,10 +47,31 @@ export function runView<C extends ValueComputer>(
   ) {
     return remembered.result as ViewResult<C>;
   }
-  const result = computeView(database, view, rows, computer, options);
+  const result = keptView(database, view, rows, computer, search, options);
   memo.set(view, { database, rows, search, me: options.me, result });
   return result;
 }
+
+// A new version brings a new computer, yet an edit elsewhere leaves most views
+// as they were: keep each view's last result for as long as what it read holds.
+function keptView<C extends ValueComputer>(
+  database: Database,
+  view: View,
+  rows: readonly Row[],
+  computer: C,
+  search: string,
+  options: RunOptions,
+): ViewResult<C> {
+  const key = { database, rows, search, me: options.me };
+  const kept = keptQueries.get(view) as KeptResult | undefined;
+  if (kept && queryHolds(kept, key, computer)) return { ...kept.result, computer };
+  const tracker = new ReadTracker(computer);
+  const { rows: shown, groups } = computeView(database, view, rows, tracker, options);
+  keptQueries.set(view, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
+  return { rows: shown, groups, computer };
+}
+
+type KeptResult = KeptQuery<Omit<ViewResult, 'computer'>>;
 
 interface Remembered {
   readonly database: Database;

@@ -1,0 +1,99 @@
+import type { Database, Property, Row, View } from '../model/types';
+import { valueText, valuesEqual } from '../values/compare';
+import type { TypedValue } from '../values/typed';
+import type { ValueComputer } from './computerLike';
+
+// Values that are a function of the row and the property record alone, so equal
+// records give equal values in any version.
+const SELF_CONTAINED = new Set<Property['type']>([
+  'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time',
+  'last_edited_time', 'select', 'status', 'multi_select', 'date', 'files',
+]);
+
+/** What a query read through the computer while it ran. */
+export interface QueryReads {
+  /** Whether it read the clock (relative dates). */
+  readonly clock: boolean;
+  /** Properties whose values depend on more than their row: formulas, rollups, relations, people. */
+  readonly outside: readonly Property[];
+}
+
+/**
+ * Wraps a computer to note what a query reads, so its result can be kept past
+ * the computer's version for as long as those reads still hold.
+ */
+export class ReadTracker implements ValueComputer {
+  private clock = false;
+  private readonly outside = new Set<Property>();
+  // Views ask for one property many times in a row: skip the set for a repeat.
+  private last: Property | null = null;
+
+  constructor(private readonly inner: ValueComputer) {}
+
+  get now(): number {
+    this.clock = true;
+    return this.inner.now;
+  }
+
+  value(row: Row, property: Property): TypedValue {
+    if (property !== this.last) {
+      this.last = property;
+      if (!SELF_CONTAINED.has(property.type)) this.outside.add(property);
+    }
+    return this.inner.value(row, property);
+  }
+
+  reads(): QueryReads {
+    return { clock: this.clock, outside: [...this.outside] };
+  }
+}
+
+/** A query result kept across versions, with what it needs to still hold. */
+export interface KeptQuery<T> {
+  readonly database: Database;
+  readonly rows: readonly Row[];
+  readonly search: string;
+  readonly me: string | undefined;
+  /** The clock it read, or null when it read none. */
+  readonly now: number | null;
+  /** For each outside property read, its value in every row, in row order. */
+  readonly values: ReadonlyMap<Property, readonly TypedValue[]>;
+  readonly result: T;
+}
+
+// Strict: a person's name or a page's title shows in sorts and search, so they must match too.
+const sameValue = (a: TypedValue, b: TypedValue): boolean => a === b || (valuesEqual(a, b) && valueText(a) === valueText(b));
+
+/** Takes what a query read, with the values it must find again to be reused. */
+export function keepQuery<T>(
+  key: Omit<KeptQuery<T>, 'now' | 'values' | 'result'>,
+  reads: QueryReads,
+  computer: ValueComputer,
+  result: T,
+): KeptQuery<T> {
+  const values = new Map<Property, TypedValue[]>();
+  for (const property of reads.outside) values.set(property, key.rows.map((row) => computer.value(row, property)));
+  return { ...key, now: reads.clock ? computer.now : null, values, result };
+}
+
+/**
+ * Whether a kept query still answers: the same database and view records, the
+ * same rows list, options and clock, and every outside value it read unchanged
+ * in the new computer. Records are immutable, so "the same" is identity.
+ */
+export function queryHolds(
+  kept: KeptQuery<unknown>,
+  key: Omit<KeptQuery<unknown>, 'now' | 'values' | 'result'>,
+  computer: ValueComputer,
+): boolean {
+  if (kept.database !== key.database || kept.rows !== key.rows || kept.search !== key.search || kept.me !== key.me) return false;
+  if (kept.now !== null && kept.now !== computer.now) return false;
+  const rows = key.rows;
+  for (const [property, before] of kept.values) {
+    for (let i = 0; i < rows.length; i++) if (!sameValue(before[i], computer.value(rows[i], property))) return false;
+  }
+  return true;
+}
+
+/** The last query of each view, kept while the view record lives. */
+export const keptQueries = new WeakMap<View, KeptQuery<unknown>>();
