@@ -4,7 +4,7 @@ import type { ValueComputer } from './computerLike';
 import { filterTest } from './filter';
 import { groupRows, type Group } from './group';
 import { sortRows } from './sort';
-import { keepQuery, keptQueries, queryHolds, ReadTracker, type KeptQuery } from './viewCache';
+import { keep, keepQuery, keptQuery, queryHolds, ReadTracker, type KeptQuery } from './viewCache';
 
 export interface RunOptions {
   /** Quick search text. */
@@ -63,11 +63,11 @@ function keptView<C extends ValueComputer>(
   options: RunOptions,
 ): ViewResult<C> {
   const key = { database, rows, search, me: options.me };
-  const kept = keptQueries.get(view) as KeptResult | undefined;
+  const kept = keptQuery(database, view) as KeptResult | undefined;
   if (kept && queryHolds(kept, key, computer)) return { ...kept.result, computer };
   const tracker = new ReadTracker(computer);
   const { rows: shown, groups } = computeView(database, view, rows, tracker, options);
-  keptQueries.set(view, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
+  keep(database, view, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
   return { rows: shown, groups, computer };
 }
 

@@ -95,5 +95,27 @@ export function queryHolds(
   return true;
 }
 
-/** The last query of each view, kept while the view record lives. */
-export const keptQueries = new WeakMap<View, KeptQuery<unknown>>();
+const KEPT_VIEWS = 32;
+const kept = new Map<string, { view: View; viewText: string; query: KeptQuery<unknown> }>();
+
+/**
+ * The last query of a view of a database, when its view record is the same
+ * (by identity, or by value for a record read afresh).
+ */
+export function keptQuery(database: Database, view: View): KeptQuery<unknown> | undefined {
+  const entry = kept.get(`${database.id}\n${view.id}`);
+  if (!entry) return undefined;
+  if (entry.view !== view) {
+    if (entry.viewText !== JSON.stringify(view)) return undefined;
+    entry.view = view;
+  }
+  return entry.query;
+}
+
+/** Keeps the last query of a view; the least recently kept views are let go beyond a few dozen. */
+export function keep(database: Database, view: View, query: KeptQuery<unknown>): void {
+  const key = `${database.id}\n${view.id}`;
+  kept.delete(key);
+  kept.set(key, { view, viewText: JSON.stringify(view), query });
+  if (kept.size > KEPT_VIEWS) kept.delete(kept.keys().next().value!);
+}

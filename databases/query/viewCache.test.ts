@@ -1,0 +1,70 @@
+import { describe, expect, it } from 'vitest';
+import * as Y from 'yjs';
+import { WorkspaceStore } from '../../core/workspace/store';
+import { installFormulaComputer } from '../compute/install';
+import { DatabaseStore } from '../model/store';
+import { computeView, runView } from './runView';
+
+// Two views of one database: one sorted by a stored number, one by a rollup that
+// reads another database. Each change makes a new workspace version (and a new
+// computer); a view's result must be the one kept before exactly when nothing it
+// read changed, and always equal to a query run from scratch.
+
+function setUp() {
+  const ws = new WorkspaceStore(new Y.Doc());
+  const dbs = new DatabaseStore(ws);
+  dbs.now = () => new Date(2026, 2, 4, 10).getTime();
+  installFormulaComputer(dbs);
+  const items = dbs.create({ inline: false, name: 'Items', blankRows: 0 }).id;
+  const price = dbs.addProperty(items, { type: 'number', name: 'Price' });
+  const tasks = dbs.create({ inline: false, name: 'Tasks', blankRows: 0 }).id;
+  const amount = dbs.addProperty(tasks, { type: 'number', name: 'Amount' });
+  const link = dbs.addProperty(tasks, { type: 'relation', name: 'Items', config: { relation: { databaseId: items, relatedPropertyId: null, limit: 'none' } } });
+  const total = dbs.addProperty(tasks, { type: 'rollup', name: 'Total', config: { rollup: { relationPropertyId: link.id, targetPropertyId: price.id, fn: 'sum' } } });
+  const i1 = dbs.addRow(items, { title: 'Oak', values: { [price.id]: 10 } });
+  const i2 = dbs.addRow(items, { title: 'Nail', values: { [price.id]: 1 } });
+  const a = dbs.addRow(tasks, { title: 'A', values: { [amount.id]: 3, [link.id]: [i1] } });
+  const b = dbs.addRow(tasks, { title: 'B', values: { [amount.id]: 4, [link.id]: [i2] } });
+  const byAmount = dbs.views(tasks)[0].id;
+  dbs.updateView(tasks, byAmount, { sorts: [{ propertyId: amount.id, direction: 'asc' }] });
+  const byTotal = dbs.addView(tasks, dbs.views(tasks)[0].set, 'table').id;
+  dbs.updateView(tasks, byTotal, { sorts: [{ propertyId: total.id, direction: 'asc' }] });
+  return { ws, dbs, items, tasks, ids: { i1, i2, a, b }, props: { price, amount }, views: { byAmount, byTotal } };
+}
+
+type Fixture = ReturnType<typeof setUp>;
+
+function run(f: Fixture, viewId: string) {
+  const db = f.dbs.database(f.tasks)!;
+  const view = f.dbs.view(f.tasks, viewId)!;
+  const rows = f.dbs.rows(f.tasks);
+  const computer = f.dbs.computer();
+  const result = runView(db, view, rows, computer);
+  const fresh = computeView(db, view, rows, computer);
+  return { result, ids: result.rows.map((r) => r.title), freshIds: fresh.rows.map((r) => r.title) };
+}
+
+describe('view results kept across versions', () => {
+  it.each<[string, (f: Fixture) => void, { amount: boolean; total: boolean }, string[]]>([
+    ['an unrelated page is added', (f) => f.ws.createPage({ title: 'Notes' }), { amount: true, total: true }, ['B', 'A']],
+    ['a row of the database changes', (f) => f.dbs.setValue(f.ids.a, f.props.amount.id, 9), { amount: false, total: false }, ['B', 'A']],
+    ['a view setting changes', (f) => f.dbs.updateView(f.tasks, f.views.byTotal, { sorts: [{ propertyId: f.props.amount.id, direction: 'desc' }] }), { amount: false, total: false }, ['B', 'A']],
+    ['a rollup the view sorts by changes', (f) => f.dbs.setValue(f.ids.i2, f.props.price.id, 50), { amount: true, total: false }, ['A', 'B']],
+    ['a related row changes without changing the rollup', (f) => f.ws.updatePage(f.ids.i2, { title: 'Screw' }), { amount: true, total: true }, ['B', 'A']],
+  ])('when %s', (_name, change, reused, totalOrder) => {
+    const f = setUp();
+    const before = { amount: run(f, f.views.byAmount).result, total: run(f, f.views.byTotal).result };
+    expect(before.total.rows.map((r) => r.title)).toEqual(['B', 'A']);
+    change(f);
+    const after = { amount: run(f, f.views.byAmount), total: run(f, f.views.byTotal) };
+    expect(f.dbs.computer()).not.toBe(before.amount.computer);
+    expect(after.amount.result.rows === before.amount.rows).toBe(reused.amount);
+    expect(after.total.result.rows === before.total.rows).toBe(reused.total);
+    expect(after.total.ids).toEqual(totalOrder);
+    for (const view of [after.amount, after.total]) {
+      expect(view.ids).toEqual(view.freshIds);
+      // A kept result is handed out with the current computer, which its layout reads cells from.
+      expect(view.result.computer).toBe(f.dbs.computer());
+    }
+  });
+});
