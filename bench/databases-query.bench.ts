@@ -195,6 +195,15 @@ for (const n of [10_000, 100_000]) {
       previous = next;
     }, reps);
 
+    // An edit outside this database: a new version and computer over the same rows, so the kept result is
+    // checked (every computed value it read, in the new computer) instead of filtered, sorted and grouped again.
+    let outside = new FormulaComputer(reader);
+    runView(f.main, f.view, f.rows, outside);
+    const elsewhereMs = time(() => {
+      outside = new FormulaComputer(reader, outside);
+      runView(f.main, f.view, f.rows, outside);
+    }, reps);
+
     // Every formula cell of fresh records, taken in turn with the floor like the cold runs.
     const formulas = [f.p.net, f.p.label, f.p.late, f.p.score, f.p.total];
     const cellRecords = Array.from({ length: reps }, () => {
@@ -221,6 +230,7 @@ for (const n of [10_000, 100_000]) {
         `  runView warm              ${ms(warmMs)}   ${x(warmMs, coldMs)} of cold (target ≤ 0.10×)`,
         `  filter+sort+group again   ${ms(rerunMs)}   ${x(rerunMs, coldMs)} of cold (no memory, values cached)`,
         `  runView after one edit    ${ms(editMs)}   ${x(editMs, coldMs)} of cold (target well under 1×)`,
+        `  runView after an edit elsewhere ${ms(elsewhereMs)}   ${x(elsewhereMs, coldMs)} of cold`,
         `  every formula cell (×5)   ${ms(cellsMs)}   ${x(cellsMs, cellsFloorMs)} the floor beside it (${ms(cellsFloorMs)}; target ≤ 3×)`,
         `  footer, 5 calcs (values cached) ${ms(footerMs)}   ${x(footerMs, floorMs)} the floor`,
       ].join('\n'),

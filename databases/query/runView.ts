@@ -66,7 +66,7 @@ function keptView<C extends ValueComputer>(
   const kept = keptQuery(database, view) as KeptResult | undefined;
   if (kept && queryHolds(kept, key, computer)) return { ...kept.result, computer };
   const tracker = new ReadTracker(computer);
-  const { rows: shown, groups } = computeView(database, view, rows, tracker, options);
+  const { rows: shown, groups } = runStages(database, view, rows, tracker, options, (stage) => tracker.over(stage));
   keep(database, view, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
   return { rows: shown, groups, computer };
 }
@@ -100,11 +100,25 @@ export function computeView<C extends ValueComputer>(
   computer: C,
   options: RunOptions = {},
 ): ViewResult<C> {
+  return runStages(database, view, rows, computer, options);
+}
+
+// The stages of a query, each told (when asked) which rows it reads over.
+function runStages<C extends ValueComputer>(
+  database: Database,
+  view: View,
+  rows: readonly Row[],
+  computer: C,
+  options: RunOptions,
+  stage: (rows: readonly Row[]) => void = () => {},
+): ViewResult<C> {
+  stage(rows);
   const passes = filterTest(database, view.filter, { computer, me: options.me });
   let shown = rows.filter(passes);
 
   const query = (options.search ?? '').trim().toLowerCase();
   if (query !== '') {
+    stage(shown);
     const searched = database.properties.filter((p) => typeFacts(p.type).searched);
     shown = shown.filter(
       (row) =>
@@ -113,6 +127,7 @@ export function computeView<C extends ValueComputer>(
     );
   }
 
+  stage(shown);
   shown = sortRows(database, shown, view.sorts, computer);
 
   let groups: Group[] | null = null;

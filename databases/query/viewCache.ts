@@ -14,18 +14,21 @@ const SELF_CONTAINED = new Set<Property['type']>([
 export interface QueryReads {
   /** Whether it read the clock (relative dates). */
   readonly clock: boolean;
-  /** Properties whose values depend on more than their row: formulas, rollups, relations, people. */
-  readonly outside: readonly Property[];
+  /** Properties whose values depend on more than their row (formulas, rollups, relations, people), each with the rows it was read over. */
+  readonly outside: ReadonlyMap<Property, readonly Row[]>;
 }
 
 /**
  * Wraps a computer to note what a query reads, so its result can be kept past
- * the computer's version for as long as those reads still hold.
+ * the computer's version for as long as those reads still hold. The query says
+ * which rows each stage reads over (all, then the filtered, then the shown), so
+ * a property read only to sort is checked over the shown rows alone.
  */
 export class ReadTracker implements ValueComputer {
   private clock = false;
-  private readonly outside = new Set<Property>();
-  // Views ask for one property many times in a row: skip the set for a repeat.
+  private readonly outside = new Map<Property, readonly Row[]>();
+  private stage: readonly Row[] = [];
+  // Views ask for one property many times in a row: skip the map for a repeat.
   private last: Property | null = null;
 
   constructor(private readonly inner: ValueComputer) {}
@@ -35,16 +38,22 @@ export class ReadTracker implements ValueComputer {
     return this.inner.now;
   }
 
+  /** The rows the next reads are made over; each stage's rows are among the last stage's. */
+  over(rows: readonly Row[]): void {
+    this.stage = rows;
+    this.last = null;
+  }
+
   value(row: Row, property: Property): TypedValue {
     if (property !== this.last) {
       this.last = property;
-      if (!SELF_CONTAINED.has(property.type)) this.outside.add(property);
+      if (!SELF_CONTAINED.has(property.type) && !this.outside.has(property)) this.outside.set(property, this.stage);
     }
     return this.inner.value(row, property);
   }
 
   reads(): QueryReads {
-    return { clock: this.clock, outside: [...this.outside] };
+    return { clock: this.clock, outside: this.outside };
   }
 }
 
@@ -56,8 +65,8 @@ export interface KeptQuery<T> {
   readonly me: string | undefined;
   /** The clock it read, or null when it read none. */
   readonly now: number | null;
-  /** For each outside property read, its value in every row, in row order. */
-  readonly values: ReadonlyMap<Property, readonly TypedValue[]>;
+  /** For each outside property read, the rows it was read over and their values then. */
+  readonly values: ReadonlyMap<Property, { readonly rows: readonly Row[]; readonly values: readonly TypedValue[] }>;
   readonly result: T;
 }
 
@@ -71,8 +80,8 @@ export function keepQuery<T>(
   computer: ValueComputer,
   result: T,
 ): KeptQuery<T> {
-  const values = new Map<Property, TypedValue[]>();
-  for (const property of reads.outside) values.set(property, key.rows.map((row) => computer.value(row, property)));
+  const values = new Map<Property, { rows: readonly Row[]; values: TypedValue[] }>();
+  for (const [property, rows] of reads.outside) values.set(property, { rows, values: rows.map((row) => computer.value(row, property)) });
   return { ...key, now: reads.clock ? computer.now : null, values, result };
 }
 
@@ -88,9 +97,9 @@ export function queryHolds(
 ): boolean {
   if (kept.database !== key.database || kept.rows !== key.rows || kept.search !== key.search || kept.me !== key.me) return false;
   if (kept.now !== null && kept.now !== computer.now) return false;
-  const rows = key.rows;
-  for (const [property, before] of kept.values) {
-    for (let i = 0; i < rows.length; i++) if (!sameValue(before[i], computer.value(rows[i], property))) return false;
+  // Each stage of the query ran over rows fixed by the stage before, so equal reads give an equal result.
+  for (const [property, { rows, values }] of kept.values) {
+    for (let i = 0; i < rows.length; i++) if (!sameValue(values[i], computer.value(rows[i], property))) return false;
   }
   return true;
 }
