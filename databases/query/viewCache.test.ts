@@ -3,7 +3,9 @@ import * as Y from 'yjs';
 import { WorkspaceStore } from '../../core/workspace/store';
 import { installFormulaComputer } from '../compute/install';
 import { DatabaseStore } from '../model/store';
+import type { TypedValue } from '../values/typed';
 import { computeView, runView } from './runView';
+import { sameValue } from './viewCache';
 
 // Two views of one database: one sorted by a stored number, one by a rollup that
 // reads another database. Each change makes a new workspace version (and a new
@@ -66,5 +68,50 @@ describe('view results kept across versions', () => {
       // A kept result is handed out with the current computer, which its layout reads cells from.
       expect(view.result.computer).toBe(f.dbs.computer());
     }
+  });
+});
+
+describe('a view reading the clock', () => {
+  it.each([
+    ['the same moment', 0, true, ['A']],
+    ['a day later', 86_400_000, false, []],
+  ])('is kept after an unrelated change at %s only while the clock holds', (_name, later, reused, expected) => {
+    const f = setUp();
+    let now = new Date(2026, 2, 4, 10).getTime();
+    f.dbs.now = () => now;
+    const due = f.dbs.addProperty(f.tasks, { type: 'date', name: 'Due' });
+    f.dbs.setValue(f.ids.a, due.id, { start: '2026-03-04' });
+    f.dbs.updateView(f.tasks, f.views.byAmount, {
+      filter: { kind: 'group', id: 'root', op: 'and', items: [{ kind: 'rule', id: 'r', propertyId: due.id, operator: 'is', value: { relative: 'today' } }] },
+    });
+    const before = run(f, f.views.byAmount);
+    expect(before.ids).toEqual(['A']);
+    now += later;
+    f.ws.createPage({ title: 'Notes' });
+    const after = run(f, f.views.byAmount);
+    expect(after.result.rows === before.result.rows).toBe(reused);
+    expect(after.ids).toEqual(expected);
+    expect(after.freshIds).toEqual(expected);
+  });
+});
+
+describe('sameValue', () => {
+  const date = (start: number, time = false) => ({ kind: 'date', start, end: null, time }) as const;
+  it.each<[TypedValue, TypedValue, boolean]>([
+    [1, 1, true],
+    [NaN, NaN, true],
+    [1, '1', false],
+    [null, '', false],
+    [null, [], false],
+    [['a', 2], ['a', 2], true],
+    [['a', 2], ['a'], false],
+    [date(5), date(5), true],
+    [date(5), date(5, true), false],
+    [{ kind: 'person', id: 'u1', name: 'Ada' }, { kind: 'person', id: 'u1', name: 'Ada L.' }, false],
+    [{ kind: 'page', id: 'p', title: 'T' }, { kind: 'page', id: 'p', title: 'T' }, true],
+    [[{ kind: 'page', id: 'p', title: 'T' }], [{ kind: 'page', id: 'p', title: 'U' }], false],
+  ])('%j and %j: %s', (a, b, expected) => {
+    expect(sameValue(a, b)).toBe(expected);
+    expect(sameValue(b, a)).toBe(expected);
   });
 });

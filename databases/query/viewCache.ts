@@ -1,5 +1,4 @@
 import type { Database, Property, Row, View } from '../model/types';
-import { valueText, valuesEqual } from '../values/compare';
 import type { TypedValue } from '../values/typed';
 import type { ValueComputer } from './computerLike';
 
@@ -70,8 +69,21 @@ export interface KeptQuery<T> {
   readonly result: T;
 }
 
-// Strict: a person's name or a page's title shows in sorts and search, so they must match too.
-const sameValue = (a: TypedValue, b: TypedValue): boolean => a === b || (valuesEqual(a, b) && valueText(a) === valueText(b));
+/** Whether two typed values are the same in every field a query could read (stricter than value equality). */
+export function sameValue(a: TypedValue, b: TypedValue): boolean {
+  if (a === b) return true;
+  if (typeof a === 'number' && typeof b === 'number') return Number.isNaN(a) && Number.isNaN(b);
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) || Array.isArray(b)) {
+    if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameValue(a[i] as TypedValue, b[i] as TypedValue)) return false;
+    return true;
+  }
+  const x = a as unknown as Record<string, unknown>;
+  const y = b as unknown as Record<string, unknown>;
+  const keys = Object.keys(x);
+  return keys.length === Object.keys(y).length && keys.every((k) => x[k] === y[k]);
+}
 
 /** Takes what a query read, with the values it must find again to be reused. */
 export function keepQuery<T>(
