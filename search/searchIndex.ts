@@ -1,14 +1,14 @@
-import MiniSearch, { type AsPlainObject, type Options, type Query, type SearchOptions } from 'minisearch';
+import MiniSearch, { type AsPlainObject, type Options, type Query, type SearchOptions, type SearchResult } from 'minisearch';
 import { Listenable } from '../core/shared/listenable';
 import type { Page } from '../core/workspace/page';
 import { Backfill, waitForIdle, type SearchDocs } from './backfill';
-import { applyFilters, sortEntries, type SearchFilters } from './filters';
+import { applyFilters, filterTest, sortEntries, type SearchFilters } from './filters';
 import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './options';
 import type { SearchPage } from './pageFacts';
 import { matchTitles, termsOf } from './titleMatch';
 import { processTerm } from './tokenize';
 import { boundedQuery, Vocabulary, type TermQuery } from './vocabulary';
-import { combineParts, TermResults, type QueryMatch } from './termResults';
+import { bestPassing, firstPassing, matchParts, TermResults, type QueryMatch } from './termResults';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
 import { INDEX_FORMAT, IndexStore, indexChecksum, type StoredIndex } from './storedIndex';
@@ -341,43 +341,64 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const ctx = { now: this.now(), isDescendant: (a: string, b: string) => this.store.isDescendant(a, b) };
     let hits: SearchHit<P>[];
     if (q !== '') {
-      hits = [];
-      // In best-match order the first `limit` that pass the filters are the answer: a short word can match
-      // most of the workspace, and the rest need not be looked at.
-      const relevance = (filters.sort ?? 'relevance') === 'relevance';
-      for (const result of this.ready ? this.searchIndex(q, filters.titleOnly === true) : this.searchTitles(q)) {
-        const page = this.store.getPage(String(result.id));
-        if (page === undefined || page.deletedAt != null) continue;
-        const hit = { page, score: result.score, terms: result.terms, snippet: null };
-        if (!relevance) hits.push(hit);
-        else if (applyFilters([hit], filters, ctx).length > 0 && hits.push(hit) >= limit) break;
-      }
+      const passes = filterTest(filters, ctx);
+      const found = this.ready ? this.searchIndex(q, filters.titleOnly === true) : { matches: this.searchTitles(q), sorted: true };
+      const pick = (match: QueryMatch): SearchHit<P> | null => {
+        const page = this.store.getPage(match.id);
+        if (page === undefined || page.deletedAt != null || !passes(page)) return null;
+        return { page, score: match.score, terms: match.terms, snippet: null };
+      };
+      // In best-match order only the best `limit` that pass the filters are the answer: a short word can match
+      // most of the workspace, and the rest need not be sorted or looked at.
+      if ((filters.sort ?? 'relevance') === 'relevance') hits = found.sorted ? firstPassing(found.matches, limit, pick) : bestPassing(found.matches, limit, pick);
+      else hits = bestPassing(found.matches, Infinity, pick);
     } else {
       hits = this.store
         .recent(RECENT_LIMIT)
         .filter(isLive)
         .map((page) => ({ page, score: 0, terms: [], snippet: null }));
+      hits = applyFilters(hits, filters, ctx);
     }
-    const filtered = applyFilters(hits, filters, ctx);
-    const kept = sortEntries(filtered, filters.sort).slice(0, Math.max(0, limit));
+    const kept = sortEntries(hits, filters.sort).slice(0, Math.max(0, limit));
     if (q === '' || filters.titleOnly) return kept;
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
   }
 
   /**
    * Index matches, all terms required, then any term when none has them all. Each word is asked of the index
-   * on its own and kept, so the next key asks only for the word that changed.
+   * on its own and kept, so the next key asks only for the word that changed; a word after the first is asked
+   * only about the pages the words before it found together, so a short last word that begins terms on most
+   * pages scores only those.
    */
-  private searchIndex(q: string, titleOnly: boolean): QueryMatch[] {
+  private searchIndex(q: string, titleOnly: boolean): { matches: QueryMatch[]; sorted: boolean } {
     const terms = termsOf(q);
+    if (terms.length === 0) return { matches: [], sorted: true };
     const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const field = titleOnly ? 't' : 'a';
+    const parts: SearchResult[][] = [];
+    let within: ReadonlySet<string> | null = null;
+    let before = '';
+    for (const term of terms) {
+      if (within !== null && within.size === 0) break;
+      const among = within;
+      const asked = among === null ? options : { ...options, boostDocument: (id: string) => (among.has(id) ? 1 : 0) };
+      const part = this.termResults.of(this.mini, `${field}:${before}\u0000${term}`, this.wordQuery(term), asked);
+      parts.push(part);
+      within = this.termResults.idsOf(part);
+      before += `${term}\u0000`;
+    }
+    // one word's results come sorted from the engine; combined ones are left for the caller to pick from
+    if (parts.length === terms.length && parts[parts.length - 1].length > 0) return { matches: matchParts(parts, 'AND'), sorted: parts.length === 1 };
+    // no page has every word: any word will do, each asked of the whole index
+    const every = terms.map((term) => this.termResults.of(this.mini, `${field}:\u0000${term}`, this.wordQuery(term), options));
+    return { matches: matchParts(every, 'OR'), sorted: every.length === 1 };
+  }
+
+  /** The index query for one typed word: a short one expands to its most frequent continuations. */
+  private wordQuery(term: string): Query {
     const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
-    const parts = terms.map((term) => {
-      const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
-      return this.termResults.of(this.mini, `${titleOnly ? 't' : 'a'}:${term}`, query as Query, options);
-    });
-    const found = combineParts(parts, 'AND');
-    return found.length > 0 ? found : combineParts(parts, 'OR');
+    const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
+    return query as Query;
   }
 
   /** Title matches for searches typed while the index is still being built. */
