@@ -196,6 +196,10 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
     `  legs (${timed.length} keys): key to query sent ${leg(timed.map((k) => k.posted! - k.at))}; sent to answer back ${leg(timed.map((k) => k.answered! - k.posted!))}; ` +
       `answer to drawn frame ${leg(timed.map((k) => k.drawn! - k.answered!))}`,
   );
+  const slowest = [...timed].sort((a, b) => b.drawn! - b.at - (a.drawn! - a.at)).slice(0, 5);
+  console.info(
+    `  slowest keys: ${slowest.map((k) => `"${k.query}" ${fmt(k.drawn! - k.at)} (sent ${fmt(k.posted! - k.at)}, back ${fmt(k.answered! - k.posted!)}, drawn ${fmt(k.drawn! - k.answered!)})`).join('; ')}`,
+  );
 
   // The peers on the same texts and titles, in this page, asked every prefix the dialog was asked.
   await page.addScriptTag({ path: join(MODULES, 'minisearch/dist/umd/index.js') });
