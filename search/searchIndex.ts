@@ -67,6 +67,12 @@ export interface SearchIndexOptions {
   writeTexts?: boolean;
   /** How long the index waits, without changes or searches, before it stores itself; 3000 ms. */
   saveDelayMs?: number;
+  /**
+   * Read texts only as they are needed (those changed since the stored index, and those a result or a
+   * retitled page needs), telling changes by the versions kept beside the index; needs `indexDbName`.
+   * Searches then answer through `searchSettled`.
+   */
+  lazyTexts?: boolean;
 }
 
 /** How far the start-up build has come: pages indexed of pages to index. */
@@ -93,7 +99,15 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private progressNow: IndexingProgress = { done: 0, total: 0 };
   /** Title terms per page for answers before the index is built, cached by title. */
   private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
+  /** The texts read or set so far; with lazy texts only some of them. */
   private readonly texts = new Map<string, TextRecord>();
+  /** When each stored text of this workspace was taken, read or not. */
+  private readonly textVersions = new Map<string, number>();
+  /** Texts being read, by page. */
+  private readonly reading = new Map<string, Promise<void>>();
+  /** Pages retitled while their text was still being read: indexed once it arrives. */
+  private readonly putWhenRead = new Set<string>();
+  private readonly lazy: boolean;
   /** The title last indexed per page; also tells which pages are in the index. */
   private titles = new Map<string, string>();
   /** The time of the text each page was indexed with; what a stored index is checked against. */
@@ -129,7 +143,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   ) {
     super('search');
     this.now = options.now ?? Date.now;
-    this.db = new TextStore(options.dbName);
+    this.lazy = options.lazyTexts === true && options.indexDbName !== undefined;
+    this.db = new TextStore(options.dbName, this.lazy ? (options.indexDbName ?? null) : null);
     this.stored = options.indexDbName !== undefined ? new IndexStore(options.indexDbName) : null;
     this.indexKey = options.indexKey ?? 'workspace';
     this.writeTexts = options.writeTexts ?? true;
@@ -140,7 +155,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const target = {
       allPages: () => this.store.allPages(),
       getPage: (id: string) => this.store.getPage(id),
-      textAt: (id: string) => this.texts.get(id)?.at ?? 0,
+      textAt: (id: string) => this.textAt(id),
       setText: (id: string, text: string) => this.setText(id, text),
     };
     this.filler = new Backfill(target, registry, options.idle ?? waitForIdle);
@@ -180,26 +195,107 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return this.loading;
   }
 
-  private async build(): Promise<void> {
-    const [records, saved] = await Promise.all([this.db.readAll(), this.stored?.read(this.indexKey) ?? null]);
-    if (this.disposed) return;
+  /** When the stored (or set) text of a page was taken; 0 without one. */
+  private textAt(id: string): number {
+    return this.texts.get(id)?.at ?? this.textVersions.get(id) ?? 0;
+  }
+
+  /** Takes stored texts in; the database is shared by every workspace on the device, so only this one's pages. */
+  private takeTexts(records: readonly TextRecord[]): void {
     for (const record of records) {
-      // The database is shared by every workspace on the device: keep only this workspace's pages. A text set
-      // while loading is newer than the stored one.
-      if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
+      // a text set meanwhile is newer than the stored one
+      if (this.store.getPage(record.id) === undefined || this.texts.has(record.id)) continue;
+      this.texts.set(record.id, record);
+      this.textVersions.set(record.id, record.at);
     }
+  }
+
+  /** Every stored text, with the versions brought in line with them where they are kept. */
+  private async readAllTexts(known: ReadonlyMap<string, number> | null): Promise<void> {
+    const records = await this.db.readAll();
+    if (this.disposed) return;
+    this.takeTexts(records);
+    void this.db.writeVersions(records, known);
+  }
+
+  /** Whether a page has a stored text that has not been read yet. */
+  private needsText(id: string): boolean {
+    return this.lazy && !this.texts.has(id) && this.textVersions.has(id);
+  }
+
+  /** Reads the stored texts of these pages that are not in memory yet, each once however often asked. */
+  private readTexts(ids: readonly string[]): Promise<void> {
+    const waits: Promise<void>[] = [];
+    const wanted: string[] = [];
+    for (const id of ids) {
+      const pending = this.reading.get(id);
+      if (pending !== undefined) waits.push(pending);
+      else if (this.needsText(id)) wanted.push(id);
+    }
+    if (wanted.length > 0) {
+      const read = this.db.readMany(wanted).then((records) => {
+        for (const id of wanted) this.reading.delete(id);
+        if (this.disposed) return;
+        this.takeTexts(records);
+        // a version whose text is missing claims nothing
+        for (const id of wanted) if (!this.texts.has(id)) this.textVersions.delete(id);
+      });
+      for (const id of wanted) this.reading.set(id, read);
+      waits.push(read);
+    }
+    return Promise.all(waits).then(() => undefined);
+  }
+
+  /** Indexes a page again, once its text has been read if it must be. */
+  private putOrRead(page: P): void {
+    if (!this.needsText(page.id)) return this.put(page);
+    if (this.putWhenRead.has(page.id)) return;
+    this.putWhenRead.add(page.id);
+    void this.readTexts([page.id]).then(() => {
+      if (!this.putWhenRead.delete(page.id) || this.disposed) return;
+      const now = this.store.getPage(page.id);
+      if (now !== undefined && isLive(now) && this.titles.get(page.id) !== now.title) this.put(now);
+    });
+  }
+
+  /** When each stored text of this workspace was taken, as far as this index knows. */
+  textVersionList(): [string, number][] {
+    return [...this.textVersions];
+  }
+
+  private async build(): Promise<void> {
+    // With lazy texts, the versions tell what changed since the stored index; without them (or without a
+    // stored index) every text is read, as a fresh build needs them all.
+    const [versions, saved] = await Promise.all([this.lazy ? this.db.readVersions() : null, this.stored?.read(this.indexKey) ?? null]);
+    if (this.disposed) return;
+    let readAll = !this.lazy || versions === null || saved === null;
+    if (readAll) await this.readAllTexts(versions);
+    else {
+      for (const [id, at] of versions!) if (this.store.getPage(id) !== undefined && !this.texts.has(id)) this.textVersions.set(id, at);
+    }
+    if (this.disposed) return;
     this.titlesVersion = this.store.getVersion();
-    const live = this.store.allPages().filter(isLive);
+    let live = this.store.allPages().filter(isLive);
     // the blob is read apart from the database, so this wait holds up nobody else's reads
     const json = saved === null ? null : await saved.index.text().catch(() => null);
     if (this.disposed) return;
     const restored = saved !== null && json !== null && this.restore(saved, json, live);
     this.startedFrom = restored ? 'stored' : 'fresh';
-    const docs: IndexedDoc[] = [];
-    for (const page of live) {
-      if (restored && !this.isStale(page)) continue;
-      docs.push(this.docOf(page));
+    if (!restored && !readAll) {
+      // the stored index is unusable after all: build afresh, from every text
+      readAll = true;
+      await this.readAllTexts(versions);
+      if (this.disposed) return;
+      live = this.store.allPages().filter(isLive);
     }
+    const stale = restored ? live.filter((page) => this.isStale(page)) : live;
+    if (!readAll) {
+      // only the texts of pages to index again are read
+      await this.readTexts(stale.map((page) => page.id));
+      if (this.disposed) return;
+    }
+    const docs: IndexedDoc[] = [];
+    for (const page of stale) docs.push(this.docOf(page));
     if (restored) {
       // pages indexed then but no longer live
       const liveIds = new Set(live.map((p) => p.id));
@@ -207,7 +303,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     }
     for (const doc of docs) {
       this.titles.set(doc.id, doc.title);
-      this.indexedAt.set(doc.id, this.texts.get(doc.id)?.at ?? 0);
+      this.indexedAt.set(doc.id, this.textAt(doc.id));
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
     this.progressNow = { done: 0, total: docs.length };
@@ -242,7 +338,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
 
   /** Whether a page must be indexed again over a stored index: new, retitled or its text changed since. */
   private isStale(page: P): boolean {
-    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0);
+    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== this.textAt(page.id);
   }
 
   /**
@@ -264,7 +360,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const indexedAt = new Map(saved.versions);
     let stale = 0;
     for (const page of live) {
-      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0)) stale++;
+      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== this.textAt(page.id)) stale++;
     }
     if (stale > Math.max(CATCH_UP_MIN, live.length * CATCH_UP_SHARE)) return false;
     this.vocabulary.clear();
@@ -289,6 +385,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const previous = this.texts.get(pageId);
     const record: TextRecord = { id: pageId, text: cut, at };
     this.texts.set(pageId, record);
+    this.textVersions.set(pageId, at);
+    this.putWhenRead.delete(pageId);
     if (!this.ready) this.textsWhileLoading.add(pageId);
     if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
     else if (this.ready && this.titles.has(pageId)) {
@@ -304,10 +402,17 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return this.texts.get(pageId)?.text ?? '';
   }
 
+  /** Texts here are all read at start: none arrives later. */
+  textsArrived(): number {
+    return 0;
+  }
+
   /** Drops pages from the texts, the index and storage (pages deleted for good). */
   forget(pageIds: readonly string[]): void {
     for (const id of pageIds) {
       this.texts.delete(id);
+      this.textVersions.delete(id);
+      this.putWhenRead.delete(id);
       this.unindex(id);
     }
     this.filler.forget(pageIds);
@@ -399,6 +504,21 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
     const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
     return query as Query;
+  }
+
+  /**
+   * `search`, once texts being read for retitled pages are in, and with the snippets of results whose texts
+   * had not been read yet: how a search is answered where texts are read as they are needed.
+   */
+  async searchSettled(query: string, filters: SearchFilters = {}, limit = 50): Promise<SearchHit<P>[]> {
+    this.updateTitles();
+    if (this.reading.size > 0) await Promise.all([...this.reading.values()]);
+    const hits = this.search(query, filters, limit);
+    if (!this.lazy || query.trim() === '' || filters.titleOnly === true) return hits;
+    const missing = hits.filter((hit) => hit.snippet === null && this.needsText(hit.page.id)).map((hit) => hit.page.id);
+    if (missing.length === 0) return hits;
+    await this.readTexts(missing);
+    return hits.map((hit) => (hit.snippet === null ? { ...hit, snippet: this.snippet(hit.page.id, hit.terms) } : hit));
   }
 
   /** Title matches for searches typed while the index is still being built. */
@@ -498,7 +618,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     for (const page of this.store.allPages()) {
       if (!isLive(page)) continue;
       live.add(page.id);
-      if (this.titles.get(page.id) !== page.title) this.put(page);
+      if (this.titles.get(page.id) !== page.title) this.putOrRead(page);
     }
     for (const id of [...this.titles.keys()]) {
       if (!live.has(id)) this.unindex(id);
@@ -515,7 +635,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     else this.mini.add(doc);
     this.termResults.clear();
     this.titles.set(page.id, page.title);
-    this.indexedAt.set(page.id, this.texts.get(page.id)?.at ?? 0);
+    this.indexedAt.set(page.id, this.textAt(page.id));
     this.scheduleSave();
   }
 

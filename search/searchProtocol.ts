@@ -21,7 +21,8 @@ export interface WireHit {
 /** What the search worker tells the window. */
 export type FromSearchWorker =
   | { kind: 'progress'; done: number; total: number }
-  | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null }
+  /** `versions`: when each stored text the index knows was taken, so the window need not read them to tell. */
+  | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null; versions: [string, number][] }
   | { kind: 'answer'; id: number; hits: WireHit[]; tookMs: number }
   | { kind: 'flushed'; id: number }
   | { kind: 'failed'; message: string };

@@ -54,7 +54,7 @@ export class SearchWorkerHost {
         this.waiting = message;
         if (!this.scheduled) {
           this.scheduled = true;
-          this.later(() => this.answer());
+          this.later(() => void this.answer());
         }
         return;
       case 'flush':
@@ -78,6 +78,7 @@ export class SearchWorkerHost {
       indexDbName: message.indexDb,
       indexKey: message.indexKey,
       writeTexts: false,
+      lazyTexts: true,
     });
     this.index = index;
     index.subscribe(() => {
@@ -85,18 +86,20 @@ export class SearchWorkerHost {
       if (progress !== null) this.post({ kind: 'progress', done: progress.done, total: progress.total });
     });
     index.load().then(
-      () => this.post({ kind: 'ready', startedFrom: index.startedFrom }),
+      () => this.post({ kind: 'ready', startedFrom: index.startedFrom, versions: index.textVersionList() }),
       (error: unknown) => this.post({ kind: 'failed', message: error instanceof Error ? error.message : String(error) }),
     );
   }
 
-  private answer(): void {
+  private async answer(): Promise<void> {
     this.scheduled = false;
     const query = this.waiting;
     this.waiting = null;
     if (query === null || this.index === null) return;
     const started = performance.now();
-    const hits = this.index.search(query.query, query.filters, query.limit);
+    const hits = await this.index.searchSettled(query.query, query.filters, query.limit);
+    // a newer query came while texts were read: only its answer is wanted
+    if (this.waiting !== null) return;
     this.post({
       kind: 'answer',
       id: query.id,
