@@ -8,6 +8,7 @@ import { OffThreadIndex } from './offThreadIndex';
 import type { FromSearchWorker, SearchPort, ToSearchWorker } from './searchProtocol';
 import { SearchIndex, type SearchHit } from './searchIndex';
 import { SearchWorkerHost } from './searchWorkerHost';
+import { TextStore } from './textStore';
 
 /**
  * A worker on this thread: messages cross as structured clones, each in a task of its own, as they would
@@ -138,6 +139,47 @@ describe('the index in a worker', () => {
     expect(index.pending()).toBe(0);
     expect(titles(await ask(index, 'kestrel'))).toEqual(['Notes']);
     held.release();
+  });
+
+  it('reads no texts in the window at start: the backfill goes by the times the worker sent, a text asked for arrives later', async () => {
+    const log = store.createPage({ title: 'Log' });
+    const first = make(inThreadWorker().port);
+    await first.load();
+    first.setText(log.id, 'anchor chain and mooring rope');
+    await first.flush();
+    await first.dispose();
+
+    const windowReads: string[] = [];
+    const readAll = TextStore.prototype.readAll;
+    const readMany = TextStore.prototype.readMany;
+    const again = make(inThreadWorker().port);
+    const windowStore = (again as unknown as { db: TextStore }).db;
+    vi.spyOn(TextStore.prototype, 'readAll').mockImplementation(function (this: TextStore) {
+      if (this === windowStore) windowReads.push('all');
+      return readAll.call(this);
+    });
+    vi.spyOn(TextStore.prototype, 'readMany').mockImplementation(function (this: TextStore, ids: readonly string[]) {
+      if (this === windowStore) windowReads.push(...ids);
+      return readMany.call(this, ids);
+    });
+    const opening = vi.spyOn(registry, 'with');
+    await again.load();
+    expect(windowReads).toEqual([]);
+    // the stored text is as new as the page: nothing to open
+    await again.backfill();
+    expect(opening).not.toHaveBeenCalled();
+    const hits = await ask(again, 'mooring');
+    expect(hits?.map((h) => h.snippet)).toEqual(['anchor chain and mooring rope']);
+    expect(windowReads).toEqual([]);
+
+    let heard = 0;
+    const stop = again.subscribe(() => heard++);
+    expect(again.textOf(log.id)).toBe('');
+    await expect.poll(() => again.textOf(log.id)).toBe('anchor chain and mooring rope');
+    expect(heard).toBeGreaterThan(0);
+    expect(again.textsArrived()).toBe(1);
+    expect(windowReads).toEqual([log.id]);
+    stop();
   });
 
   it('searches on this thread when the worker fails, from the texts it has', async () => {

@@ -107,6 +107,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private readonly reading = new Map<string, Promise<void>>();
   /** Pages retitled while their text was still being read: indexed once it arrives. */
   private readonly putWhenRead = new Set<string>();
+  /** Those pages' indexing, for searches to wait on. */
+  private readonly putting = new Set<Promise<void>>();
   private readonly lazy: boolean;
   /** The title last indexed per page; also tells which pages are in the index. */
   private titles = new Map<string, string>();
@@ -251,11 +253,13 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     if (!this.needsText(page.id)) return this.put(page);
     if (this.putWhenRead.has(page.id)) return;
     this.putWhenRead.add(page.id);
-    void this.readTexts([page.id]).then(() => {
+    const done = this.readTexts([page.id]).then(() => {
+      this.putting.delete(done);
       if (!this.putWhenRead.delete(page.id) || this.disposed) return;
       const now = this.store.getPage(page.id);
       if (now !== undefined && isLive(now) && this.titles.get(page.id) !== now.title) this.put(now);
     });
+    this.putting.add(done);
   }
 
   /** When each stored text of this workspace was taken, as far as this index knows. */
@@ -512,7 +516,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
    */
   async searchSettled(query: string, filters: SearchFilters = {}, limit = 50): Promise<SearchHit<P>[]> {
     this.updateTitles();
-    if (this.reading.size > 0) await Promise.all([...this.reading.values()]);
+    if (this.putting.size > 0) await Promise.all([...this.putting]);
     const hits = this.search(query, filters, limit);
     if (!this.lazy || query.trim() === '' || filters.titleOnly === true) return hits;
     const missing = hits.filter((hit) => hit.snippet === null && this.needsText(hit.page.id)).map((hit) => hit.page.id);
