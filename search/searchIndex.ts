@@ -23,6 +23,8 @@ export const TITLE_DELAY_MS = 250;
 const LOAD_SLICE_MS = 50;
 /** How many recently edited pages an empty query lists. */
 const RECENT_LIMIT = 200;
+/** How many stored texts the search worker reads at a time once its index is ready. */
+const FILL_BATCH = 250;
 /** How long the index waits, without changes or searches, before it stores itself. */
 const SAVE_DELAY_MS = 3000;
 /** A stored index needing more pages re-indexed than this share of the workspace (and this many) is rebuilt instead. */
@@ -262,6 +264,21 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     this.putting.add(done);
   }
 
+  /**
+   * Once the index is ready, reads the remaining texts in batches, one batch per task so a search waits for
+   * a batch at most: a result's snippet then needs no read of its own. Start-up has read only the changed ones.
+   */
+  private async fillTexts(): Promise<void> {
+    let after: string | null = null;
+    do {
+      const batch: { records: TextRecord[]; next: string | null } = await this.db.readBatch(after, FILL_BATCH);
+      if (this.disposed) return;
+      this.takeTexts(batch.records);
+      after = batch.next;
+      await this.yieldSlice();
+    } while (after !== null && !this.disposed);
+  }
+
   /** When each stored text of this workspace was taken, as far as this index knows. */
   textVersionList(): [string, number][] {
     return [...this.textVersions];
@@ -327,6 +344,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
       else this.mini.add(docs[i]);
     }
     this.ready = true;
+    if (this.lazy) void this.fillTexts();
     this.titleTerms.clear();
     this.termResults.clear();
     // texts handed over while the index was being built

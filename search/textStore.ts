@@ -85,6 +85,23 @@ export class TextStore {
   }
 
   /**
+   * Up to `count` stored records in key order after the key `after` (from the first without one), and the
+   * key to go on from (null at the end, or on failure).
+   */
+  async readBatch(after: string | null, count: number): Promise<{ records: TextRecord[]; next: string | null }> {
+    try {
+      const db = await this.open();
+      if (db === null) return { records: [], next: null };
+      const rows: unknown[] = await db.getAll('texts', after === null ? undefined : IDBKeyRange.lowerBound(after, true), count);
+      const last = rows[rows.length - 1] as { id?: unknown } | undefined;
+      const next = rows.length === count && typeof last?.id === 'string' ? last.id : null;
+      return { records: rows.filter(isTextRecord), next };
+    } catch {
+      return { records: [], next: null };
+    }
+  }
+
+  /**
    * When each stored text was taken, without the texts; null when that is not known (no versions kept, none
    * written yet, or unreadable): then only reading every text tells.
    */
