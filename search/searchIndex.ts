@@ -23,6 +23,8 @@ export const TITLE_DELAY_MS = 250;
 const LOAD_SLICE_MS = 50;
 /** How many recently edited pages an empty query lists. */
 const RECENT_LIMIT = 200;
+/** How many next keys are guessed and asked ahead while the search worker waits. */
+const GUESSES = 4;
 /** How many stored texts the search worker reads at a time once its index is ready. */
 const FILL_BATCH = 250;
 /** How long the index waits, without changes or searches, before it stores itself. */
@@ -502,6 +504,18 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     if (terms.length === 0) return { matches: [], sorted: true };
     const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
     const field = titleOnly ? 't' : 'a';
+    const parts = this.wordParts(terms, titleOnly);
+    // one word's results come sorted from the engine; combined ones are left for the caller to pick from
+    if (parts.length === terms.length && parts[parts.length - 1].length > 0) return { matches: matchParts(parts, 'AND'), sorted: parts.length === 1 };
+    // no page has every word: any word will do, each asked of the whole index
+    const every = terms.map((term) => this.termResults.of(this.mini, `${field}:\u0000${term}`, this.wordQuery(term), options));
+    return { matches: matchParts(every, 'OR'), sorted: every.length === 1 };
+  }
+
+  /** Each word's results, a word after the first among the pages the words before it found; stops at none. */
+  private wordParts(terms: readonly string[], titleOnly: boolean): SearchResult[][] {
+    const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const field = titleOnly ? 't' : 'a';
     const parts: SearchResult[][] = [];
     let within: ReadonlySet<string> | null = null;
     let before = '';
@@ -514,11 +528,29 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
       within = this.termResults.idsOf(part);
       before += `${term}\u0000`;
     }
-    // one word's results come sorted from the engine; combined ones are left for the caller to pick from
-    if (parts.length === terms.length && parts[parts.length - 1].length > 0) return { matches: matchParts(parts, 'AND'), sorted: parts.length === 1 };
-    // no page has every word: any word will do, each asked of the whole index
-    const every = terms.map((term) => this.termResults.of(this.mini, `${field}:\u0000${term}`, this.wordQuery(term), options));
-    return { matches: matchParts(every, 'OR'), sorted: every.length === 1 };
+    return parts;
+  }
+
+  /**
+   * The queries likely to be asked next after `query`: it with one more character, the characters that most
+   * often continue its last word (or begin one, after a space or with nothing typed).
+   */
+  guesses(query: string, filters: SearchFilters = {}, limit = GUESSES): string[] {
+    if (!this.ready) return [];
+    const q = query.trimStart();
+    const words = termsOf(q);
+    const open = q === '' || /\s$/u.test(q);
+    const last = open ? '' : (words[words.length - 1] ?? '');
+    // titles are quick to ask
+    if ((!open && last === '') || filters.titleOnly === true) return [];
+    return this.vocabulary.nextChars(last, limit).map((ch) => `${q}${ch}`);
+  }
+
+  /** Asks the index, ahead of time, for the words of a query the user may type next; kept for when they do. */
+  prepare(query: string, filters: SearchFilters = {}): void {
+    if (!this.ready || query.trim() === '') return;
+    this.updateTitles();
+    this.wordParts(termsOf(query.trim()), filters.titleOnly === true);
   }
 
   /** The index query for one typed word: a short one expands to its most frequent continuations. */

@@ -1,3 +1,4 @@
+import type { SearchFilters } from './filters';
 import { PageFacts, type SearchPage } from './pageFacts';
 import type { FromSearchWorker, ToSearchWorker } from './searchProtocol';
 import { SearchIndex } from './searchIndex';
@@ -33,6 +34,9 @@ export class SearchWorkerHost {
   private index: SearchIndex<SearchPage> | null = null;
   private waiting: Extract<ToSearchWorker, { kind: 'query' }> | null = null;
   private scheduled = false;
+  /** Queries the user may type next, asked ahead one per task while no real one waits. */
+  private guessing: { query: string; filters: SearchFilters }[] = [];
+  private guessScheduled = false;
 
   constructor(
     private readonly post: (message: FromSearchWorker) => void,
@@ -70,6 +74,29 @@ export class SearchWorkerHost {
     return index?.dispose() ?? Promise.resolve();
   }
 
+  /**
+   * While the user reads an answer, asks ahead for the keys most likely to come next (the costliest are the
+   * first letters of a word), so that when one comes its words are already known.
+   */
+  private guessAfter(query: string, filters: SearchFilters): void {
+    this.guessing = (this.index?.guesses(query, filters) ?? []).map((guess) => ({ query: guess, filters }));
+    if (this.guessing.length === 0 || this.guessScheduled) return;
+    this.guessScheduled = true;
+    this.later(() => this.guessNext());
+  }
+
+  private guessNext(): void {
+    this.guessScheduled = false;
+    // a real query goes first, and makes guesses of its own
+    if (this.waiting !== null || this.index === null) return;
+    const next = this.guessing.shift();
+    if (next === undefined) return;
+    this.index.prepare(next.query, next.filters);
+    if (this.guessing.length === 0) return;
+    this.guessScheduled = true;
+    this.later(() => this.guessNext());
+  }
+
   private open(message: Extract<ToSearchWorker, { kind: 'open' }>): void {
     if (this.index !== null) return;
     this.facts.apply(message.facts);
@@ -100,6 +127,7 @@ export class SearchWorkerHost {
     const hits = await this.index.searchSettled(query.query, query.filters, query.limit);
     // a newer query came while texts were read: only its answer is wanted
     if (this.waiting !== null) return;
+    this.guessAfter(query.query, query.filters);
     this.post({
       kind: 'answer',
       id: query.id,

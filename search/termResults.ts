@@ -9,8 +9,24 @@ export interface QueryMatch {
   terms: string[];
 }
 
-/** How many typed words' results are kept: a few queries' worth while typing. */
-const KEPT = 12;
+/** How many typed words' results are kept: a few queries' worth while typing, and the keys guessed ahead. */
+const KEPT = 32;
+
+/** Kept results carry no per-field match details: nothing here reads them, and they are most of a result's size. */
+const NO_MATCH: SearchResult['match'] = Object.freeze({}) as SearchResult['match'];
+
+/** A word's results as kept: the same ids, scores and terms, with equal term lists shared between pages. */
+function compact(results: readonly SearchResult[]): SearchResult[] {
+  const lists = new Map<string, string[]>();
+  const shared = (terms: string[]) => {
+    const key = terms.join('\u0000');
+    const known = lists.get(key);
+    if (known !== undefined) return known;
+    lists.set(key, terms);
+    return terms;
+  };
+  return results.map((r) => ({ id: r.id, score: r.score, terms: shared(r.terms), queryTerms: shared(r.queryTerms), match: NO_MATCH }));
+}
 
 /**
  * Each typed word's results, kept until the index changes. Typing a query runs every word again on each key,
@@ -25,6 +41,11 @@ export class TermResults {
   clear(): void {
     this.kept.clear();
     this.ids = new WeakMap();
+  }
+
+  /** Whether a word's results are kept. */
+  has(key: string): boolean {
+    return this.kept.has(key);
   }
 
   /** The pages a word's results found, made once per kept result. */
@@ -44,7 +65,7 @@ export class TermResults {
       // most recently used last
       this.kept.delete(key);
     } else {
-      results = mini.search(query, options);
+      results = compact(mini.search(query, options));
       if (this.kept.size >= KEPT) this.kept.delete(this.kept.keys().next().value as string);
     }
     this.kept.set(key, results);

@@ -38,6 +38,35 @@ export class Vocabulary {
     this.buckets.clear();
   }
 
+  /**
+   * The characters most likely to be typed after `prefix`, most likely first: those that continue the known
+   * terms beginning with it, weighed by how often each term was seen. For an empty prefix, first characters.
+   */
+  nextChars(prefix: string, limit: number): string[] {
+    const chars = [...prefix];
+    const weights = new Map<string, number>();
+    const weigh = (ch: string, count: number) => weights.set(ch, (weights.get(ch) ?? 0) + count);
+    if (chars.length === 0) {
+      for (const [key, bucket] of this.buckets) {
+        if ([...key].length !== 1) continue;
+        let total = 0;
+        for (const term of bucket) total += this.counts.get(term) ?? 0;
+        weigh(key, total);
+      }
+    } else {
+      const bucket = this.buckets.get(chars.slice(0, SHORT_WORD).join('')) ?? [];
+      for (const term of bucket) {
+        if (term.length <= prefix.length || !term.startsWith(prefix)) continue;
+        const next = [...term.slice(prefix.length)][0];
+        weigh(next, this.counts.get(term) ?? 0);
+      }
+    }
+    return [...weights]
+      .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1))
+      .slice(0, Math.max(0, limit))
+      .map(([ch]) => ch);
+  }
+
   /** How many distinct terms are known. */
   get size(): number {
     return this.counts.size;
