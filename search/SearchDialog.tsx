@@ -12,6 +12,7 @@ import type { SearchHit } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 import {
   EDITED_CHOICES,
+  FIRST_SCREEN,
   INDEXING_REFRESH_MS,
   SHORT_WORD_WAIT_MS,
   SORT_CHOICES,
@@ -94,7 +95,8 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     return () => clearTimeout(timer);
   }, [query, wait]);
   const asked = wait ? settled : query;
-  const deferred = useDeferredValue(asked);
+  // with a worker nothing is deferred, so no second drawing of the dialog follows each key
+  const deferred = useDeferredValue(index.runsOffThread ? '' : asked);
   const shown = index.runsOffThread ? asked : deferred;
   // Before the full-text index is built, answers come from titles; they are completed when it is ready.
   const progress = useStore(index, (i) => i.progress());
@@ -155,6 +157,9 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [hits, answered, store, storeVersion],
   );
+  // A new answer draws the first screen of rows at once and the rest just after, in a drawing of its own.
+  const laterRows = useDeferredValue(rows);
+  const drawnRows = laterRows === rows ? rows : rows.slice(0, FIRST_SCREEN);
 
   const create = async (title: string) => {
     if (busy || title === '') return;
@@ -283,7 +288,7 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
         {progress !== null && progress.total > 0 && <div className="search-indexing">{indexingText(progress)}</div>}
         {answer !== null && hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
         <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
-          {rows.map((row, at) => (
+          {drawnRows.map((row, at) => (
             <ResultRow key={row.hit.page.id} id={optionId(at)} row={at} view={row} selected={at === current} onHover={setActive} onChoose={openRow} />
           ))}
           {trimmed !== '' && (

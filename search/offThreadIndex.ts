@@ -54,6 +54,10 @@ export class OffThreadIndex extends Listenable {
   private disposed = false;
   /** How long the worker took for each recent answer, in ms; the latest last (for figures). */
   readonly answerTimes: number[] = [];
+  /** How long each recent query waited in the worker before it began, in ms (for figures). */
+  readonly answerWaits: number[] = [];
+  /** How long each recent answer took to come back from the worker, in ms (for figures). */
+  readonly answerTransits: number[] = [];
   /** How the worker's index began: built from the texts or read back from storage. */
   startedFrom: 'fresh' | 'stored' | null = null;
 
@@ -170,6 +174,8 @@ export class OffThreadIndex extends Listenable {
         const latest = this.latest;
         if (latest === null || latest.id !== message.id) return;
         if (this.answerTimes.push(message.tookMs) > 1000) this.answerTimes.shift();
+        if (this.answerWaits.push(message.queuedMs) > 1000) this.answerWaits.shift();
+        if (this.answerTransits.push(performance.timeOrigin + performance.now() - message.sentAt) > 1000) this.answerTransits.shift();
         this.latest = null;
         const hits: SearchHit[] = [];
         for (const wire of message.hits) {
@@ -298,7 +304,7 @@ export class OffThreadIndex extends Listenable {
     const entry = { id: ++this.nextId, query, filters, limit, onAnswer };
     this.latest = entry;
     this.syncFacts();
-    this.send({ kind: 'query', id: entry.id, query, filters, limit });
+    this.send({ kind: 'query', id: entry.id, query, filters, limit, sentAt: performance.timeOrigin + performance.now() });
     return () => {
       if (this.latest === entry) this.latest = null;
     };

@@ -37,6 +37,7 @@ export class SearchWorkerHost {
   /** Queries the user may type next, asked ahead one per task while no real one waits. */
   private guessing: { query: string; filters: SearchFilters }[] = [];
   private guessScheduled = false;
+  private receivedAt = 0;
 
   constructor(
     private readonly post: (message: FromSearchWorker) => void,
@@ -56,6 +57,8 @@ export class SearchWorkerHost {
         return this.index?.forget(message.ids);
       case 'query':
         this.waiting = message;
+        // the wait counts from when the query left the window, so time spent behind other work here is in it
+        this.receivedAt = message.sentAt - performance.timeOrigin;
         if (!this.scheduled) {
           this.scheduled = true;
           this.later(() => void this.answer());
@@ -124,6 +127,7 @@ export class SearchWorkerHost {
     this.waiting = null;
     if (query === null || this.index === null) return;
     const started = performance.now();
+    const queuedMs = started - this.receivedAt;
     const hits = await this.index.searchSettled(query.query, query.filters, query.limit);
     // a newer query came while texts were read: only its answer is wanted
     if (this.waiting !== null) return;
@@ -132,6 +136,8 @@ export class SearchWorkerHost {
       kind: 'answer',
       id: query.id,
       tookMs: performance.now() - started,
+      queuedMs,
+      sentAt: performance.timeOrigin + performance.now(),
       hits: hits.map((hit) => ({ id: hit.page.id, score: hit.score, terms: hit.terms, snippet: hit.snippet })),
     });
   }
