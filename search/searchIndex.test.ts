@@ -559,6 +559,7 @@ describe('words after the first', () => {
       // the best few, picked without sorting every match, are the engine's best few
       const best = index.search(q, {}, 5).map((h) => h.score.toFixed(9));
       expect(best, q).toEqual(answer.slice(0, 5).map((r) => r.score.toFixed(9)));
+      expect(index.search(q, {}, 0), q).toEqual([]);
     }
   });
 });

@@ -150,7 +150,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     super('search');
     this.now = options.now ?? Date.now;
     this.lazy = options.lazyTexts === true && options.indexDbName !== undefined;
-    this.db = new TextStore(options.dbName, this.lazy ? (options.indexDbName ?? null) : null);
+    // wherever an index is kept, so are the texts' versions, whichever way the next start reads them
+    this.db = new TextStore(options.dbName, options.indexDbName ?? null);
     this.stored = options.indexDbName !== undefined ? new IndexStore(options.indexDbName) : null;
     this.indexKey = options.indexKey ?? 'workspace';
     this.writeTexts = options.writeTexts ?? true;

@@ -165,6 +165,7 @@ export function firstPassing<T>(matches: readonly QueryMatch[], limit: number, p
  */
 export function bestPassing<T extends { score: number }>(matches: readonly QueryMatch[], limit: number, pick: (match: QueryMatch) => T | null): T[] {
   const best: T[] = [];
+  if (!(limit > 0)) return best;
   for (const match of matches) {
     if (best.length >= limit && match.score <= best[best.length - 1].score) continue;
     const kept = pick(match);
