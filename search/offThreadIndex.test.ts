@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
+import MiniSearch from 'minisearch';
 import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
@@ -180,6 +181,19 @@ describe('the index in a worker', () => {
     expect(again.textsArrived()).toBe(1);
     expect(windowReads).toEqual([log.id]);
     stop();
+  });
+
+  it('asks ahead for the likely next keys while idle, so the next key finds its word already asked', async () => {
+    for (const title of ['Harbour log', 'Harvest notes', 'Hardware list', 'Heron', 'Tomato beds']) store.createPage({ title });
+    const index = make(inThreadWorker().port);
+    await index.load();
+    const prepared = vi.spyOn(SearchIndex.prototype, 'prepare');
+    expect(titles(await ask(index, 'ha'))).toHaveLength(3);
+    await expect.poll(() => prepared.mock.calls.map(([q]) => q)).toContain('har');
+    const asked = vi.spyOn(MiniSearch.prototype, 'search');
+    expect(titles(await ask(index, 'har'))?.sort()).toEqual(['Hardware list', 'Harvest notes', 'Harbour log'].sort());
+    // the index was asked again only ahead of the keys after it, never for the word "har" itself
+    expect(asked.mock.calls.filter(([query]) => JSON.stringify(query).includes('"har"'))).toEqual([]);
   });
 
   it('searches on this thread when the worker fails, from the texts it has', async () => {

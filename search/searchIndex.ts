@@ -7,13 +7,16 @@ import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './option
 import type { SearchPage } from './pageFacts';
 import { matchTitles, termsOf } from './titleMatch';
 import { processTerm } from './tokenize';
-import { boundedQuery, Vocabulary, type TermQuery } from './vocabulary';
+import { boundedQuery, nextQueries, Vocabulary, type TermQuery } from './vocabulary';
 import { bestPassing, firstPassing, matchParts, TermResults, type QueryMatch } from './termResults';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
+import { IndexTexts } from './indexTexts';
+import type { IndexingProgress, SearchHit, SearchStoreView } from './searchTypes';
 import { INDEX_FORMAT, IndexStore, indexChecksum, type StoredIndex } from './storedIndex';
 
 export { BACKFILL_BATCH, type SearchDocs } from './backfill';
+export type { IndexingProgress, SearchHit, SearchRequest, SearchStoreView } from './searchTypes';
 
 /** Longer page texts are cut to this many characters. */
 export const MAX_TEXT = 200_000;
@@ -25,34 +28,11 @@ const LOAD_SLICE_MS = 50;
 const RECENT_LIMIT = 200;
 /** How many next keys are guessed and asked ahead while the search worker waits. */
 const GUESSES = 4;
-/** How many stored texts the search worker reads at a time once its index is ready. */
-const FILL_BATCH = 250;
 /** How long the index waits, without changes or searches, before it stores itself. */
 const SAVE_DELAY_MS = 3000;
 /** A stored index needing more pages re-indexed than this share of the workspace (and this many) is rebuilt instead. */
 const CATCH_UP_SHARE = 0.5;
 const CATCH_UP_MIN = 100;
-
-/** What the index reads of the workspace store (or, in the search worker, of the facts it was sent). */
-export interface SearchStoreView<P extends SearchPage = Page> {
-  getPage(id: string): P | undefined;
-  allPages(): P[];
-  recent(count?: number): P[];
-  isDescendant(pageId: string, otherId: string): boolean;
-  subscribe(listener: () => void): () => void;
-  getVersion(): number;
-}
-
-/** One search result. `terms` are the index terms that matched, for highlighting. */
-export interface SearchHit<P extends SearchPage = Page> {
-  page: P;
-  score: number;
-  terms: string[];
-  snippet: string | null;
-}
-
-/** Hands a search's answer over; returns the function that cancels the wait for it. */
-export type SearchRequest = (query: string, filters: SearchFilters, limit: number, onAnswer: (hits: SearchHit[]) => void) => () => void;
 
 /** Test seams: the clock, the idle wait and the database name. */
 export interface SearchIndexOptions {
@@ -79,12 +59,6 @@ export interface SearchIndexOptions {
   lazyTexts?: boolean;
 }
 
-/** How far the start-up build has come: pages indexed of pages to index. */
-export interface IndexingProgress {
-  done: number;
-  total: number;
-}
-
 /** A page is searchable while it is live: not in the trash and not a template. */
 function isLive(page: SearchPage): boolean {
   return page.deletedAt == null && page.templateOf == null;
@@ -103,17 +77,11 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private progressNow: IndexingProgress = { done: 0, total: 0 };
   /** Title terms per page for answers before the index is built, cached by title. */
   private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
-  /** The texts read or set so far; with lazy texts only some of them. */
-  private readonly texts = new Map<string, TextRecord>();
-  /** When each stored text of this workspace was taken, read or not. */
-  private readonly textVersions = new Map<string, number>();
-  /** Texts being read, by page. */
-  private readonly reading = new Map<string, Promise<void>>();
+  private readonly texts: IndexTexts;
   /** Pages retitled while their text was still being read: indexed once it arrives. */
   private readonly putWhenRead = new Set<string>();
   /** Those pages' indexing, for searches to wait on. */
   private readonly putting = new Set<Promise<void>>();
-  private readonly lazy: boolean;
   /** The title last indexed per page; also tells which pages are in the index. */
   private titles = new Map<string, string>();
   /** The time of the text each page was indexed with; what a stored index is checked against. */
@@ -149,9 +117,9 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   ) {
     super('search');
     this.now = options.now ?? Date.now;
-    this.lazy = options.lazyTexts === true && options.indexDbName !== undefined;
     // wherever an index is kept, so are the texts' versions, whichever way the next start reads them
     this.db = new TextStore(options.dbName, options.indexDbName ?? null);
+    this.texts = new IndexTexts(this.db, options.lazyTexts === true && options.indexDbName !== undefined, (id) => this.store.getPage(id) !== undefined);
     this.stored = options.indexDbName !== undefined ? new IndexStore(options.indexDbName) : null;
     this.indexKey = options.indexKey ?? 'workspace';
     this.writeTexts = options.writeTexts ?? true;
@@ -162,7 +130,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const target = {
       allPages: () => this.store.allPages(),
       getPage: (id: string) => this.store.getPage(id),
-      textAt: (id: string) => this.textAt(id),
+      textAt: (id: string) => this.texts.at(id),
       setText: (id: string, text: string) => this.setText(id, text),
     };
     this.filler = new Backfill(target, registry, options.idle ?? waitForIdle);
@@ -202,63 +170,12 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return this.loading;
   }
 
-  /** When the stored (or set) text of a page was taken; 0 without one. */
-  private textAt(id: string): number {
-    return this.texts.get(id)?.at ?? this.textVersions.get(id) ?? 0;
-  }
-
-  /** Takes stored texts in; the database is shared by every workspace on the device, so only this one's pages. */
-  private takeTexts(records: readonly TextRecord[]): void {
-    for (const record of records) {
-      // a text set meanwhile is newer than the stored one
-      if (this.store.getPage(record.id) === undefined || this.texts.has(record.id)) continue;
-      this.texts.set(record.id, record);
-      this.textVersions.set(record.id, record.at);
-    }
-  }
-
-  /** Every stored text, with the versions brought in line with them where they are kept. */
-  private async readAllTexts(known: ReadonlyMap<string, number> | null): Promise<void> {
-    const records = await this.db.readAll();
-    if (this.disposed) return;
-    this.takeTexts(records);
-    void this.db.writeVersions(records, known);
-  }
-
-  /** Whether a page has a stored text that has not been read yet. */
-  private needsText(id: string): boolean {
-    return this.lazy && !this.texts.has(id) && this.textVersions.has(id);
-  }
-
-  /** Reads the stored texts of these pages that are not in memory yet, each once however often asked. */
-  private readTexts(ids: readonly string[]): Promise<void> {
-    const waits: Promise<void>[] = [];
-    const wanted: string[] = [];
-    for (const id of ids) {
-      const pending = this.reading.get(id);
-      if (pending !== undefined) waits.push(pending);
-      else if (this.needsText(id)) wanted.push(id);
-    }
-    if (wanted.length > 0) {
-      const read = this.db.readMany(wanted).then((records) => {
-        for (const id of wanted) this.reading.delete(id);
-        if (this.disposed) return;
-        this.takeTexts(records);
-        // a version whose text is missing claims nothing
-        for (const id of wanted) if (!this.texts.has(id)) this.textVersions.delete(id);
-      });
-      for (const id of wanted) this.reading.set(id, read);
-      waits.push(read);
-    }
-    return Promise.all(waits).then(() => undefined);
-  }
-
   /** Indexes a page again, once its text has been read if it must be. */
   private putOrRead(page: P): void {
-    if (!this.needsText(page.id)) return this.put(page);
+    if (!this.texts.needs(page.id)) return this.put(page);
     if (this.putWhenRead.has(page.id)) return;
     this.putWhenRead.add(page.id);
-    const done = this.readTexts([page.id]).then(() => {
+    const done = this.texts.read([page.id]).then(() => {
       this.putting.delete(done);
       if (!this.putWhenRead.delete(page.id) || this.disposed) return;
       const now = this.store.getPage(page.id);
@@ -267,36 +184,20 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     this.putting.add(done);
   }
 
-  /**
-   * Once the index is ready, reads the remaining texts in batches, one batch per task so a search waits for
-   * a batch at most: a result's snippet then needs no read of its own. Start-up has read only the changed ones.
-   */
-  private async fillTexts(): Promise<void> {
-    let after: string | null = null;
-    do {
-      const batch: { records: TextRecord[]; next: string | null } = await this.db.readBatch(after, FILL_BATCH);
-      if (this.disposed) return;
-      this.takeTexts(batch.records);
-      after = batch.next;
-      await this.yieldSlice();
-    } while (after !== null && !this.disposed);
-  }
-
   /** When each stored text of this workspace was taken, as far as this index knows. */
   textVersionList(): [string, number][] {
-    return [...this.textVersions];
+    return this.texts.versionList();
   }
 
   private async build(): Promise<void> {
     // With lazy texts, the versions tell what changed since the stored index; without them (or without a
     // stored index) every text is read, as a fresh build needs them all.
-    const [versions, saved] = await Promise.all([this.lazy ? this.db.readVersions() : null, this.stored?.read(this.indexKey) ?? null]);
+    const lazy = this.texts.lazy;
+    const [versions, saved] = await Promise.all([lazy ? this.db.readVersions() : null, this.stored?.read(this.indexKey) ?? null]);
     if (this.disposed) return;
-    let readAll = !this.lazy || versions === null || saved === null;
-    if (readAll) await this.readAllTexts(versions);
-    else {
-      for (const [id, at] of versions!) if (this.store.getPage(id) !== undefined && !this.texts.has(id)) this.textVersions.set(id, at);
-    }
+    let readAll = !lazy || versions === null || saved === null;
+    if (readAll) await this.texts.readAll(versions);
+    else this.texts.useVersions(versions!);
     if (this.disposed) return;
     this.titlesVersion = this.store.getVersion();
     let live = this.store.allPages().filter(isLive);
@@ -308,14 +209,14 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     if (!restored && !readAll) {
       // the stored index is unusable after all: build afresh, from every text
       readAll = true;
-      await this.readAllTexts(versions);
+      await this.texts.readAll(versions);
       if (this.disposed) return;
       live = this.store.allPages().filter(isLive);
     }
     const stale = restored ? live.filter((page) => this.isStale(page)) : live;
     if (!readAll) {
       // only the texts of pages to index again are read
-      await this.readTexts(stale.map((page) => page.id));
+      await this.texts.read(stale.map((page) => page.id));
       if (this.disposed) return;
     }
     const docs: IndexedDoc[] = [];
@@ -327,7 +228,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     }
     for (const doc of docs) {
       this.titles.set(doc.id, doc.title);
-      this.indexedAt.set(doc.id, this.textAt(doc.id));
+      this.indexedAt.set(doc.id, this.texts.at(doc.id));
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
     this.progressNow = { done: 0, total: docs.length };
@@ -347,7 +248,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
       else this.mini.add(docs[i]);
     }
     this.ready = true;
-    if (this.lazy) void this.fillTexts();
+    // the rest of the texts are read now, so that results' snippets need no read of their own
+    if (lazy) void this.texts.fill(this.yieldSlice);
     this.titleTerms.clear();
     this.termResults.clear();
     // texts handed over while the index was being built
@@ -363,7 +265,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
 
   /** Whether a page must be indexed again over a stored index: new, retitled or its text changed since. */
   private isStale(page: P): boolean {
-    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== this.textAt(page.id);
+    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== this.texts.at(page.id);
   }
 
   /**
@@ -385,15 +287,11 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const indexedAt = new Map(saved.versions);
     let stale = 0;
     for (const page of live) {
-      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== this.textAt(page.id)) stale++;
+      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== this.texts.at(page.id)) stale++;
     }
     if (stale > Math.max(CATCH_UP_MIN, live.length * CATCH_UP_SHARE)) return false;
     this.vocabulary.clear();
-    for (const [term, fields] of js.index) {
-      let count = 0;
-      for (const docs of Object.values(fields)) for (const freq of Object.values(docs)) count += freq;
-      this.vocabulary.addCount(term, count);
-    }
+    this.vocabulary.addIndexCounts(js.index);
     this.mini = mini;
     this.termResults.clear();
     this.titles = titles;
@@ -409,8 +307,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const cut = text.length > MAX_TEXT ? text.slice(0, MAX_TEXT) : text;
     const previous = this.texts.get(pageId);
     const record: TextRecord = { id: pageId, text: cut, at };
-    this.texts.set(pageId, record);
-    this.textVersions.set(pageId, at);
+    this.texts.set(record);
     this.putWhenRead.delete(pageId);
     if (!this.ready) this.textsWhileLoading.add(pageId);
     if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
@@ -436,7 +333,6 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   forget(pageIds: readonly string[]): void {
     for (const id of pageIds) {
       this.texts.delete(id);
-      this.textVersions.delete(id);
       this.putWhenRead.delete(id);
       this.unindex(id);
     }
@@ -532,19 +428,9 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return parts;
   }
 
-  /**
-   * The queries likely to be asked next after `query`: it with one more character, the characters that most
-   * often continue its last word (or begin one, after a space or with nothing typed).
-   */
+  /** The queries likely to be asked next after `query` (`nextQueries`), for the worker to ask ahead. */
   guesses(query: string, filters: SearchFilters = {}, limit = GUESSES): string[] {
-    if (!this.ready) return [];
-    const q = query.trimStart();
-    const words = termsOf(q);
-    const open = q === '' || /\s$/u.test(q);
-    const last = open ? '' : (words[words.length - 1] ?? '');
-    // titles are quick to ask
-    if ((!open && last === '') || filters.titleOnly === true) return [];
-    return this.vocabulary.nextChars(last, limit).map((ch) => `${q}${ch}`);
+    return this.ready && filters.titleOnly !== true ? nextQueries(query, this.vocabulary, limit) : [];
   }
 
   /** Asks the index, ahead of time, for the words of a query the user may type next; kept for when they do. */
@@ -569,10 +455,10 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     this.updateTitles();
     if (this.putting.size > 0) await Promise.all([...this.putting]);
     const hits = this.search(query, filters, limit);
-    if (!this.lazy || query.trim() === '' || filters.titleOnly === true) return hits;
-    const missing = hits.filter((hit) => hit.snippet === null && this.needsText(hit.page.id)).map((hit) => hit.page.id);
+    if (!this.texts.lazy || query.trim() === '' || filters.titleOnly === true) return hits;
+    const missing = hits.filter((hit) => hit.snippet === null && this.texts.needs(hit.page.id)).map((hit) => hit.page.id);
     if (missing.length === 0) return hits;
-    await this.readTexts(missing);
+    await this.texts.read(missing);
     return hits.map((hit) => (hit.snippet === null ? { ...hit, snippet: this.snippet(hit.page.id, hit.terms) } : hit));
   }
 
@@ -618,6 +504,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = null;
     this.filler.stop();
+    this.texts.stop();
     await this.saving;
     await Promise.all([this.db.close(), this.stored?.close()]);
   }
@@ -690,7 +577,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     else this.mini.add(doc);
     this.termResults.clear();
     this.titles.set(page.id, page.title);
-    this.indexedAt.set(page.id, this.textAt(page.id));
+    this.indexedAt.set(page.id, this.texts.at(page.id));
     this.scheduleSave();
   }
 

@@ -1,3 +1,5 @@
+import { termsOf } from './titleMatch';
+
 /** How long a word may be and still be expanded here rather than by the index's own prefix walk. */
 export const SHORT_WORD = 3;
 
@@ -29,6 +31,15 @@ export class Vocabulary {
       const bucket = this.buckets.get(key);
       if (bucket === undefined) this.buckets.set(key, [term]);
       else bucket.push(term);
+    }
+  }
+
+  /** Counts every term of a serialised index, each as often as it occurs in its documents' fields. */
+  addIndexCounts(index: readonly [string, Record<string, Record<string, number>>][]): void {
+    for (const [term, fields] of index) {
+      let count = 0;
+      for (const docs of Object.values(fields)) for (const freq of Object.values(docs)) count += freq;
+      this.addCount(term, count);
     }
   }
 
@@ -137,4 +148,17 @@ export function boundedQuery(terms: readonly string[], vocabulary: Vocabulary, c
       return { combineWith: 'OR', queries: [{ combineWith: 'OR', queries: [term], prefix: false }, ...continuations] };
     }),
   };
+}
+
+/**
+ * The queries likely to be asked after `query`: it with one more character, the characters that most often
+ * continue its last word (or begin one, after a space or with nothing typed).
+ */
+export function nextQueries(query: string, vocabulary: Vocabulary, limit: number): string[] {
+  const q = query.trimStart();
+  const open = q === '' || /\s$/u.test(q);
+  const words = termsOf(q);
+  const last = open ? '' : (words[words.length - 1] ?? '');
+  if (!open && last === '') return [];
+  return vocabulary.nextChars(last, limit).map((ch) => `${q}${ch}`);
 }
