@@ -196,6 +196,18 @@ describe('the index in a worker', () => {
     expect(asked.mock.calls.filter(([query]) => JSON.stringify(query).includes('"har"'))).toEqual([]);
   });
 
+  it('answers on this thread when a search fails in the worker, the failed request included', async () => {
+    store.createPage({ title: 'Harbour log' });
+    const index = make(inThreadWorker().port);
+    await index.load();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    vi.spyOn(SearchIndex.prototype, 'searchSettled').mockRejectedValueOnce(new Error('index broke'));
+    const hits = new Promise<SearchHit[]>((resolve) => index.request('harbour', {}, 30, resolve));
+    expect(titles(await hits)).toEqual(['Harbour log']);
+    expect(index.runsOffThread).toBe(false);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining('[search]'), 'index broke');
+  });
+
   it('searches on this thread when the worker fails, from the texts it has', async () => {
     const page = store.createPage({ title: 'Harbour log' });
     const { port } = inThreadWorker({ deaf: true });

@@ -61,7 +61,8 @@ export class SearchWorkerHost {
         this.receivedAt = message.sentAt - performance.timeOrigin;
         if (!this.scheduled) {
           this.scheduled = true;
-          this.later(() => void this.answer());
+          // a search that fails ends this worker's part: the window answers on its own thread from then on
+          this.later(() => void this.answer().catch((error: unknown) => this.post({ kind: 'failed', message: error instanceof Error ? error.message : String(error) })));
         }
         return;
       case 'flush':
