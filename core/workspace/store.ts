@@ -7,6 +7,7 @@ import {
   isLive,
   listKey,
   patchPage,
+  patchProps,
   readPage,
   samePage,
   TRASH_LIST,
@@ -14,6 +15,7 @@ import {
   type Page,
   type PageOptions,
   type PagePatch,
+  withProps,
 } from './page';
 import { SiblingIndex } from './siblingIndex';
 import { collectForPurge, collectForTrash } from './cascade';
@@ -335,6 +337,31 @@ export class WorkspaceStore extends Listenable {
   }
 
   /**
+   * Writes (or, with null or undefined, clears) one row property on many pages
+   * in one transaction, without counting as edits: the bulk changes of a
+   * database (a type change, an option deleted) over all its rows. Each value
+   * is compared with the stored one and written only when it differs; pages
+   * that are gone are passed over. The records are brought up to date once,
+   * when the transaction ends.
+   */
+  setPropOnPages(propertyId: string, values: Iterable<readonly [pageId: string, value: unknown]>): void {
+    // Inside a caller's transaction the observer runs later; a read before then settles these pages.
+    const deferred = this.inTransaction();
+    this.transact(() => {
+      for (const [id, value] of values) {
+        const entry = this.entry(id);
+        if (!entry) continue;
+        let props = entry.get('props');
+        if (!(props instanceof Y.Map)) {
+          props = new Y.Map<unknown>();
+          entry.set('props', props);
+        }
+        if (writeProp(props as Y.Map<unknown>, propertyId, value) && deferred) this.staleProps.add(id);
+      }
+    });
+  }
+
+  /**
    * Reparents and reorders a page. Refused (false) for a missing page, a
    * missing parent, or a parent that is the page itself or inside it.
    */
@@ -579,6 +606,8 @@ export class WorkspaceStore extends Listenable {
     const changes = new Map<string, Set<string> | null>();
     // Per page, the row properties that changed; null when the whole props map is read again.
     const propKeys = new Map<string, Set<string> | null>();
+    // Pages whose only change is to values in their props map: the map and its changed keys.
+    const propsOnly = new Map<string, Y.YMapEvent<unknown>>();
     let structural = false;
     for (const event of events) {
       if (event.target === this.pages) {
@@ -586,13 +615,25 @@ export class WorkspaceStore extends Listenable {
         for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.set(key, null);
         continue;
       }
-      // The path is worked out anew on every read of it.
+      // Yjs has worked the path out already to order the events.
       const path = event.path;
       const id = path[0];
       if (typeof id !== 'string') continue;
+      // Yjs sends one event per changed map, so a page's props map has at most one.
+      if (path.length === 2 && path[1] === 'props' && event instanceof Y.YMapEvent && !changes.has(id)) {
+        propsOnly.set(id, event);
+        continue;
+      }
       let keys = changes.get(id);
       if (keys === null) continue;
       if (keys === undefined) changes.set(id, (keys = new Set()));
+      const early = propsOnly.get(id);
+      if (early) {
+        // The page changed elsewhere too: fold its props event into the general path.
+        propsOnly.delete(id);
+        keys.add('props');
+        propKeys.set(id, new Set(early.keysChanged as Set<string>));
+      }
       if (path.length === 1 && event instanceof Y.YMapEvent) {
         for (const key of event.keysChanged) {
           keys.add(key);
@@ -617,7 +658,29 @@ export class WorkspaceStore extends Listenable {
     // Patching is exact for any batch; a very large one is cheaper to rebuild.
     if (structural && changes.size > BULK_CHANGES) this.childIndex = null;
     for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined, propKeys.get(id) ?? undefined);
+    for (const [id, event] of propsOnly) this.patchPropsOf(id, event.target as Y.Map<unknown>, event.keysChanged);
     this.changed = true;
+  }
+
+  /**
+   * Brings a record up to date after a change to values in its props map and
+   * nothing else: reads just those values, keeps every other field, and leaves
+   * the record where it sits in its sibling list.
+   */
+  private patchPropsOf(id: string, props: Y.Map<unknown>, keys: Iterable<string | null>): void {
+    const previous = this.cache.get(id);
+    // A page not cached yet (its "id" still missing) is read whole. The map is the page's own:
+    // had it been replaced in this transaction, its entry's event would have named "props".
+    if (!previous) {
+      this.writeThrough(id);
+      return;
+    }
+    this.staleProps.delete(id);
+    const next = withProps(previous, patchProps(previous.props, props, keys));
+    if (next === previous) return;
+    this.liveCache = null;
+    this.cache.set(id, next);
+    this.childIndex?.swap(previous, next);
   }
 
   /** An index rebuilt from scratch, for checking the patched one. */
@@ -629,6 +692,20 @@ export class WorkspaceStore extends Listenable {
   debugCurrentIndex(): [ListKey, readonly Page[]][] | null {
     return this.childIndex?.entries() ?? null;
   }
+}
+
+/** Writes one value into a props map when it differs from the stored one; true when it wrote. */
+function writeProp(map: Y.Map<unknown>, propertyId: string, value: unknown): boolean {
+  if (value === null || value === undefined) {
+    if (!map.has(propertyId)) return false;
+    map.delete(propertyId);
+    return true;
+  }
+  const stored = map.get(propertyId);
+  // Plain values compare by identity; lists and objects by their JSON text.
+  if (stored === value || (typeof value === 'object' && typeof stored === 'object' && JSON.stringify(stored) === JSON.stringify(value))) return false;
+  map.set(propertyId, value);
+  return true;
 }
 
 function byCode(a: string, b: string): number {

@@ -40,3 +40,8 @@ export function rowsAndTemplates(store: DatabaseStore, databaseId: string): Row[
 export function writeQuietly(store: DatabaseStore, pageId: string, propertyId: string, value: unknown): void {
   store.workspace.setProp(pageId, propertyId, value === undefined ? null : value, { touch: false });
 }
+
+/** Writes one property's value on many pages at once, none counting as an edit (null clears). */
+export function writeQuietlyAll(store: DatabaseStore, propertyId: string, values: Iterable<readonly [pageId: string, value: unknown]>): void {
+  store.workspace.setPropOnPages(propertyId, values);
+}

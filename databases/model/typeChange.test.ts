@@ -140,6 +140,12 @@ describe('changing a type converts every value', () => {
       writes.push(id);
       setProp(id, pid, value, options);
     };
+    const setPropOnPages = t.ws.setPropOnPages.bind(t.ws);
+    t.ws.setPropOnPages = (pid, values) => {
+      const list = [...values];
+      writes.push(...list.map(([id]) => id));
+      setPropOnPages(pid, list);
+    };
     t.dbs.changeType(t.id, t.pid, 'unique_id');
     expect(valuesOf(t)).toEqual([1, 2, 3]);
     expect(writes.sort()).toEqual([...t.rows].sort());

@@ -10,7 +10,7 @@ import { TITLE_ID, defaultStatusGroups, typeDefaults, CONFIG_KEYS } from './defa
 import { plain } from './entry';
 import { withoutRulesOn } from './filters';
 import { removeReverse } from './properties';
-import { rowsAndTemplates, viewsOf, writeProperty, writeQuietly, writeView } from './records';
+import { rowsAndTemplates, viewsOf, writeProperty, writeQuietlyAll, writeView } from './records';
 import type { StoreCore as DatabaseStore } from './storeCore';
 import { autoColour, optionTypes } from './types';
 import type { Property, PropertyOption, PropertyType, StatusGroup } from './types';
@@ -155,9 +155,8 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
   store.transact(() => {
     if (old.type === 'relation') removeReverse(store, old);
     writeProperty(store, databaseId, record);
-    for (const { row, raw, next } of after) {
-      if (JSON.stringify(raw ?? null) !== JSON.stringify(next ?? null)) writeQuietly(store, row.id, propertyId, next);
-    }
+    // Values that did not change are left alone by the bulk write.
+    writeQuietlyAll(store, propertyId, after.map(({ row, next }) => [row.id, next] as const));
     if (counter !== null && store.counterMap(databaseId).get(propertyId) !== counter) store.counterMap(databaseId).set(propertyId, counter);
     for (const view of viewsOf(store, databaseId)) {
       const calcs = view.calcs?.[propertyId] !== undefined ? { ...view.calcs, [propertyId]: 'none' as const } : view.calcs;
