@@ -17,6 +17,7 @@ import {
   type PagePatch,
   withProps,
 } from './page';
+import { PageChangeTracker, type PageChanges } from './pageChanges';
 import { SiblingIndex } from './siblingIndex';
 import { collectForPurge, collectForTrash } from './cascade';
 import {
@@ -82,6 +83,7 @@ export class WorkspaceStore extends Listenable {
   private readonly transactions: OpenTransactions;
   private liveCache: readonly Page[] | null = null;
   private readonly reminderIndex: ReminderIndex;
+  private readonly tracker: PageChangeTracker;
 
   constructor(
     readonly doc: Y.Doc,
@@ -95,11 +97,12 @@ export class WorkspaceStore extends Listenable {
     this.inbox = doc.getArray('inbox');
     this.info = doc.getMap('info');
     this.databases = doc.getMap('databases');
+    this.tracker = new PageChangeTracker(this.pages);
     this.pages.forEach((entry, id) => {
+      this.tracker.learn(id, entry);
       const page = readPage(id, entry);
       if (page) this.cache.set(id, page);
     });
-    this.pages.observeDeep((events) => this.onPageEvents(events));
     const mark = () => {
       this.changed = true;
     };
@@ -112,8 +115,10 @@ export class WorkspaceStore extends Listenable {
     this.info.observe(mark);
     this.databases.observeDeep(mark);
     this.transactions = openTransactions(doc);
-    // Observers of one transaction have all run by now: notify once for it.
+    // Observers of one transaction have all run by now: bring the pages up to date, then notify once for it.
     doc.on('afterTransaction', (transaction: Y.Transaction) => {
+      const changes = this.tracker.collect(transaction);
+      if (changes) this.applyPageChanges(changes);
       this.transactions.end(transaction);
       if (!this.changed) return;
       this.changed = false;
@@ -601,65 +606,40 @@ export class WorkspaceStore extends Listenable {
     for (const id of [...this.staleProps]) this.writeThrough(id, PROPS_KEY);
   }
 
-  private onPageEvents(events: Y.YEvent<Y.AbstractType<unknown>>[]): void {
-    // Per page, the keys of its entry that changed; null when the entry itself came, went or was replaced.
-    const changes = new Map<string, Set<string> | null>();
-    // Per page, the row properties that changed; null when the whole props map is read again.
-    const propKeys = new Map<string, Set<string> | null>();
-    // Pages whose only change is to values in their props map: the map and its changed keys.
-    const propsOnly = new Map<string, Y.YMapEvent<unknown>>();
-    let structural = false;
-    for (const event of events) {
-      if (event.target === this.pages) {
-        structural = true;
-        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.set(key, null);
-        continue;
-      }
-      // Yjs has worked the path out already to order the events.
-      const path = event.path;
-      const id = path[0];
-      if (typeof id !== 'string') continue;
-      // Yjs sends one event per changed map, so a page's props map has at most one.
-      if (path.length === 2 && path[1] === 'props' && event instanceof Y.YMapEvent && !changes.has(id)) {
-        propsOnly.set(id, event);
-        continue;
-      }
-      let keys = changes.get(id);
-      if (keys === null) continue;
-      if (keys === undefined) changes.set(id, (keys = new Set()));
-      const early = propsOnly.get(id);
-      if (early) {
-        // The page changed elsewhere too: fold its props event into the general path.
-        propsOnly.delete(id);
-        keys.add('props');
-        propKeys.set(id, new Set(early.keysChanged as Set<string>));
-      }
-      if (path.length === 1 && event instanceof Y.YMapEvent) {
-        for (const key of event.keysChanged) {
-          keys.add(key);
-          if (STRUCTURAL.includes(key)) structural = true;
-          if (key === 'props') propKeys.set(id, null);
-        }
-      } else if (typeof path[1] === 'string') {
-        // A change inside a nested value: that key is read again, the row properties just where they changed.
-        keys.add(path[1]);
-        if (path[1] === 'props') {
-          const known = propKeys.get(id);
-          if (path.length === 2 && event instanceof Y.YMapEvent && known !== null) {
-            const set = known ?? new Set<string>();
-            for (const key of event.keysChanged) set.add(key);
-            propKeys.set(id, set);
-          } else propKeys.set(id, null);
-        }
-      } else {
-        changes.set(id, null);
-      }
+  /** Folds one transaction's page changes into the records and the sibling lists. */
+  private applyPageChanges({ whole, entries, props }: PageChanges): void {
+    this.changed = true;
+    let structural = whole.size > 0;
+    if (!structural) {
+      for (const keys of entries.values()) if (STRUCTURAL.some((key) => keys.has(key))) structural = true;
     }
     // Patching is exact for any batch; a very large one is cheaper to rebuild.
-    if (structural && changes.size > BULK_CHANGES) this.childIndex = null;
-    for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined, propKeys.get(id) ?? undefined);
-    for (const [id, event] of propsOnly) this.patchPropsOf(id, event.target as Y.Map<unknown>, event.keysChanged);
-    this.changed = true;
+    if (structural && whole.size + entries.size > BULK_CHANGES) this.childIndex = null;
+    for (const id of whole) {
+      this.tracker.learn(id, this.pages.get(id));
+      this.writeThrough(id);
+    }
+    for (const [id, changed] of entries) {
+      if (whole.has(id)) continue;
+      const keys = new Set<string>();
+      for (const key of changed) if (key !== null) keys.add(key);
+      let propKeys: Set<string> | undefined;
+      if (keys.has('props')) {
+        // A new props map: learnt, and read whole.
+        this.tracker.learnProps(id, this.pages.get(id) as Y.Map<unknown>);
+      } else {
+        const inProps = props.get(id);
+        if (inProps) {
+          keys.add('props');
+          propKeys = new Set();
+          for (const key of inProps.keys) if (key !== null) propKeys.add(key);
+        }
+      }
+      this.writeThrough(id, keys, propKeys);
+    }
+    for (const [id, { map, keys }] of props) {
+      if (!whole.has(id) && !entries.has(id)) this.patchPropsOf(id, map, keys);
+    }
   }
 
   /**

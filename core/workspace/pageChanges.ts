@@ -1,0 +1,83 @@
+// A helper about Yjs on purpose: it reads which page entries a transaction changed.
+import * as Y from 'yjs';
+
+// The key type of Yjs's list of changed types.
+type ChangedType = Parameters<Y.Transaction['changedParentTypes']['get']>[0];
+
+/** What one transaction changed under the "pages" map, page by page. */
+export interface PageChanges {
+  /** Pages added, replaced or removed, and pages changed below their props map: read whole. */
+  readonly whole: Set<string>;
+  /** Per page, the keys of its entry that changed. */
+  readonly entries: Map<string, ReadonlySet<string | null>>;
+  /** Per page, its props map and the row properties that changed in it. */
+  readonly props: Map<string, { readonly map: Y.Map<unknown>; readonly keys: ReadonlySet<string | null> }>;
+}
+
+/**
+ * Names the pages a transaction changed from the maps Yjs lists as changed,
+ * without a deep observer: Yjs then neither works out nor sorts the path of
+ * every event, which a change to the props of many rows would pay per row.
+ * It knows each page entry and props map by object; the store tells it of
+ * every entry and props map it reads whole.
+ */
+export class PageChangeTracker {
+  private readonly entryIds = new WeakMap<object, string>();
+  private readonly propsIds = new WeakMap<object, string>();
+
+  private readonly pages: ChangedType;
+
+  constructor(pages: Y.Map<Y.Map<unknown>>) {
+    this.pages = pages as unknown as ChangedType;
+  }
+
+  /** Learns the entry of a page and its current props map. */
+  learn(id: string, entry: unknown): void {
+    if (!(entry instanceof Y.Map)) return;
+    this.entryIds.set(entry, id);
+    this.learnProps(id, entry);
+  }
+
+  /** Learns a page's props map after its entry's "props" key changed. */
+  learnProps(id: string, entry: Y.Map<unknown>): void {
+    const props = entry.get('props');
+    if (props instanceof Y.Map) this.propsIds.set(props, id);
+  }
+
+  /** The pages a finished transaction changed, or null when it changed none. */
+  collect(transaction: Y.Transaction): PageChanges | null {
+    // Yjs lists every event at or below a type under that type, for any type that changed.
+    const events = transaction.changedParentTypes.get(this.pages);
+    if (events === undefined) return null;
+    const changes: PageChanges = { whole: new Set(), entries: new Map(), props: new Map() };
+    let unplaced = false;
+    for (const event of events) {
+      const target = event.target;
+      if (target === this.pages) {
+        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.whole.add(key);
+        continue;
+      }
+      // Yjs makes events only for maps that still exist, so a known map is still its page's.
+      let id = this.propsIds.get(target);
+      if (id !== undefined) {
+        changes.props.set(id, { map: target as Y.Map<unknown>, keys: (event as Y.YMapEvent<unknown>).keysChanged });
+        continue;
+      }
+      id = this.entryIds.get(target);
+      if (id !== undefined) {
+        changes.entries.set(id, (event as Y.YMapEvent<unknown>).keysChanged);
+        continue;
+      }
+      unplaced = true;
+    }
+    // A change inside a value (a nested type under a page): find the pages above it, read them whole.
+    if (unplaced) {
+      for (const [type, below] of transaction.changedParentTypes) {
+        const id = this.entryIds.get(type);
+        if (id === undefined) continue;
+        if (below.some((event) => event.target !== type && this.propsIds.get(event.target) !== id)) changes.whole.add(id);
+      }
+    }
+    return changes;
+  }
+}
