@@ -2,7 +2,7 @@
 import { newId, ID_LENGTH } from '../../core/shared/newId';
 import { optionByName } from '../values/options';
 import { plain } from './entry';
-import { rowsAndTemplates, writeProperty, writeQuietlyAll } from './records';
+import { pagesHoldingValues, writeProperty, writeQuietlyAll } from './records';
 import type { StoreCore as DatabaseStore } from './storeCore';
 import { autoColour, optionColours } from './types';
 import type { OptionColour, Property, PropertyOption, StatusGroup } from './types';
@@ -63,12 +63,12 @@ export function deleteOption(store: DatabaseStore, databaseId: string, propertyI
       : {}),
   };
   const writes: [string, unknown][] = [];
-  for (const row of rowsAndTemplates(store, databaseId)) {
-    const v = row.values[propertyId];
-    if (v === optionId) writes.push([row.id, null]);
+  for (const page of pagesHoldingValues(store, databaseId)) {
+    const v = page.props[propertyId];
+    if (v === optionId) writes.push([page.id, null]);
     else if (Array.isArray(v) && v.includes(optionId)) {
       const rest = v.filter((x) => x !== optionId);
-      writes.push([row.id, rest.length > 0 ? rest : null]);
+      writes.push([page.id, rest.length > 0 ? rest : null]);
     }
   }
   store.transact(() => {
