@@ -13,13 +13,20 @@ export function lowerBound(list: readonly Page[], page: Page): number {
   return lo;
 }
 
+const ALL = 'all';
+
 /** Every page grouped by its sibling list, each list in sibling order. */
 export class SiblingIndex {
   private readonly lists = new Map<ListKey, Page[]>();
-  // Per list, records that replace ones of the same id in the same place, not yet swapped in.
-  private readonly pending = new Map<ListKey, Map<string, Page>>();
+  // Per list, ids whose records were replaced in place and not yet swapped in; ALL once so many
+  // wait that one pass over the list is cheaper than finding each.
+  private readonly pending = new Map<ListKey, string[] | typeof ALL>();
 
-  constructor(pages: Iterable<Page>) {
+  /** `current` gives a page's record now, for swapping in records replaced in place. */
+  constructor(
+    pages: Iterable<Page>,
+    private readonly current: (id: string) => Page | undefined = () => undefined,
+  ) {
     for (const page of pages) {
       const key = listKey(page);
       const list = this.lists.get(key);
@@ -36,15 +43,20 @@ export class SiblingIndex {
   }
 
   /**
-   * Swaps in a record that keeps its list and order key, when the list is next
-   * read: a change to the props of many rows finds each row's place at most
-   * once, in one pass over the list, rather than by bisection per row.
+   * Notes that a page has a new record with the same list and order key; it is
+   * swapped in when the list is next read, so a change to the props of many
+   * rows finds their places in one pass over the list, not by bisection per row.
    */
-  swap(previous: Page, next: Page): void {
+  swap(previous: Page): void {
     const key = listKey(previous);
-    let waiting = this.pending.get(key);
-    if (!waiting) this.pending.set(key, (waiting = new Map()));
-    waiting.set(next.id, next);
+    const waiting = this.pending.get(key);
+    if (waiting === ALL) return;
+    if (waiting === undefined) {
+      this.pending.set(key, [previous.id]);
+      return;
+    }
+    waiting.push(previous.id);
+    if (waiting.length * 32 >= (this.lists.get(key)?.length ?? 0)) this.pending.set(key, ALL);
   }
 
   /** Moves a page from where its previous record sat to where its new one belongs. */
@@ -91,21 +103,21 @@ export class SiblingIndex {
   /** Swaps the waiting records of one list into their places. */
   private settle(key: ListKey): void {
     const waiting = this.pending.get(key);
-    if (!waiting) return;
+    if (waiting === undefined) return;
     this.pending.delete(key);
     const list = this.lists.get(key);
     if (!list) return;
-    // Bisection per record while few wait; one pass over the list once many do.
-    if (waiting.size * 32 < list.length) {
-      for (const page of waiting.values()) {
-        const at = this.indexOf(list, page);
-        if (at >= 0) list[at] = page;
+    if (waiting === ALL) {
+      for (let i = 0; i < list.length; i++) {
+        const page = this.current(list[i].id);
+        if (page !== undefined) list[i] = page;
       }
       return;
     }
-    for (let i = 0; i < list.length; i++) {
-      const page = waiting.get(list[i].id);
-      if (page !== undefined) list[i] = page;
+    for (const id of waiting) {
+      const page = this.current(id);
+      const at = page ? this.indexOf(list, page) : -1;
+      if (at >= 0) list[at] = page!;
     }
   }
 

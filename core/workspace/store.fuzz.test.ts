@@ -93,11 +93,18 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
     } else if (roll < 0.93) {
       // A bulk write: several props in one transaction, as a type change makes them.
       const [a, b] = [some()!, some()!];
-      store.transact(() => {
-        store.setProp(a, `p${step % 3}`, { n: step }, { touch: false });
-        store.setProp(b, `p${(step + 1) % 3}`, random() < 0.5 ? null : [step], { touch: false });
-        store.setProp(a, `p${(step + 2) % 3}`, null, { touch: false });
-      });
+      if (random() < 0.5) {
+        store.setPropOnPages(`p${step % 3}`, [
+          [a, { n: step }],
+          [b, random() < 0.5 ? null : [step]],
+        ]);
+      } else {
+        store.transact(() => {
+          store.setProp(a, `p${step % 3}`, { n: step }, { touch: false });
+          store.setProp(b, `p${(step + 1) % 3}`, random() < 0.5 ? null : [step], { touch: false });
+          store.setProp(a, `p${(step + 2) % 3}`, null, { touch: false });
+        });
+      }
     } else {
       store.setLinks(some()!, [some()!, some()!]);
     }

@@ -84,6 +84,8 @@ export class WorkspaceStore extends Listenable {
   private liveCache: readonly Page[] | null = null;
   private readonly reminderIndex: ReminderIndex;
   private readonly tracker: PageChangeTracker;
+  // The record of a page as cached, for the sibling index to swap in.
+  private readonly current = (id: string): Page | undefined => this.cache.get(id);
 
   constructor(
     readonly doc: Y.Doc,
@@ -166,7 +168,7 @@ export class WorkspaceStore extends Listenable {
   /** Any sibling list by key, in sibling order. */
   listed(key: ListKey): Page[] {
     this.settle();
-    this.childIndex ??= new SiblingIndex(this.cache.values());
+    this.childIndex ??= new SiblingIndex(this.cache.values(), this.current);
     return [...this.childIndex.get(key)];
   }
 
@@ -524,7 +526,7 @@ export class WorkspaceStore extends Listenable {
    */
   orderBetween(key: ListKey, afterId?: string | null, beforeId?: string | null, excludeId?: string | null): OrderKey {
     // Reads the index in place: creating a row in a 100,000-row database must not copy the list.
-    this.childIndex ??= new SiblingIndex(this.cache.values());
+    this.childIndex ??= new SiblingIndex(this.cache.values(), this.current);
     const list = this.childIndex.get(key);
     const at = (id: string | null | undefined): number => {
       const page = id ? this.cache.get(id) : undefined;
@@ -660,7 +662,7 @@ export class WorkspaceStore extends Listenable {
     if (next === previous) return;
     this.liveCache = null;
     this.cache.set(id, next);
-    this.childIndex?.swap(previous, next);
+    this.childIndex?.swap(previous);
   }
 
   /** An index rebuilt from scratch, for checking the patched one. */
