@@ -167,7 +167,7 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   const key = p.estimate.id;
   const numbers = maps.map((m) => m.get(key));
   const texts = numbers.map((v) => String(v));
-  // The bare loops run twice and count their faster run; garbage is collected before each timing when it can be.
+  // Every timed change runs twice and counts its faster run; garbage is collected before each timing when it can be.
   const gc = (globalThis as { gc?: () => void }).gc;
   const timed = (fn: () => void): number => {
     gc?.();
@@ -185,12 +185,19 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
     bare = Math.min(bare, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])))));
   }
-  t.resetUpdates();
-  gc?.();
-  t0 = performance.now();
-  t.dbs.changeType(id, key, 'text');
-  const change = performance.now() - t0;
-  const updates = t.updates();
+  // The store's change runs twice as well, from the same state, and counts its faster run.
+  const numberRecord = t.dbs.prop(id, key);
+  let change = Infinity;
+  let updates = 0;
+  for (let run = 0; run < 2; run++) {
+    if (run > 0) t.ws.transact(() => {
+      t.dbs.propMap(id).set(key, numberRecord);
+      maps.forEach((m, i) => m.set(key, numbers[i]));
+    });
+    t.resetUpdates();
+    change = Math.min(change, timed(() => t.dbs.changeType(id, key, 'text')));
+    updates = t.updates();
+  }
   console.info(
     `[bench] changeType number → text ×${n.toLocaleString('en-US')}: ${ms(change)} in ${updates} update · ` +
       `bare loop over the same Y.Maps ${ms(same)} · ratio ${(change / same).toFixed(1)}× · ` +
@@ -228,11 +235,16 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
     bareDel = Math.min(bareDel, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('y')))));
   }
-  t.resetUpdates();
-  gc?.();
-  t0 = performance.now();
-  t.dbs.deleteOption(id, p.status.id, victim);
-  const del = performance.now() - t0;
+  const statusRecord = t.dbs.prop(id, p.status.id);
+  let del = Infinity;
+  for (let run = 0; run < 2; run++) {
+    if (run > 0) t.ws.transact(() => {
+      t.dbs.propMap(id).set(p.status.id, statusRecord);
+      usedMaps.forEach((m) => m.set(p.status.id, victim));
+    });
+    t.resetUpdates();
+    del = Math.min(del, timed(() => t.dbs.deleteOption(id, p.status.id, victim)));
+  }
   console.info(
     `[bench] deleteOption used by ${used.toLocaleString('en-US')} rows (${Math.round((used / n) * 100)} %): ${ms(del)} in ${t.updates()} update · ` +
       `bare deletes over the same Y.Maps ${ms(sameDel)} · ratio ${(del / sameDel).toFixed(1)}× · ` +

@@ -10,8 +10,15 @@ export interface PageChanges {
   readonly whole: Set<string>;
   /** Per page, the keys of its entry that changed. */
   readonly entries: Map<string, ReadonlySet<string | null>>;
-  /** Per page, its props map and the row properties that changed in it. */
-  readonly props: Map<string, { readonly map: Y.Map<unknown>; readonly keys: ReadonlySet<string | null> }>;
+  /** Pages whose props map changed, side by side with that map and the row properties that changed in it. */
+  readonly props: PropsChanges;
+}
+
+/** Three lists of one length, not a record per page: a bulk change lists every row of a database. */
+export interface PropsChanges {
+  readonly ids: string[];
+  readonly maps: Y.Map<unknown>[];
+  readonly keys: ReadonlySet<string | null>[];
 }
 
 /**
@@ -49,7 +56,8 @@ export class PageChangeTracker {
     // Yjs lists every event at or below a type under that type, for any type that changed.
     const events = transaction.changedParentTypes.get(this.pages);
     if (events === undefined) return null;
-    const changes: PageChanges = { whole: new Set(), entries: new Map(), props: new Map() };
+    const props: PropsChanges = { ids: [], maps: [], keys: [] };
+    const changes: PageChanges = { whole: new Set(), entries: new Map(), props };
     let unplaced = false;
     for (const event of events) {
       const target = event.target;
@@ -60,7 +68,10 @@ export class PageChangeTracker {
       // Yjs makes events only for maps that still exist, so a known map is still its page's.
       let id = this.propsIds.get(target);
       if (id !== undefined) {
-        changes.props.set(id, { map: target as Y.Map<unknown>, keys: (event as Y.YMapEvent<unknown>).keysChanged });
+        // One event per changed map, and a props map belongs to one page: no page comes twice.
+        props.ids.push(id);
+        props.maps.push(target as Y.Map<unknown>);
+        props.keys.push((event as Y.YMapEvent<unknown>).keysChanged);
         continue;
       }
       id = this.entryIds.get(target);

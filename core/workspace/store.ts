@@ -621,6 +621,8 @@ export class WorkspaceStore extends Listenable {
       this.tracker.learn(id, this.pages.get(id));
       this.writeThrough(id);
     }
+    // Where each page's props change sits, once some page changed elsewhere too.
+    let propsAt: Map<string, number> | undefined;
     for (const [id, changed] of entries) {
       if (whole.has(id)) continue;
       const keys = new Set<string>();
@@ -630,17 +632,21 @@ export class WorkspaceStore extends Listenable {
         // A new props map: learnt, and read whole.
         this.tracker.learnProps(id, this.pages.get(id) as Y.Map<unknown>);
       } else {
-        const inProps = props.get(id);
-        if (inProps) {
+        propsAt ??= new Map(props.ids.map((pageId, i) => [pageId, i]));
+        const at = propsAt.get(id);
+        if (at !== undefined) {
           keys.add('props');
           propKeys = new Set();
-          for (const key of inProps.keys) if (key !== null) propKeys.add(key);
+          for (const key of props.keys[at]) if (key !== null) propKeys.add(key);
         }
       }
       this.writeThrough(id, keys, propKeys);
     }
-    for (const [id, { map, keys }] of props) {
-      if (!whole.has(id) && !entries.has(id)) this.patchPropsOf(id, map, keys);
+    // Pages whose only change is to values in their props map, the whole of a bulk change.
+    const elsewhere = whole.size > 0 || entries.size > 0;
+    for (let i = 0; i < props.ids.length; i++) {
+      const id = props.ids[i];
+      if (!elsewhere || (!whole.has(id) && !entries.has(id))) this.patchPropsOf(id, props.maps[i], props.keys[i]);
     }
   }
 
@@ -657,7 +663,7 @@ export class WorkspaceStore extends Listenable {
       this.writeThrough(id);
       return;
     }
-    this.staleProps.delete(id);
+    if (this.staleProps.size > 0) this.staleProps.delete(id);
     const next = withProps(previous, patchProps(previous.props, props, keys));
     if (next === previous) return;
     this.liveCache = null;
