@@ -42,6 +42,13 @@ const STRUCTURAL = ['parentId', 'order', 'id', 'rowOf', 'templateOf', 'deletedAt
 // A batch this large (a load, a restore) rebuilds the sibling lists instead of patching them.
 const BULK_CHANGES = 256;
 const PROPS_KEY: ReadonlySet<string> = new Set(['props']);
+// The keys each kind of write changes, so a write inside a transaction reads just those again.
+const STAMP_KEYS: readonly string[] = ['updatedAt', 'editedBy'];
+const TOUCH_KEYS: ReadonlySet<string> = new Set(STAMP_KEYS);
+const MOVE_KEYS: ReadonlySet<string> = new Set(['parentId', 'order']);
+const ORDER_KEY: ReadonlySet<string> = new Set(['order']);
+const TRASH_KEY: ReadonlySet<string> = new Set(['deletedAt']);
+const LINKS_KEY: ReadonlySet<string> = new Set(['links']);
 
 export interface WorkspaceStoreOptions {
   /** The clock of every time stamp; Date.now unless told. */
@@ -298,22 +305,33 @@ export class WorkspaceStore extends Listenable {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
     const current = (this.cache.get(id) ?? {}) as Record<string, unknown>;
-    this.write([id], () => {
-      for (const [key, value] of Object.entries(patch)) {
-        if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
-        // An absent key reads as its default, so writing the default changes nothing.
-        const stored = key in current ? current[key] : entry.get(key);
-        if (JSON.stringify(stored ?? null) !== JSON.stringify(value)) entry.set(key, value);
-      }
-      if (options.touch !== false) this.stamp(entry);
-    });
+    const written = new Set<string>();
+    this.write(
+      [id],
+      () => {
+        for (const [key, value] of Object.entries(patch)) {
+          if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
+          // An absent key reads as its default, so writing the default changes nothing.
+          const stored = key in current ? current[key] : entry.get(key);
+          if (JSON.stringify(stored ?? null) !== JSON.stringify(value)) {
+            entry.set(key, value);
+            written.add(key);
+          }
+        }
+        if (options.touch !== false) {
+          this.stamp(entry);
+          for (const key of STAMP_KEYS) written.add(key);
+        }
+      },
+      written,
+    );
   }
 
   /** Marks the page edited now; nothing for a missing page. */
   touch(id: string): void {
     const entry = this.entry(id);
     if (!entry) return;
-    this.write([id], () => this.stamp(entry));
+    this.write([id], () => this.stamp(entry), TOUCH_KEYS);
   }
 
   /** Writes or (with null or undefined) clears one row property. */
@@ -323,7 +341,7 @@ export class WorkspaceStore extends Listenable {
     const write = (fn: () => void) => {
       // A quiet write inside a caller's transaction (a bulk change over many rows) has its
       // record read once, when the observer runs or something reads it first, not per write.
-      if (!this.inTransaction() || options.touch !== false) return this.write([id], fn);
+      if (!this.inTransaction() || options.touch !== false) return this.write([id], fn, new Set(['props', ...STAMP_KEYS]), new Set([propertyId]));
       this.transact(fn);
       this.staleProps.add(id);
     };
@@ -379,10 +397,14 @@ export class WorkspaceStore extends Listenable {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(parentId, afterId, beforeId, id);
-    this.write([id], () => {
-      if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
-      if (entry.get('order') !== order) entry.set('order', order);
-    });
+    this.write(
+      [id],
+      () => {
+        if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
+        if (entry.get('order') !== order) entry.set('order', order);
+      },
+      MOVE_KEYS,
+    );
     return true;
   }
 
@@ -394,7 +416,7 @@ export class WorkspaceStore extends Listenable {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(listKey(page), afterId, beforeId, id);
-    this.write([id], () => entry.set('order', order));
+    this.write([id], () => entry.set('order', order), ORDER_KEY);
     return true;
   }
 
@@ -402,23 +424,31 @@ export class WorkspaceStore extends Listenable {
   deletePages(ids: readonly string[]): string[] {
     const collected = collectForTrash(this, ids);
     const now = this.now();
-    this.write(collected, () => {
-      for (const id of collected) {
-        const entry = this.entry(id);
-        if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
-      }
-    });
+    this.write(
+      collected,
+      () => {
+        for (const id of collected) {
+          const entry = this.entry(id);
+          if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
+        }
+      },
+      TRASH_KEY,
+    );
     return collected;
   }
 
   /** Takes exactly these pages out of Trash. */
   restorePages(ids: readonly string[]): void {
-    this.write(ids, () => {
-      for (const id of ids) {
-        const entry = this.entry(id);
-        if (entry?.has('deletedAt')) entry.delete('deletedAt');
-      }
-    });
+    this.write(
+      ids,
+      () => {
+        for (const id of ids) {
+          const entry = this.entry(id);
+          if (entry?.has('deletedAt')) entry.delete('deletedAt');
+        }
+      },
+      TRASH_KEY,
+    );
   }
 
   /** Removes the pages and all their descendants for good, with their reminders; returns the removed ids. */
@@ -441,7 +471,7 @@ export class WorkspaceStore extends Listenable {
     const stored = entry.get('links');
     const same = Array.isArray(stored) && stored.length === links.length && stored.every((v, i) => v === links[i]);
     if (same) return;
-    this.write([id], () => entry.set('links', links));
+    this.write([id], () => entry.set('links', links), LINKS_KEY);
   }
 
   // ---- reminders and inbox ----
@@ -571,11 +601,11 @@ export class WorkspaceStore extends Listenable {
    * date where the observer has not yet: inside a caller's transaction, or in
    * a write made from an observer, it runs only when the outer one ends.
    */
-  private write(ids: readonly string[], fn: () => void): void {
+  private write(ids: readonly string[], fn: () => void, keys?: ReadonlySet<string>, propKeys?: ReadonlySet<string>): void {
     const before = ids.map((id) => this.cache.get(id));
     this.transact(fn);
     ids.forEach((id, i) => {
-      if (this.cache.get(id) === before[i]) this.writeThrough(id);
+      if (this.cache.get(id) === before[i]) this.writeThrough(id, keys, propKeys);
     });
   }
 
@@ -584,7 +614,11 @@ export class WorkspaceStore extends Listenable {
    * with its entry; given the keys that changed, reads just those again.
    */
   private writeThrough(id: string, keys?: ReadonlySet<string>, propKeys?: ReadonlySet<string>): void {
-    this.staleProps.delete(id);
+    // Props written quietly earlier in the transaction are read again with the rest.
+    if (this.staleProps.delete(id) && keys && (!keys.has('props') || propKeys !== undefined)) {
+      keys = new Set([...keys, 'props']);
+      propKeys = undefined;
+    }
     const previous = this.cache.get(id);
     const entry = this.pages.get(id);
     let next: Page | null;
