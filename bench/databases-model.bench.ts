@@ -162,6 +162,11 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   const bareDoc = new Y.Doc();
   const bareProps = Array.from({ length: n }, () => new Y.Map<unknown>());
   bareDoc.transact(() => bareProps.forEach((m, i) => bareDoc.getMap('rows').set(String(i), m)));
+  // And a copy of the whole workspace document with no store on it: what Yjs alone costs on a document this big.
+  const copyDoc = new Y.Doc();
+  Y.applyUpdate(copyDoc, Y.encodeStateAsUpdate(t.doc));
+  const copyPages = copyDoc.getMap<Y.Map<unknown>>('pages');
+  const copyMaps = rowIds.map((rowId) => copyPages.get(rowId)!.get('props') as Y.Map<unknown>);
 
   // Type change: estimate (number) → text over every row.
   const key = p.estimate.id;
@@ -185,6 +190,11 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
     bare = Math.min(bare, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])))));
   }
+  let copy = Infinity;
+  for (let run = 0; run < 2; run++) {
+    copy = Math.min(copy, timed(() => copyDoc.transact(() => copyMaps.forEach((m, i) => m.set(key, texts[i])))));
+    copyDoc.transact(() => copyMaps.forEach((m, i) => m.set(key, numbers[i])));
+  }
   // The store's change runs twice as well, from the same state, and counts its faster run.
   const numberRecord = t.dbs.prop(id, key);
   let change = Infinity;
@@ -201,7 +211,8 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   console.info(
     `[bench] changeType number → text ×${n.toLocaleString('en-US')}: ${ms(change)} in ${updates} update · ` +
       `bare loop over the same Y.Maps ${ms(same)} · ratio ${(change / same).toFixed(1)}× · ` +
-      `bare loop without observers ${ms(bare)} · ratio ${(change / bare).toFixed(1)}×`,
+      `bare loop without observers ${ms(bare)} · ratio ${(change / bare).toFixed(1)}× · ` +
+      `bare loop over a copy of the workspace without observers ${ms(copy)} · ratio ${(change / copy).toFixed(1)}×`,
   );
 
   t0 = performance.now();
@@ -230,6 +241,12 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     sameDel = Math.min(sameDel, timed(() => t.ws.transact(() => usedMaps.forEach((m) => m.delete(p.status.id)))));
     t.ws.transact(() => usedMaps.forEach((m) => m.set(p.status.id, victim)));
   }
+  const usedCopies = rowIds.map((r, i) => (target.has(r) ? copyMaps[i] : null)).filter((m): m is Y.Map<unknown> => m !== null);
+  let copyDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    copyDoc.transact(() => usedCopies.forEach((m) => m.set(p.status.id, victim)));
+    copyDel = Math.min(copyDel, timed(() => copyDoc.transact(() => usedCopies.forEach((m) => m.delete(p.status.id)))));
+  }
   let bareDel = Infinity;
   for (let run = 0; run < 2; run++) {
     bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
@@ -248,7 +265,8 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   console.info(
     `[bench] deleteOption used by ${used.toLocaleString('en-US')} rows (${Math.round((used / n) * 100)} %): ${ms(del)} in ${t.updates()} update · ` +
       `bare deletes over the same Y.Maps ${ms(sameDel)} · ratio ${(del / sameDel).toFixed(1)}× · ` +
-      `bare deletes without observers ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}×`,
+      `bare deletes without observers ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}× · ` +
+      `bare deletes over a copy of the workspace without observers ${ms(copyDel)} · ratio ${(del / copyDel).toFixed(1)}×`,
   );
 
   // Memory held by the Row records: a second store on the same workspace builds them afresh.
