@@ -141,6 +141,29 @@ describe('changes to the props of many rows', () => {
   });
 });
 
+describe('a store opened on a document that already holds the pages', () => {
+  it('finds the pages of props changes, entry changes and nested changes as they first come, then every time', () => {
+    const { doc, ids, propsOf } = withRows(300);
+    const list = new Y.Array<number>();
+    doc.transact(() => propsOf(ids[2]).set('list', list));
+    const store = new WorkspaceStore(doc);
+    const listener = vi.fn();
+    store.subscribe(listener);
+    for (const round of [1, 2]) {
+      doc.transact(() => {
+        for (const id of ids) propsOf(id).set('n', `round ${round}`);
+        store.pages.get(ids[1])!.set('title', `renamed ${round}`);
+        list.push([round]);
+      });
+      expect(listener).toHaveBeenCalledTimes(round);
+      expect(store.rows('db').every((p) => p.props.n === `round ${round}`)).toBe(true);
+      expect(store.getPage(ids[1])!.title).toBe(`renamed ${round}`);
+      expect(store.getPage(ids[2])!.props.list).toEqual(round === 1 ? [1] : [1, 2]);
+      expectSound(store);
+    }
+  });
+});
+
 describe('setPropOnPages', () => {
   it('writes one property on many pages in one quiet transaction, passing over unchanged and missing pages', () => {
     const { doc, store, ids, listener } = withRows(5);

@@ -3,6 +3,7 @@ import * as Y from 'yjs';
 
 // The key type of Yjs's list of changed types.
 type ChangedType = Parameters<Y.Transaction['changedParentTypes']['get']>[0];
+type ChangedEvent = NonNullable<ReturnType<Y.Transaction['changedParentTypes']['get']>>[number];
 
 /** What one transaction changed under the "pages" map, page by page. */
 export interface PageChanges {
@@ -25,8 +26,8 @@ export interface PropsChanges {
  * Names the pages a transaction changed from the maps Yjs lists as changed,
  * without a deep observer: Yjs then neither works out nor sorts the path of
  * every event, which a change to the props of many rows would pay per row.
- * It knows each page entry and props map by object; the store tells it of
- * every entry and props map it reads whole.
+ * It knows each page entry and props map by object, learning them as pages
+ * come and change; the store tells it of every entry it reads whole.
  */
 export class PageChangeTracker {
   private readonly entryIds = new WeakMap<object, string>();
@@ -58,7 +59,23 @@ export class PageChangeTracker {
     if (events === undefined) return null;
     const props: PropsChanges = { ids: [], maps: [], keys: [] };
     const changes: PageChanges = { whole: new Set(), entries: new Map(), props };
-    let unplaced = false;
+    let unplaced = this.place(events, changes);
+    if (unplaced.length > 0 && this.learnChanged(transaction)) unplaced = this.place(unplaced, changes);
+    // A change inside a value (a nested type under a page): find the pages above it, read them whole.
+    if (unplaced.length > 0) {
+      for (const [type, below] of transaction.changedParentTypes) {
+        const id = this.entryIds.get(type);
+        if (id === undefined) continue;
+        if (below.some((event) => event.target !== type && this.propsIds.get(event.target) !== id)) changes.whole.add(id);
+      }
+    }
+    return changes;
+  }
+
+  /** Files each event under its page; returns the events on maps it does not know. */
+  private place(events: readonly ChangedEvent[], changes: PageChanges): ChangedEvent[] {
+    const unplaced: ChangedEvent[] = [];
+    const { props } = changes;
     for (const event of events) {
       const target = event.target;
       if (target === this.pages) {
@@ -79,16 +96,28 @@ export class PageChangeTracker {
         changes.entries.set(id, (event as Y.YMapEvent<unknown>).keysChanged);
         continue;
       }
-      unplaced = true;
+      unplaced.push(event);
     }
-    // A change inside a value (a nested type under a page): find the pages above it, read them whole.
-    if (unplaced) {
-      for (const [type, below] of transaction.changedParentTypes) {
-        const id = this.entryIds.get(type);
-        if (id === undefined) continue;
-        if (below.some((event) => event.target !== type && this.propsIds.get(event.target) !== id)) changes.whole.add(id);
+    return unplaced;
+  }
+
+  /**
+   * Learns the page entries among a transaction's changed maps that it has
+   * not met yet (pages are learnt as they change, not all when the store
+   * opens): an entry carries its page id, and the "pages" map holds it under
+   * that id. True when it learnt any.
+   */
+  private learnChanged(transaction: Y.Transaction): boolean {
+    let learnt = false;
+    for (const type of transaction.changedParentTypes.keys()) {
+      if (type === this.pages || !(type instanceof Y.Map) || this.entryIds.has(type)) continue;
+      const id = type.get('id');
+      if (typeof id === 'string' && (this.pages as unknown as Y.Map<unknown>).get(id) === type) {
+        this.learn(id, type);
+        learnt = true;
       }
     }
-    return changes;
+    return learnt;
   }
+
 }

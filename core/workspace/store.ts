@@ -108,7 +108,6 @@ export class WorkspaceStore extends Listenable {
     this.databases = doc.getMap('databases');
     this.tracker = new PageChangeTracker(this.pages);
     this.pages.forEach((entry, id) => {
-      this.tracker.learn(id, entry);
       const page = readPage(id, entry);
       if (page) this.cache.set(id, page);
     });
