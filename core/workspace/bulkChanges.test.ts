@@ -161,6 +161,10 @@ describe('a store opened on a document that already holds the pages', () => {
       expect(store.getPage(ids[2])!.props.list).toEqual(round === 1 ? [1] : [1, 2]);
       expectSound(store);
     }
+    // A page changed in its own keys alone, never met before.
+    store.pages.get(ids[7])!.set('title', 'alone');
+    expect(store.getPage(ids[7])!.title).toBe('alone');
+    expectSound(store);
   });
 });
 

@@ -60,7 +60,8 @@ export class PageChangeTracker {
     const props: PropsChanges = { ids: [], maps: [], keys: [] };
     const changes: PageChanges = { whole: new Set(), entries: new Map(), props };
     let unplaced = this.place(events, changes);
-    if (unplaced.length > 0 && this.learnChanged(transaction)) unplaced = this.place(unplaced, changes);
+    if (unplaced.length > 0 && this.learnParents(transaction)) unplaced = this.place(unplaced, changes);
+    if (unplaced.length > 0 && this.learnTargets(unplaced)) unplaced = this.place(unplaced, changes);
     // A change inside a value (a nested type under a page): find the pages above it, read them whole.
     if (unplaced.length > 0) {
       for (const [type, below] of transaction.changedParentTypes) {
@@ -102,22 +103,35 @@ export class PageChangeTracker {
   }
 
   /**
-   * Learns the page entries among a transaction's changed maps that it has
-   * not met yet (pages are learnt as they change, not all when the store
-   * opens): an entry carries its page id, and the "pages" map holds it under
-   * that id. True when it learnt any.
+   * Learns the page entries a transaction changed below (pages are learnt as
+   * they change, not all when the store opens), with their props maps: an
+   * entry carries its page id, and the "pages" map holds it under that id.
+   * True when it learnt any.
    */
-  private learnChanged(transaction: Y.Transaction): boolean {
+  private learnParents(transaction: Y.Transaction): boolean {
     let learnt = false;
-    for (const type of transaction.changedParentTypes.keys()) {
-      if (type === this.pages || !(type instanceof Y.Map) || this.entryIds.has(type)) continue;
-      const id = type.get('id');
-      if (typeof id === 'string' && (this.pages as unknown as Y.Map<unknown>).get(id) === type) {
-        this.learn(id, type);
-        learnt = true;
-      }
+    for (const [type, below] of transaction.changedParentTypes) {
+      // A map with no change below it but its own is a props map, mostly: its entry is met here too.
+      if (type === this.pages || below.every((event) => event.target === type)) continue;
+      if (this.learnEntry(type)) learnt = true;
     }
     return learnt;
   }
+
+  /** Learns the entries among the targets of events not placed yet (entries changed in their own keys only). */
+  private learnTargets(events: readonly ChangedEvent[]): boolean {
+    let learnt = false;
+    for (const event of events) if (this.learnEntry(event.target)) learnt = true;
+    return learnt;
+  }
+
+  private learnEntry(type: unknown): boolean {
+    if (!(type instanceof Y.Map) || this.entryIds.has(type)) return false;
+    const id = type.get('id');
+    if (typeof id !== 'string' || (this.pages as unknown as Y.Map<unknown>).get(id) !== type) return false;
+    this.learn(id, type);
+    return true;
+  }
+
 
 }
