@@ -143,7 +143,7 @@ describe('changes to the props of many rows', () => {
 
 describe('a store opened on a document that already holds the pages', () => {
   it('finds the pages of props changes, entry changes and nested changes as they first come, then every time', () => {
-    const { doc, ids, propsOf } = withRows(300);
+    const { doc, host, ids, propsOf } = withRows(300);
     const list = new Y.Array<number>();
     doc.transact(() => propsOf(ids[2]).set('list', list));
     const store = new WorkspaceStore(doc);
@@ -162,8 +162,8 @@ describe('a store opened on a document that already holds the pages', () => {
       expectSound(store);
     }
     // A page changed in its own keys alone, never met before.
-    store.pages.get(ids[7])!.set('title', 'alone');
-    expect(store.getPage(ids[7])!.title).toBe('alone');
+    store.pages.get(host)!.set('title', 'alone');
+    expect(store.getPage(host)!.title).toBe('alone');
     expectSound(store);
   });
 });
