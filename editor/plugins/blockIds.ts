@@ -92,6 +92,46 @@ export function fillAllIds(tr: Transaction): boolean {
   return true;
 }
 
+// A copy of a node in which the blocks without an id get one; the rest is kept as it is.
+function withMissingIds(node: PmNode): PmNode {
+  if (node.isText || node.isLeaf) return carriesId(node) && !node.attrs.id ? node.type.create({ ...node.attrs, id: newBlockId() }, null, node.marks) : node;
+  const children: PmNode[] = [];
+  let same = true;
+  node.forEach((child) => {
+    const next = withMissingIds(child);
+    if (next !== child) same = false;
+    children.push(next);
+  });
+  const missing = carriesId(node) && !node.attrs.id;
+  if (same && !missing) return node;
+  return node.type.create(missing ? { ...node.attrs, id: newBlockId() } : node.attrs, Fragment.fromArray(children), node.marks);
+}
+
+/**
+ * Gives the blocks at `positions` (ascending, each without an id) fresh ids.
+ * One step a block replaces the whole document each time, so content loaded
+ * without ids (thousands of blocks) is rebuilt in one step instead.
+ */
+function fillMissingIds(tr: Transaction, positions: readonly number[]): void {
+  if (positions.length <= BATCH_REPAIRS) {
+    for (const pos of positions) tr.setNodeAttribute(pos, 'id', newBlockId());
+    return;
+  }
+  const doc = tr.doc;
+  const firstIndex = doc.resolve(positions[0]).index(0);
+  const lastIndex = doc.resolve(positions[positions.length - 1]).index(0);
+  let from = 0;
+  for (let i = 0; i < firstIndex; i++) from += doc.child(i).nodeSize;
+  let to = from;
+  const rebuilt: PmNode[] = [];
+  for (let i = firstIndex; i <= lastIndex; i++) {
+    const child = doc.child(i);
+    rebuilt.push(withMissingIds(child));
+    to += child.nodeSize;
+  }
+  tr.replaceWith(from, to, rebuilt);
+}
+
 interface Range {
   from: number;
   to: number;
@@ -156,12 +196,14 @@ function repairIds(trs: readonly Transaction[], oldState: EditorState, newState:
   let changed = false;
 
   // Null ids inside the touched ranges.
+  const missing: number[] = [];
   eachNodeIn(doc, ranges, (node, pos) => {
-    if (carriesId(node) && !node.attrs.id) {
-      tr.setNodeAttribute(pos, 'id', newBlockId());
-      changed = true;
-    }
+    if (carriesId(node) && !node.attrs.id) missing.push(pos);
   });
+  if (missing.length > 0) {
+    fillMissingIds(tr, missing);
+    changed = true;
+  }
 
   // Ids that now appear more often around the change than they did before it.
   const inverse = mapping.invert();
