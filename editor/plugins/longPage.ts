@@ -1,5 +1,5 @@
 import type { Node as PmNode } from 'prosemirror-model';
-import { Plugin, PluginKey, TextSelection, type EditorState } from 'prosemirror-state';
+import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from 'prosemirror-state';
 import { Decoration, DecorationSet, type EditorView } from 'prosemirror-view';
 
 // A browser lays out and hit-tests every child of an editable element on each
@@ -225,7 +225,13 @@ export function rangeRules(id: string, ranges: readonly BlockRange[], count: num
   return selectors.length ? `${selectors.join(',\n')} { display: none; }` : '';
 }
 
-function nextState(state: EditorState, wanted: BlockRange, previous: LongPageState | null, docChanged: boolean): LongPageState {
+/**
+ * The next window state. A change that leaves the number of blocks and the
+ * drawn ranges as they were (typing in a block) maps the spacers instead of
+ * walking every block to place them anew.
+ */
+function nextState(state: EditorState, wanted: BlockRange, previous: LongPageState | null, tr: Transaction | null): LongPageState {
+  const docChanged = tr === null || tr.docChanged;
   const count = state.doc.childCount;
   const from = clampIndex(wanted[0], count);
   const to = clampIndex(Math.max(wanted[1], from), count);
@@ -239,7 +245,13 @@ function nextState(state: EditorState, wanted: BlockRange, previous: LongPageSta
     return previous.window[0] === from && previous.window[1] === to ? previous : { ...previous, window: [from, to] };
   }
   const kept = same ? previous.ranges : ranges;
-  return { window: [from, to], ranges: kept, decorations: buildDecorations(state.doc, kept) };
+  let decorations: DecorationSet | null = null;
+  if (same && tr && tr.before.childCount === count) {
+    decorations = previous.decorations.map(tr.mapping, state.doc);
+    // A change reaching a block's edge (turning it into another kind) can drop the spacer there.
+    if (decorations.find().length !== previous.decorations.find().length) decorations = null;
+  }
+  return { window: [from, to], ranges: kept, decorations: decorations ?? buildDecorations(state.doc, kept) };
 }
 
 /** Shows the blocks around a position (before scrolling it into view). */
@@ -276,24 +288,52 @@ function* drawnBlocks(view: EditorView, ranges: readonly BlockRange[]): Generato
 
 let editorCount = 0;
 
+/**
+ * The style sheet that hides the blocks outside the drawn ranges. It is written
+ * as the view computes its attributes, before the view draws the document, so
+ * the browser never lays out thousands of blocks that are about to be hidden.
+ */
+class RangeSheet {
+  private el: HTMLStyleElement | null = null;
+  private ruled: readonly BlockRange[] | null = null;
+  private ruledCount = -1;
+
+  constructor(private readonly id: string) {}
+
+  sync(state: LongPageState | null, count: number): void {
+    const ranges = state?.ranges ?? null;
+    if (ranges === this.ruled && (!state || count === this.ruledCount)) return;
+    this.ruled = ranges;
+    this.ruledCount = count;
+    if (!state && !this.el) return;
+    if (!this.el) {
+      this.el = document.createElement('style');
+      document.head.append(this.el);
+    }
+    this.el.textContent = state ? rangeRules(this.id, state.ranges, count) : '';
+  }
+
+  remove(): void {
+    this.el?.remove();
+    this.el = null;
+    this.ruled = null;
+  }
+}
+
 class LongPageView {
   private readonly model: HeightModel;
   private frame = 0;
   private width = 0;
   private scroller: HTMLElement | null = null;
   private gapsFitted: readonly BlockRange[] | null = null;
-  private readonly sheet = document.createElement('style');
-  private ruled: readonly BlockRange[] | null = null;
-  private ruledCount = -1;
   private readonly onScroll = () => this.measure();
   private readonly onResize = () => this.schedule();
 
   constructor(
     private readonly view: EditorView,
-    private readonly id: string,
+    private readonly sheet: RangeSheet,
   ) {
     this.model = modelOf(view);
-    document.head.append(this.sheet);
     document.addEventListener('scroll', this.onScroll, { capture: true, passive: true });
     window.addEventListener('resize', this.onResize);
     this.update();
@@ -301,13 +341,7 @@ class LongPageView {
 
   update(): void {
     const state = longPageKey.getState(this.view.state);
-    const count = this.view.state.doc.childCount;
-    // Synchronously, so the view scrolls to the selection with the right blocks shown.
-    if ((state?.ranges ?? null) !== this.ruled || (state && count !== this.ruledCount)) {
-      this.ruled = state?.ranges ?? null;
-      this.ruledCount = count;
-      this.sheet.textContent = state ? rangeRules(this.id, state.ranges, count) : '';
-    }
+    this.sheet.sync(state ?? null, this.view.state.doc.childCount);
     if (state) this.schedule();
   }
 
@@ -422,24 +456,29 @@ function rangeStart(doc: PmNode, index: number): number {
  */
 export function longPagePlugin(): Plugin<LongPageState | null> {
   const id = String(++editorCount);
+  const sheet = new RangeSheet(id);
   return new Plugin<LongPageState | null>({
     key: longPageKey,
     state: {
       init: (_config, state) => {
         if (state.doc.childCount < LONG_PAGE_BLOCKS) return null;
-        return nextState(state, [0, FIRST_WINDOW - 1], null, true);
+        return nextState(state, [0, FIRST_WINDOW - 1], null, null);
       },
       apply: (tr, previous, _old, state) => {
         if (state.doc.childCount < LONG_PAGE_BLOCKS) return null;
         const meta = tr.getMeta(longPageKey) as BlockRange | undefined;
         if (!meta && previous && !tr.docChanged && !tr.selectionSet) return previous;
         const wanted = meta ?? previous?.window ?? windowAround(blockIndexAt(state, state.selection.head));
-        return nextState(state, wanted, previous, tr.docChanged);
+        return nextState(state, wanted, previous, tr);
       },
     },
-    view: (view) => new LongPageView(view, id),
+    view: (view) => new LongPageView(view, sheet),
     props: {
-      attributes: (state): Record<string, string> => (longPageKey.getState(state) ? { 'data-long': id } : {}),
+      attributes: (state): Record<string, string> => {
+        const long = longPageKey.getState(state);
+        sheet.sync(long ?? null, state.doc.childCount);
+        return long ? { 'data-long': id } : {};
+      },
       decorations: (state) => longPageKey.getState(state)?.decorations ?? null,
       handleKeyDown: (view, event) => {
         if (!(event.ctrlKey || event.metaKey) || event.altKey || (event.key !== 'Home' && event.key !== 'End')) return false;
