@@ -1,8 +1,9 @@
 import { Fragment, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
-import { Mapping } from 'prosemirror-transform';
+import type { Mapping } from 'prosemirror-transform';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { ID_TYPES } from '../schema/attrs';
+import { changedRanges, type Range } from './changedRanges';
 import { followHistory } from './history';
 
 const ID_TYPE_SET = new Set(ID_TYPES);
@@ -130,25 +131,6 @@ function fillMissingIds(tr: Transaction, positions: readonly number[]): void {
     to += child.nodeSize;
   }
   tr.replaceWith(from, to, rebuilt);
-}
-
-interface Range {
-  from: number;
-  to: number;
-}
-
-// The ranges of the new document touched by the transactions.
-function changedRanges(trs: readonly Transaction[]): { ranges: Range[]; mapping: Mapping } {
-  let ranges: Range[] = [];
-  const mapping = new Mapping();
-  for (const tr of trs) {
-    for (const map of tr.mapping.maps) {
-      ranges = ranges.map((r) => ({ from: map.map(r.from, -1), to: map.map(r.to, 1) }));
-      map.forEach((_oldStart, _oldEnd, newStart, newEnd) => ranges.push({ from: newStart, to: newEnd }));
-      mapping.appendMap(map);
-    }
-  }
-  return { ranges, mapping };
 }
 
 /** Calls `f` once for each node touching the ranges, which are clamped to the document. */
