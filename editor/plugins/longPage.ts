@@ -326,8 +326,16 @@ class LongPageView {
   private width = 0;
   private scroller: HTMLElement | null = null;
   private gapsFitted: readonly BlockRange[] | null = null;
-  private readonly onScroll = () => this.measure();
-  private readonly onResize = () => this.schedule();
+  /** The blocks whose height may have changed since the last measure; 'all' after a scroll, a resize or a new window. */
+  private dirty: BlockRange | 'all' | null = 'all';
+  private readonly onScroll = () => {
+    this.dirty = 'all';
+    this.measure();
+  };
+  private readonly onResize = () => {
+    this.dirty = 'all';
+    this.schedule();
+  };
 
   constructor(
     private readonly view: EditorView,
@@ -339,10 +347,20 @@ class LongPageView {
     this.update();
   }
 
-  update(): void {
+  update(_view?: EditorView, prevState?: EditorState): void {
     const state = longPageKey.getState(this.view.state);
-    this.sheet.sync(state ?? null, this.view.state.doc.childCount);
-    if (state) this.schedule();
+    const doc = this.view.state.doc;
+    this.sheet.sync(state ?? null, doc.childCount);
+    if (!state) return;
+    const before = prevState ? longPageKey.getState(prevState) : null;
+    if (!prevState || !before || before.ranges !== state.ranges || prevState.doc.childCount !== doc.childCount) {
+      this.dirty = 'all';
+    } else if (prevState.doc !== doc && this.dirty !== 'all') {
+      // Typing changes the height of the block typed in, not of the others.
+      const changed = changedBlocks(prevState.doc, doc);
+      if (changed) this.dirty = this.dirty ? [Math.min(this.dirty[0], changed[0]), Math.max(this.dirty[1], changed[1])] : changed;
+    }
+    this.schedule();
   }
 
   destroy(): void {
@@ -384,7 +402,15 @@ class LongPageView {
       const bottom = next instanceof HTMLElement ? next.getBoundingClientRect().top : prev.dom.getBoundingClientRect().bottom;
       this.model.record(prev.node, bottom - prev.top);
     };
-    for (const block of drawnBlocks(view, state.ranges)) {
+    // Only the blocks that may have changed height, and the window's ends to see whether it still covers the view.
+    const dirty = this.dirty;
+    this.dirty = null;
+    const [first, last] = state.window;
+    const visit =
+      dirty === 'all'
+        ? state.ranges
+        : mergeRanges([[first, first], [last, last], ...(dirty ? intersect(state.ranges, dirty) : [])]);
+    for (const block of drawnBlocks(view, visit)) {
       const rect = block.dom.getBoundingClientRect();
       if (prev && prev.index === block.index - 1) this.model.record(prev.node, rect.top - prev.top);
       else close(prev?.dom.nextElementSibling ?? null);
@@ -440,6 +466,29 @@ class LongPageView {
       if (gap.style.height !== px) gap.style.height = px;
     }
   }
+}
+
+/** The top-level blocks of `after` that are not those of `before`, as an index range (null when none differ). */
+function changedBlocks(before: PmNode, after: PmNode): BlockRange | null {
+  const count = after.childCount;
+  if (before.childCount !== count) return [0, count - 1];
+  let from = 0;
+  while (from < count && before.child(from) === after.child(from)) from++;
+  if (from === count) return null;
+  let to = count - 1;
+  while (to > from && before.child(to) === after.child(to)) to--;
+  return [from, to];
+}
+
+/** The parts of sorted ranges that fall inside `span`. */
+function intersect(ranges: readonly BlockRange[], span: BlockRange): BlockRange[] {
+  const out: BlockRange[] = [];
+  for (const [from, to] of ranges) {
+    const a = Math.max(from, span[0]);
+    const b = Math.min(to, span[1]);
+    if (a <= b) out.push([a, b]);
+  }
+  return out;
 }
 
 /** Start position of the top-level block at an index. */
