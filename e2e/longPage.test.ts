@@ -177,6 +177,25 @@ test('a stored 5,000-block page opens, takes typing at its top and its end, reac
   await page.keyboard.type(' FAR');
   await expect(target).toHaveText(`${textOf(heading)} FAR`);
 
+  // Printed, the page shows every block and none of the spacers that stand in for them on screen.
+  const shown = () =>
+    editor.evaluate((el) => {
+      const children = [...el.children];
+      const visible = (c: Element) => getComputedStyle(c).display !== 'none';
+      const blocks = children.filter((c) => !c.classList.contains('ProseMirror-widget'));
+      return {
+        total: blocks.length,
+        blocks: blocks.filter(visible).length,
+        gaps: children.filter((c) => c.querySelector('.long-page-gap') || c.classList.contains('long-page-gap')).filter(visible).length,
+      };
+    });
+  const onScreen = await shown();
+  expect(onScreen.total).toBeGreaterThan(5000);
+  expect(onScreen.blocks).toBeLessThan(1000);
+  await page.emulateMedia({ media: 'print' });
+  expect(await shown()).toEqual({ total: onScreen.total, blocks: onScreen.total, gaps: 0 });
+  await page.emulateMedia({ media: 'screen' });
+
   await page.evaluate(() => (window as unknown as { __app: { registry: { flushAll(): Promise<void> } } }).__app.registry.flushAll());
   await page.reload();
   await page.waitForFunction(() => '__app' in window);

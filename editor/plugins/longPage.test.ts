@@ -35,7 +35,7 @@ describe('window arithmetic', () => {
     expect(rangeRules('7', [[0, 99]], 100)).toBe('');
     const css = rangeRules('7', [[0, 49]], 100);
     expect(css).toContain('.block-editor[data-long="7"] > :nth-child(n+51 of :not(.ProseMirror-widget)):nth-child(-n+100 of :not(.ProseMirror-widget))');
-    expect(css).toMatch(/\{ display: none; \}$/);
+    expect(css).toMatch(/^@media screen \{ .*\{ display: none; \} \}$/s);
   });
 
   it('picks the blocks covering the visible band and its margins, and caps the count', () => {

@@ -222,7 +222,8 @@ export function rangeRules(id: string, ranges: readonly BlockRange[], count: num
   const block = ':not(.ProseMirror-widget)';
   const scope = `.block-editor[data-long="${id}"] >`;
   const selectors = hiddenRuns(ranges, count).map(([a, b]) => `${scope} :nth-child(n+${a} of ${block}):nth-child(-n+${b} of ${block})`);
-  return selectors.length ? `${selectors.join(',\n')} { display: none; }` : '';
+  // Screen only: a printed page shows every block (and no spacers, see editor.css).
+  return selectors.length ? `@media screen { ${selectors.join(',\n')} { display: none; } }` : '';
 }
 
 /**
