@@ -147,15 +147,23 @@ async function storedLongPage(page: Page, blocks: readonly BlockJson[]): Promise
 }
 
 test('a stored 5,000-block page opens, takes typing at its top and its end, reaches a far heading and keeps it all', async ({ page }) => {
-  const blocks = withBlockIds(generatedPage(5000));
-  // The last heading of the page, some 4,990 blocks down.
-  const far = blocks.findLastIndex((b) => b.type === 'heading');
-  const heading = blocks[far];
+  const generated = generatedPage(5000);
+  // An equation near the top and one right after the last heading, some 4,990 blocks down.
+  const lastHeading = generated.findLastIndex((b) => b.type === 'heading');
+  generated.splice(lastHeading + 1, 0, { type: 'blockMath', attrs: { latex: 'e^{i\\pi}' } });
+  generated.splice(2, 0, { type: 'blockMath', attrs: { latex: 'x^2' } });
+  const blocks = withBlockIds(generated);
+  const heading = blocks[lastHeading + 1];
   const id = await storedLongPage(page, blocks);
   const editor = page.getByRole('textbox', { name: 'Page content' });
   await expect(page.locator('.block-editor[data-long]')).toHaveCount(1);
   const firstText = textOf(blocks[0]);
   await expect(editor.locator(':scope > *').first()).toHaveText(firstText);
+  // The equation on the first screen is drawn; the far one waits, as its text, until it is near.
+  const equations = editor.locator('[data-type="block-math"]');
+  await expect(equations.first().locator('.katex')).toHaveCount(1);
+  await expect(equations.last()).toHaveText('e^{i\\pi}');
+  await expect(equations.last().locator('.katex')).toHaveCount(0);
 
   await editor.locator(':scope > *').first().click();
   await page.keyboard.press('Control+Home');
@@ -172,6 +180,7 @@ test('a stored 5,000-block page opens, takes typing at its top and its end, reac
   const target = editor.locator(`[data-id="${heading.attrs!.id as string}"]`);
   await expect(target).toBeInViewport();
   await expect(target).toHaveText(textOf(heading));
+  await expect(equations.last().locator('.katex')).toHaveCount(1);
   await target.click();
   await page.keyboard.press('End');
   await page.keyboard.type(' FAR');
