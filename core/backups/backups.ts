@@ -72,11 +72,13 @@ export async function buildBackup(app: BackupApp, slicing?: TimeSliceOptions): P
   const zip = new ZipWriter(slicer);
   await registry.flushAll();
   const names = [...new Set([...(await registry.storedDocs()), 'workspace'])];
+  await slicer.tick();
   for (const name of names) {
     const wasOpen = registry.isOpen(name);
     const update = await registry.with(name, (doc) => Y.encodeStateAsUpdate(doc));
     // A backup reads every page once; it should not keep them all open for the grace period.
     if (!wasOpen) registry.close(name);
+    await slicer.tick();
     await zip.add(docEntry(name), update);
     await slicer.tick();
   }

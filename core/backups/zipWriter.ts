@@ -1,8 +1,27 @@
-import { Zip, ZipDeflate, type DeflateOptions } from 'fflate';
+import { deflateSync, Zip, ZipDeflate, ZipPassThrough, type DeflateOptions } from 'fflate';
 import type { TimeSlicer } from './timeSlice';
 
 // Deflating this much at level 6 takes a millisecond or two, so no slice runs long.
 const CHUNK = 64 * 1024;
+
+/**
+ * An entry small enough to deflate in one call. A streaming deflater sets up
+ * its buffers for each entry, which for thousands of small documents cost more
+ * than the compression itself.
+ */
+class DeflatedEntry extends ZipPassThrough {
+  constructor(
+    filename: string,
+    private readonly level: DeflateOptions['level'],
+  ) {
+    super(filename);
+    this.compression = 8;
+  }
+
+  protected override process(chunk: Uint8Array<ArrayBuffer>, final: boolean): void {
+    this.ondata(null, deflateSync(chunk, { level: this.level }), final);
+  }
+}
 
 /**
  * A zip built entry by entry, each entry deflated in small chunks with a pause
@@ -26,9 +45,16 @@ export class ZipWriter {
   }
 
   async add(name: string, data: Uint8Array): Promise<void> {
+    if (data.length <= CHUNK) {
+      const entry = new DeflatedEntry(name, this.level);
+      this.zip.add(entry);
+      entry.push(data, true);
+      this.check();
+      await this.slicer.tick();
+      return;
+    }
     const entry = new ZipDeflate(name, { level: this.level });
     this.zip.add(entry);
-    if (data.length === 0) entry.push(new Uint8Array(0), true);
     for (let at = 0; at < data.length; at += CHUNK) {
       const end = Math.min(at + CHUNK, data.length);
       entry.push(data.subarray(at, end), end === data.length);
@@ -50,6 +76,7 @@ export class ZipWriter {
     for (const chunk of this.chunks) {
       bytes.set(chunk, at);
       at += chunk.length;
+      await this.slicer.tick();
     }
     this.chunks.length = 0;
     await this.slicer.tick();
