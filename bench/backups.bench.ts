@@ -36,6 +36,8 @@ function workspace(): BackupApp {
   return { registry, store: new WorkspaceStore(doc), files: backupFiles, prefs: new PrefsStore(null) };
 }
 
+let lastZipCall = 0;
+
 /** The builder as it was: every document encoded and everything zipped in one synchronous call. */
 async function oneCall(app: BackupApp): Promise<Uint8Array> {
   const { registry } = app;
@@ -54,7 +56,10 @@ async function oneCall(app: BackupApp): Promise<Uint8Array> {
   }
   const manifest = { format: 'workspace-backup', version: 1, createdAt: Date.now(), workspace: app.store.name(), docs: names, files: listed };
   zip['manifest.json'] = strToU8(JSON.stringify(manifest, null, 2));
-  return zipSync(zip, { level: 6 });
+  const t0 = performance.now();
+  const bytes = zipSync(zip, { level: 6 });
+  lastZipCall = performance.now() - t0;
+  return bytes;
 }
 
 /** Runs the job while a task on every turn of the event loop notes the longest gap between turns. */
@@ -82,9 +87,11 @@ const ms = (v: number) => `${v.toFixed(1)} ms`;
 it(`backup of a ${PAGES.toLocaleString('en')}-page workspace: longest stretch and total time`, async () => {
   const app = workspace();
   await app.registry.acquire('workspace').ready;
+  const zipCalls: number[] = [];
   const rows: [string, Awaited<ReturnType<typeof measure>>][] = [];
   for (let rep = 0; rep < 3; rep++) {
     rows.push(['one call', await measure(() => oneCall(app))]);
+    zipCalls.push(lastZipCall);
     rows.push(['in slices', await measure(() => buildBackup(app))]);
   }
   const best = (label: string) => {
@@ -94,6 +101,9 @@ it(`backup of a ${PAGES.toLocaleString('en')}-page workspace: longest stretch an
   const old = best('one call');
   const sliced = best('in slices');
   console.log(`one call : longest stretch ${ms(old.longest)}, total ${ms(old.total)}, ${(old.size / 1e6).toFixed(2)} MB`);
+  // Memory storage answers without a task, so there the one-call path also holds the loop while it
+  // loads every page; the window's storage yields between reads, which leaves the zip call itself.
+  console.log(`one call : of which the zip call alone ${ms(Math.min(...zipCalls))}`);
   console.log(`in slices: longest stretch ${ms(sliced.longest)}, total ${ms(sliced.total)}, ${(sliced.size / 1e6).toFixed(2)} MB`);
-  console.log(`longest stretch ${(old.longest / sliced.longest).toFixed(1)}× shorter; total time ${(sliced.total / old.total).toFixed(2)}× the one-call path`);
+  console.log(`longest stretch ${(old.longest / sliced.longest).toFixed(1)}× shorter (${(Math.min(...zipCalls) / sliced.longest).toFixed(1)}× beside the zip call alone); total time ${(sliced.total / old.total).toFixed(2)}× the one-call path`);
 });
