@@ -63,11 +63,11 @@ function keptView<C extends ValueComputer>(
   options: RunOptions,
 ): ViewResult<C> {
   const key = { database, rows, search, me: options.me };
-  const kept = keptQuery(database, view) as KeptResult | undefined;
+  const kept = keptQuery(database, view, rows) as KeptResult | undefined;
   if (kept && queryHolds(kept, key, computer)) return { ...kept.result, computer };
   const tracker = new ReadTracker(computer);
   const { rows: shown, groups } = runStages(database, view, rows, tracker, options, (stage) => tracker.over(stage));
-  keep(database, view, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
+  keep(database, view, rows, keepQuery(key, tracker.reads(), computer, { rows: shown, groups }));
   return { rows: shown, groups, computer };
 }
 

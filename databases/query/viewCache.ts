@@ -116,15 +116,16 @@ export function queryHolds(
   return true;
 }
 
-const KEPT_VIEWS = 32;
-const kept = new Map<string, { view: View; viewText: string; query: KeptQuery<unknown> }>();
+// Held by the rows list they ran over: when the store lets that list go (a
+// change in the database, a closed workspace), its kept queries go with it.
+const kept = new WeakMap<readonly Row[], Map<string, { view: View; viewText: string; query: KeptQuery<unknown> }>>();
 
 /**
- * The last query of a view of a database, when its view record is the same
- * (by identity, or by value for a record read afresh).
+ * The last query of a view of a database over these rows, when its view record
+ * is the same (by identity, or by value for a record read afresh).
  */
-export function keptQuery(database: Database, view: View): KeptQuery<unknown> | undefined {
-  const entry = kept.get(`${database.id}\n${view.id}`);
+export function keptQuery(database: Database, view: View, rows: readonly Row[]): KeptQuery<unknown> | undefined {
+  const entry = kept.get(rows)?.get(`${database.id}\n${view.id}`);
   if (!entry) return undefined;
   if (entry.view !== view) {
     if (entry.viewText !== JSON.stringify(view)) return undefined;
@@ -133,10 +134,9 @@ export function keptQuery(database: Database, view: View): KeptQuery<unknown> | 
   return entry.query;
 }
 
-/** Keeps the last query of a view; the least recently kept views are let go beyond a few dozen. */
-export function keep(database: Database, view: View, query: KeptQuery<unknown>): void {
-  const key = `${database.id}\n${view.id}`;
-  kept.delete(key);
-  kept.set(key, { view, viewText: JSON.stringify(view), query });
-  if (kept.size > KEPT_VIEWS) kept.delete(kept.keys().next().value!);
+/** Keeps the last query of a view over a rows list. */
+export function keep(database: Database, view: View, rows: readonly Row[], query: KeptQuery<unknown>): void {
+  let views = kept.get(rows);
+  if (!views) kept.set(rows, (views = new Map()));
+  views.set(`${database.id}\n${view.id}`, { view, viewText: JSON.stringify(view), query });
 }
