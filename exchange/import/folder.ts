@@ -1,7 +1,7 @@
 // A folder of pages: Markdown or HTML files, folders as pages, CSV files as
 // databases whose rows are the page files in the folder of the same name.
 import type { ImportContext, PageRef } from './context';
-import { createImportedPage, expectFiles, fileDone, pause } from './context';
+import { createImportedPage, expectFiles, fileDone, inSteps, pause } from './context';
 import { finishMarkdownHtml } from '../../editor/paste/convert';
 import { filesWith, textOf, type VirtualFile } from './fileSet';
 import { htmlBody, htmlTitle, markdownSource, markdownTitle } from './bodies';
@@ -89,12 +89,16 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     await fileDone(ctx);
   }
 
-  const pages = pageFiles.map(candidate).sort(shallowFirst);
-  const made: { file: VirtualFile; pageId: string; title: string; isRow: boolean }[] = [];
-  for (const { file, stripped } of pages) {
-    const text = textOf(file);
-    const name = displayName(lastSegment(stripped));
-    const title = (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name;
+  // Titles first (an HTML title means parsing the page), so that the steps that make the pages only write.
+  const pages: (Candidate & { readonly title: string; readonly name: string })[] = [];
+  for (const page of pageFiles.map(candidate).sort(shallowFirst)) {
+    const text = textOf(page.file);
+    const name = displayName(lastSegment(page.stripped));
+    pages.push({ ...page, name, title: (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name });
+    await pause(ctx);
+  }
+  const made: MadePage[] = [];
+  await inSteps(ctx, pages, ({ file, stripped, name, title }) => {
     const database = databases.get(folderOf(stripped));
     let pageId: string;
     let shownTitle = title;
@@ -113,17 +117,49 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     pageFor.set(stripped, pageId);
     ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title: shownTitle });
     made.push({ file, pageId, title, isRow: database !== undefined });
-    await pause(ctx);
-  }
+  });
 
-  for (const { file, pageId, title, isRow } of made) {
-    const text = textOf(file);
+  const parsed = aheadOf(made, (page) => (isHtmlPath(page.file.path) ? null : ctx.parser.markdown(markdownSource(textOf(page.file), page.title, page.isRow))));
+  for (let i = 0; i < made.length; i++) {
+    const { file, pageId } = made[i];
     const folder = folderOf(file.path);
-    const isHtml = extensionOf(file.path) === 'html' || extensionOf(file.path) === 'htm';
-    const parts = isHtml
-      ? await resolveParts(ctx, htmlParts(htmlBody(parseHtml(text))), folder)
-      : await resolveParts(ctx, await ctx.parser.markdown(markdownSource(text, title, isRow)), folder, finishMarkdownHtml);
+    const markdown = parsed(i);
+    const parts = markdown
+      ? await resolveParts(ctx, await markdown, folder, finishMarkdownHtml)
+      : await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folder);
     await appendBody(ctx, pageId, parts);
     await fileDone(ctx);
   }
+}
+
+interface MadePage {
+  readonly file: VirtualFile;
+  readonly pageId: string;
+  readonly title: string;
+  readonly isRow: boolean;
+}
+
+const isHtmlPath = (path: string) => extensionOf(path) === 'html' || extensionOf(path) === 'htm';
+
+/** How many pages are parsed ahead of the one being written, so the parser is never waited for between pages. */
+const PARSED_AHEAD = 8;
+
+/**
+ * The parse of item i, started a few items ahead of need. A parse that fails
+ * (a cancel stops them all) fails only when its item is reached.
+ */
+function aheadOf<T, R>(items: readonly T[], start: (item: T) => Promise<R> | null): (i: number) => Promise<R> | null {
+  const started = new Map<number, Promise<R> | null>();
+  let next = 0;
+  return (i) => {
+    while (next < items.length && next <= i + PARSED_AHEAD) {
+      const job = start(items[next]);
+      // Handled where it is awaited; a cancel may leave some never awaited.
+      job?.catch(() => {});
+      started.set(next++, job);
+    }
+    const job = started.get(i) ?? null;
+    started.delete(i);
+    return job;
+  };
 }
