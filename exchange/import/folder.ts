@@ -119,16 +119,36 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     made.push({ file, pageId, title, isRow: database !== undefined });
   });
 
-  const parsed = aheadOf(made, (page) => (isHtmlPath(page.file.path) ? null : ctx.parser.markdown(markdownSource(textOf(page.file), page.title, page.isRow))));
-  for (let i = 0; i < made.length; i++) {
-    const { file, pageId } = made[i];
-    const folder = folderOf(file.path);
-    const markdown = parsed(i);
-    const parts = markdown
-      ? await resolveParts(ctx, await markdown, folder, finishMarkdownHtml)
-      : await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folder);
-    await appendBody(ctx, pageId, parts);
-    await fileDone(ctx);
+  // The parse of each body and the loading of its page's document start a few pages ahead of need.
+  const { parser } = ctx;
+  const { registry } = ctx.app;
+  const ahead = new Ahead(
+    made,
+    (page) => {
+      const markdown = isHtmlPath(page.file.path) ? null : parser.markdown(markdownSource(textOf(page.file), page.title, page.isRow));
+      // Handled where it is awaited; a cancel leaves some never awaited.
+      markdown?.catch(() => {});
+      return { markdown, doc: registry.acquire?.(`page:${page.pageId}`) ?? null };
+    },
+    (started) => started.doc?.release(),
+  );
+  try {
+    for (let i = 0; i < made.length; i++) {
+      const { file, pageId } = made[i];
+      const folder = folderOf(file.path);
+      const { markdown, doc } = ahead.take(i);
+      try {
+        const parts = markdown
+          ? await resolveParts(ctx, await markdown, folder, finishMarkdownHtml)
+          : await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folder);
+        await appendBody(ctx, pageId, parts);
+      } finally {
+        doc?.release();
+      }
+      await fileDone(ctx);
+    }
+  } finally {
+    ahead.dispose();
   }
 }
 
@@ -141,25 +161,29 @@ interface MadePage {
 
 const isHtmlPath = (path: string) => extensionOf(path) === 'html' || extensionOf(path) === 'htm';
 
-/** How many pages are parsed ahead of the one being written, so the parser is never waited for between pages. */
-const PARSED_AHEAD = 8;
+/** How many pages are prepared ahead of the one being written, so the page's thread is not kept waiting between pages. */
+const PREPARED_AHEAD = 8;
 
-/**
- * The parse of item i, started a few items ahead of need. A parse that fails
- * (a cancel stops them all) fails only when its item is reached.
- */
-function aheadOf<T, R>(items: readonly T[], start: (item: T) => Promise<R> | null): (i: number) => Promise<R> | null {
-  const started = new Map<number, Promise<R> | null>();
-  let next = 0;
-  return (i) => {
-    while (next < items.length && next <= i + PARSED_AHEAD) {
-      const job = start(items[next]);
-      // Handled where it is awaited; a cancel may leave some never awaited.
-      job?.catch(() => {});
-      started.set(next++, job);
-    }
-    const job = started.get(i) ?? null;
-    started.delete(i);
-    return job;
-  };
+/** Work on each item started a few items before it is taken; `dispose` lets go of what was started and never taken. */
+class Ahead<T, R> {
+  private readonly started = new Map<number, R>();
+  private next = 0;
+
+  constructor(
+    private readonly items: readonly T[],
+    private readonly start: (item: T) => R,
+    private readonly letGo: (started: R) => void,
+  ) {}
+
+  take(i: number): R {
+    while (this.next < this.items.length && this.next <= i + PREPARED_AHEAD) this.started.set(this.next, this.start(this.items[this.next++]));
+    const started = this.started.get(i) ?? this.start(this.items[i]);
+    this.started.delete(i);
+    return started;
+  }
+
+  dispose(): void {
+    for (const started of this.started.values()) this.letGo(started);
+    this.started.clear();
+  }
 }
