@@ -2,9 +2,9 @@
 import { describe, expect, it } from 'vitest';
 import { PAGES_PER_STEP } from './context';
 import { runImport, type ImporterId } from './importers';
-import { files, importTestApp } from './testApp';
+import { files, importTestApp, type ImportTestApp } from './testApp';
 
-// A large folder must cost a constant amount per page. The costs that grew with the
+// A large import must cost a constant amount per page. The costs that grew with the
 // square of the pages were the store's notifications (each listener looks over every
 // page) and the search index seeing a new workspace version for every page's text.
 
@@ -24,36 +24,59 @@ function folder(ext: string, page: (i: number) => string): Record<string, string
   return out;
 }
 
-describe('a large folder import', () => {
+const range = (n: number) => Array.from({ length: n }, (_, i) => i);
+
+const enex = (): Record<string, string> => ({
+  'Notes.enex': `<?xml version="1.0"?><en-export>${range(PAGES)
+    .map((i) => `<note><title>Note ${i}</title><tag>t${i % 3}</tag><content><![CDATA[<en-note><div>Text of ${i}</div></en-note>]]></content></note>`)
+    .join('')}</en-export>`,
+});
+
+/** A space whose index lists every page, each under the one before it in groups of ten. */
+const confluence = (): Record<string, string> => {
+  const groups = range(PAGES / 10).map((g) => `<li><a href="P${g * 10}.html">Note ${g * 10}</a><ul>${range(9).map((k) => `<li><a href="P${g * 10 + k + 1}.html">Note ${g * 10 + k + 1}</a></li>`).join('')}</ul></li>`);
+  const out: Record<string, string> = { 'S/index.html': `<html><head><title>Space</title></head><body><ul>${groups.join('')}</ul></body></html>` };
+  for (const i of range(PAGES)) out[`S/P${i}.html`] = `<html><body><div id="main-content"><p>Text of ${i} and <a href="P${(i + 1) % PAGES}.html">next</a>.</p></div></body></html>`;
+  return out;
+};
+
+/** Imports while counting what a large import must keep few: notifications, pages looked over, versions the index sees. */
+async function countedImport(importer: ImporterId, input: Record<string, string>) {
+  const app: ImportTestApp = await importTestApp();
+  let notifications = 0;
+  // What a sidebar or a view does on each notification: look over every page.
+  let pagesLookedAt = 0;
+  const stop = app.store.subscribe(() => {
+    notifications++;
+    pagesLookedAt += app.store.allPages().length;
+  });
+  const versions = new Set<number>();
+  const texts = new Map<string, string>();
+  const index = {
+    setText: (id: string, text: string) => {
+      // The search index re-reads the workspace's facts whenever the version moved since it last did.
+      versions.add(app.store.getVersion());
+      texts.set(id, text);
+    },
+  };
+  const stats = await runImport({ ...app, index }, files(input), importer, null, app.saveFile);
+  stop();
+  return { app, stats, notifications, pagesLookedAt, versions, texts };
+}
+
+/** Notifications of a large import: a step to make the pages, a step to link them, per PAGES_PER_STEP pages, and a few besides. */
+const STEPS = 2 * Math.ceil(PAGES / PAGES_PER_STEP) + 2;
+
+describe('a large import', () => {
   it.each<[string, ImporterId, Record<string, string>]>([
     ['Markdown', 'markdown', folder('md', markdown)],
     ['HTML', 'html', folder('html', html)],
-  ])('%s: the store notifies once per step of pages, and the index sees one workspace version per step', async (_, importer, input) => {
-    const app = await importTestApp();
-    let notifications = 0;
-    // What a sidebar or a view does on each notification: look over every page.
-    let pagesLookedAt = 0;
-    const stop = app.store.subscribe(() => {
-      notifications++;
-      pagesLookedAt += app.store.allPages().length;
-    });
-    const versions = new Set<number>();
-    const texts = new Map<string, string>();
-    const index = {
-      setText: (id: string, text: string) => {
-        // The search index re-reads the workspace's facts whenever the version moved since it last did.
-        versions.add(app.store.getVersion());
-        texts.set(id, text);
-      },
-    };
-    const stats = await runImport({ ...app, index }, files(input), importer, null, app.saveFile);
-    stop();
-
+  ])('%s folder: the store notifies once per step of pages, and the index sees one workspace version per step', async (_, importer, input) => {
+    const { app, stats, notifications, pagesLookedAt, versions, texts } = await countedImport(importer, input);
     expect(stats.pages).toBe(PAGES + FOLDERS);
     expect(stats.rootIds).toHaveLength(FOLDERS);
-    const steps = 2 * Math.ceil(PAGES / PAGES_PER_STEP);
-    expect(notifications).toBeLessThanOrEqual(steps + 2);
-    expect(pagesLookedAt).toBeLessThanOrEqual((steps + 2) * (PAGES + FOLDERS));
+    expect(notifications).toBeLessThanOrEqual(STEPS);
+    expect(pagesLookedAt).toBeLessThanOrEqual(STEPS * (PAGES + FOLDERS));
     expect(versions.size).toBeLessThanOrEqual(Math.ceil(PAGES / PAGES_PER_STEP));
     // Every page got its text, and its link as a mention of the next note.
     expect(texts.size).toBe(PAGES);
@@ -61,5 +84,17 @@ describe('a large folder import', () => {
     expect(texts.get(note(7).id)).toContain('Text of 7');
     expect(note(7).links).toEqual([note(8).id]);
     expect(app.store.backlinks(note(0).id).map((p) => p.title)).toEqual([`Note ${PAGES - 1}`]);
+  }, 60_000);
+
+  it.each<[string, ImporterId, () => Record<string, string>, number]>([
+    ['Evernote notes', 'enex', enex, PAGES],
+    ['a Confluence space', 'confluence', confluence, PAGES + 1],
+  ])('%s: the store notifies once per step of pages', async (_, importer, input, pages) => {
+    const { app, stats, notifications, versions, texts } = await countedImport(importer, input());
+    expect(stats.pages).toBe(pages);
+    expect(notifications).toBeLessThanOrEqual(STEPS + 2);
+    expect(versions.size).toBeLessThanOrEqual(Math.ceil(PAGES / PAGES_PER_STEP));
+    expect(texts.size).toBe(PAGES);
+    expect(texts.get(app.pageTitled('Note 42').id)).toContain('Text of 42');
   }, 60_000);
 });
