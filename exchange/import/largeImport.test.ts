@@ -98,3 +98,36 @@ describe('a large import', () => {
     expect(texts.get(app.pageTitled('Note 42').id)).toContain('Text of 42');
   }, 60_000);
 });
+
+describe('a large import that fails part way', () => {
+  it('keeps the pages whose bodies were in, with their links, and fails with the storage message', async () => {
+    const app = await importTestApp();
+    const input = folder('md', markdown);
+    // Note 300's body links a file that storage refuses.
+    input[pathOf(300, 'md')] = `# Note 300\n\nSee [the file](big.pdf).\n`;
+    input[`Notes/Area ${300 % FOLDERS}/big.pdf`] = '%PDF';
+    const saveFile = () => Promise.reject(new Error('Files must be 200 MB or smaller'));
+    await expect(runImport(app, files(input), 'markdown', null, saveFile)).rejects.toThrow('Files must be 200 MB or smaller');
+    const note = (i: number) => app.pageTitled(`Note ${i}`);
+    // Bodies go in path order: "Note 30" comes right before "Note 300" in their folder, and its link was handed over.
+    expect(note(30).links).toEqual([note(31).id]);
+    expect(app.store.allPages()).toHaveLength(PAGES + FOLDERS);
+  }, 60_000);
+});
+
+describe('a large import cancelled part way', () => {
+  type Cancelling = { onProgress?: (p: { done: number }) => void; stop?: () => void };
+  it.each<[string, (app: ImportTestApp, cancel: () => void) => Cancelling]>([
+    // After the first step of pages is made, before the next.
+    ['while its pages are made', (app, cancel) => ({ stop: app.store.subscribe(cancel) })],
+    ['while its bodies go in', (_, cancel) => ({ onProgress: ({ done }) => done >= PAGES / 2 && cancel() })],
+  ])('takes back every page it made, %s', async (_, when) => {
+    const app = await importTestApp();
+    const before = app.store.everyPage().map((p) => p.id);
+    const controller = new AbortController();
+    const { onProgress, stop } = when(app, () => controller.abort());
+    await expect(runImport(app, files(folder('md', markdown)), 'markdown', null, app.saveFile, { signal: controller.signal, onProgress })).rejects.toThrow('Import cancelled.');
+    stop?.();
+    expect(app.store.everyPage().map((p) => p.id)).toEqual(before);
+  }, 60_000);
+});
