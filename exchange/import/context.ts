@@ -16,6 +16,8 @@ export interface ImportApp {
     with<T>(name: string, operation: (doc: Y.Doc) => T | Promise<T>): Promise<T>;
     /** When given, documents are opened a few pages ahead, so their loading overlaps the work on the page before. */
     acquire?(name: string): { readonly ready: Promise<unknown>; release(): void };
+    /** When given, a page's document is closed once its body is in, rather than kept open for the grace period. */
+    close?(name: string): void;
   };
   /** When given, imported pages are searchable at once rather than after the next backfill. */
   readonly index?: { setText(pageId: string, text: string): void };

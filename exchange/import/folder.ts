@@ -5,7 +5,7 @@ import { createImportedPage, expectFiles, fileDone, inSteps, pause } from './con
 import { finishMarkdownHtml } from '../../editor/paste/convert';
 import { filesWith, textOf, type VirtualFile } from './fileSet';
 import { htmlBody, htmlTitle, markdownSource, markdownTitle } from './bodies';
-import { appendBody, htmlParts, parseHtml, resolveParts } from './references';
+import { appendBody, htmlParts, letGoOfPage, parseHtml, resolveParts } from './references';
 import { databaseFromTable } from './table';
 import type { TablePlan } from './tablePlan';
 import { depthOf, displayName, extensionOf, folderOf, lastSegment, withoutExtension } from './names';
@@ -144,6 +144,7 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
         await appendBody(ctx, pageId, parts);
       } finally {
         doc?.release();
+        letGoOfPage(ctx, pageId);
       }
       await fileDone(ctx);
     }

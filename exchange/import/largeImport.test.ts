@@ -84,6 +84,9 @@ describe('a large import', () => {
     expect(texts.get(note(7).id)).toContain('Text of 7');
     expect(note(7).links).toEqual([note(8).id]);
     expect(app.store.backlinks(note(0).id).map((p) => p.title)).toEqual([`Note ${PAGES - 1}`]);
+    // No page is left open for the grace period, and what was written reads back.
+    expect(app.openDocs()).toEqual(['workspace']);
+    expect((await app.blocksOf(note(7).id)).length).toBeGreaterThan(0);
   }, 60_000);
 
   it.each<[string, ImporterId, () => Record<string, string>, number]>([
@@ -96,6 +99,7 @@ describe('a large import', () => {
     expect(versions.size).toBeLessThanOrEqual(Math.ceil(PAGES / PAGES_PER_STEP));
     expect(texts.size).toBe(PAGES);
     expect(texts.get(app.pageTitled('Note 42').id)).toContain('Text of 42');
+    expect(app.openDocs()).toEqual(['workspace']);
   }, 60_000);
 });
 

@@ -193,4 +193,14 @@ export async function appendBody(ctx: ImportContext, pageId: string, html: strin
   await pause(ctx);
   const text = await ctx.app.registry.with(`page:${pageId}`, (doc) => pageText(contentFragment(doc)));
   pageFinished(ctx, { pageId, links, text });
+  letGoOfPage(ctx, pageId);
+}
+
+/**
+ * Closes an imported page's document when nothing holds it: thousands of pages
+ * kept open for the registry's grace period would hold their memory for no one.
+ * Its writes still land; opening it again reads them back.
+ */
+export function letGoOfPage(ctx: ImportContext, pageId: string): void {
+  ctx.app.registry.close?.(`page:${pageId}`);
 }
