@@ -7,6 +7,8 @@ import { toasts } from '../core/shared/toast';
 import { AppCore, damageMessage, defaultProvider, WRITE_ERROR_MESSAGE } from './appCore';
 import { NESTED_PAGE_BLOCKS, welcomeBlocks } from './welcome';
 import { TOUCH_EVERY_MS } from './pageWatcher';
+import { fakeLockManager } from '../core/reminders/fakeLockManager';
+import type { CloudSession } from '../cloud/cloudSession';
 
 let n = 0;
 const unique = () => `app-test-${++n}-${Math.random().toString(36).slice(2)}`;
@@ -329,6 +331,59 @@ describe('reminders', () => {
     // Fired in the shared document by another device: that does not count here.
     app.store.fireReminder('fresh');
     expect(app.dueSharedReminders('ws', now).map((r) => r.id)).toEqual(['moved', 'fresh']);
+  });
+});
+
+describe('reminders in a shared workspace', () => {
+  /** A local-storage area the windows of one device share. */
+  const deviceStorage = () => {
+    const data = new Map<string, string>();
+    return { getItem: (k: string) => data.get(k) ?? null, setItem: (k: string, v: string) => void data.set(k, v), removeItem: (k: string) => void data.delete(k) };
+  };
+  const reminderToasts = () => toasts.list().filter((t) => t.message.startsWith('⏰'));
+
+  it('fire once per device into its own inbox, from one window at a time, never into the shared document', async () => {
+    vi.stubGlobal('localStorage', deviceStorage());
+    vi.stubGlobal('navigator', { locks: fakeLockManager() });
+    // The web view tells the other windows of a write to local storage.
+    const windowEvents = new EventTarget();
+    vi.stubGlobal('addEventListener', windowEvents.addEventListener.bind(windowEvents));
+    vi.stubGlobal('removeEventListener', windowEvents.removeEventListener.bind(windowEvents));
+    const storageEvent = () => windowEvents.dispatchEvent(Object.assign(new Event('storage'), { key: 'tesk-inbox-ws' }));
+    toasts.list().forEach((t) => toasts.dismiss(t.id));
+    // Two windows of the same shared workspace on this device.
+    const windows = [await openApp(), await openApp()];
+    const pageIds = windows.map((app) => app.createPage(null, 'Dentist'));
+    const at = Date.now() - 1000;
+    for (const [i, app] of windows.entries()) {
+      app.cloud = { workspaceId: 'ws' } as unknown as CloudSession;
+      app.store.syncReminders(pageIds[i], [{ id: 'r1', at, label: 'Remind: Today' }]);
+    }
+    const stops = windows.map((app) => app.startReminders());
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    storageEvent();
+    expect(reminderToasts().map((t) => t.message)).toEqual(['⏰ Today · Dentist']);
+    for (const app of windows) {
+      expect(app.inbox.inboxItems().map((i) => [i.kind, i.title, i.read])).toEqual([['reminder', 'Remind: Today', false]]);
+      expect([app.store.inboxItems(), app.store.reminder('r1')?.firedAt]).toEqual([[], null]);
+    }
+    // Read in one window is read in the other; the badge counts it no more.
+    const [first, second] = windows;
+    first.inbox.markInboxRead(first.inbox.inboxItems()[0].id);
+    storageEvent();
+    expect([second.inbox.inboxItems()[0].read, second.inbox.unreadCount()]).toEqual([true, 0]);
+
+    // The checking window closes: the other one takes over the check at once.
+    stops[0]();
+    second.store.syncReminders(pageIds[1], [
+      { id: 'r1', at, label: 'Remind: Today' },
+      { id: 'r2', at: at + 500, label: 'Remind: Now' },
+    ]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(reminderToasts().map((t) => t.message)).toEqual(['⏰ Today · Dentist', '⏰ Now · Dentist']);
+    expect(second.inbox.inboxItems().map((i) => i.title)).toEqual(['Remind: Now', 'Remind: Today']);
+    stops[1]();
+    vi.unstubAllGlobals();
   });
 });
 

@@ -18,7 +18,8 @@ import type { CloudSession } from '../cloud/cloudSession';
 import { prefs } from '../core/prefs/prefs';
 import { scheduledBackup } from '../core/backups/backups';
 import { DeviceInbox } from '../core/reminders/deviceInbox';
-import { browserNotifier, startReminderCheck } from '../core/reminders/reminderCheck';
+import { inOneWindow } from '../core/reminders/oneWindow';
+import { browserNotifier, startReminderCheck, type ReminderCheckHost } from '../core/reminders/reminderCheck';
 import { navigate, pageAddress } from '../core/prefs/routes';
 import { newId, ID_LENGTH } from '../core/shared/newId';
 import { toast } from '../core/shared/toast';
@@ -33,6 +34,7 @@ import { watchVersions } from '../core/history/watch';
 import { VersionStore, type PageVersion, type VersionReason } from '../core/history/versionStore';
 import { duplicatePage, pagesFromTemplate, saveAsTemplate, workspaceTemplates } from './duplicate';
 import { editorHostFor } from './editorHostFor';
+import { AppInbox } from './inbox';
 import { CommentDesk } from '../editor/comments/commentDesk';
 import { openPage, type OpenPageOptions, type PageEvents, type PageSession } from './openPage';
 import { storeEffects } from './effects';
@@ -112,6 +114,8 @@ export class AppCore {
   readonly watched = new Map<string, () => void>();
   /** Which reminders of a shared workspace fired on this device, and their items. */
   readonly deviceInbox = new DeviceInbox();
+  /** The inbox items kept by the app: the workspace's, and in a shared workspace this device's reminders. */
+  readonly inbox: AppInbox;
   /** Whether the comments panel is open, and the comment the user asked to start. */
   readonly commentDesk = new CommentDesk();
   /** The view of an inline database block in editors; the shell sets it, since it draws. */
@@ -172,6 +176,7 @@ export class AppCore {
     this.versions = new VersionStore(options.versionsDbName);
     this.newPageFont = options.newPageFont ?? (() => prefs.get().defaultFont);
     this.pageEvents = options.pageEvents;
+    this.inbox = new AppInbox(this.store, this.deviceInbox, () => this.cloud?.workspaceId ?? null);
   }
 
   /** Makes the first-run pages, once per workspace and never when it already has pages. */
@@ -320,16 +325,30 @@ export class AppCore {
     );
   }
 
-  /** Starts the reminder check: due reminders fire into the inbox with a toast and a desktop notification. */
+  /**
+   * Starts the reminder check: due reminders fire into the inbox with a toast
+   * and a desktop notification. In a shared workspace each device fires for
+   * itself into its own inbox, and only one window of the device checks at a
+   * time, so two windows never fire one reminder twice.
+   */
   startReminders(): () => void {
     const { store } = this;
-    return startReminderCheck({
-      due: () => store.dueReminders(),
-      fire: (reminder) => store.fireReminder(reminder.id),
+    const announce: Pick<ReminderCheckHost, 'pageTitle' | 'toast' | 'notifyDesktop'> = {
       pageTitle: (id) => store.getPage(id)?.title ?? '',
       toast: (message, duration) => toast(message, { duration }),
       notifyDesktop: browserNotifier((id) => navigate(pageAddress(id))),
-    });
+    };
+    const shared = this.cloud?.workspaceId ?? null;
+    if (!shared) return startReminderCheck({ ...announce, due: () => store.dueReminders(), fire: (reminder) => store.fireReminder(reminder.id) });
+    return inOneWindow(`tesk-reminders-${shared}`, () =>
+      startReminderCheck({
+        ...announce,
+        due: () => this.dueSharedReminders(shared),
+        // Read again at firing: another window may have fired it since the list was made.
+        fire: (r) =>
+          this.deviceInbox.fired(shared, r.id, r.at) ? undefined : this.deviceInbox.fire(shared, r.id, r.at, r.pageId, r.label, store.now(), r.context),
+      }),
+    );
   }
 
   /**

@@ -13,7 +13,7 @@ import { setFlagsFromString } from 'node:v8';
 import { WebSocketServer, type WebSocket } from 'ws';
 import * as Y from 'yjs';
 import { SqliteStorage } from '../server/src/storage/sqlite';
-import { decodeFrame, encodeFrame } from '../server/src/sync/frames';
+import { decodeFrame, encodeFrame } from '../core/shared/syncFrames';
 import { startTestServer } from '../server/src/sync/testing/testServer';
 
 setFlagsFromString('--expose-gc');

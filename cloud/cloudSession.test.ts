@@ -1,5 +1,4 @@
 import * as Y from 'yjs';
-import * as encoding from 'lib0/encoding';
 import { Awareness, encodeAwarenessUpdate } from 'y-protocols/awareness';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../core/shared/access';
@@ -8,8 +7,8 @@ import { WorkspaceStore } from '../core/workspace/store';
 import { DocRegistry } from '../core/storage/registry';
 import { createMemoryProvider } from '../core/storage/memoryProvider';
 import { ApiError, type Api } from './api';
-import { CloudSession, notSavedMessage } from './cloudSession';
-import { bytesFrame, frameFor, MSG } from './frames';
+import { CloudSession, notSavedMessage, type CloudSessionOptions } from './cloudSession';
+import { encodeFrame, SYNC_STEP2 } from '../core/shared/syncFrames';
 import type { SocketLike } from './syncClient';
 
 class Socket implements SocketLike {
@@ -19,7 +18,10 @@ class Socket implements SocketLike {
   onclose: ((e: { code: number }) => void) | null = null;
   onmessage: ((e: { data: unknown }) => void) | null = null;
   onerror: ((e: unknown) => void) | null = null;
-  send() {}
+  sent: Uint8Array[] = [];
+  send(bytes: Uint8Array) {
+    this.sent.push(bytes);
+  }
   close() {}
   deliver(frame: Uint8Array) {
     this.onmessage?.({ data: frame.slice().buffer });
@@ -29,7 +31,7 @@ class Socket implements SocketLike {
 const sessions: CloudSession[] = [];
 afterEach(() => sessions.splice(0).forEach((s) => s.close()));
 
-function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistry | null = null) {
+function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistry | null = null, extra: Partial<CloudSessionOptions> = {}) {
   const toasts: [string, number][] = [];
   const calls: [string, string, unknown][] = [];
   const api: Api = async <T>(method: string, path: string, body?: unknown) => {
@@ -39,6 +41,7 @@ function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistr
     return (answer ?? {}) as T;
   };
   let socket: Socket | null = null;
+  let sockets = 0;
   const session = new CloudSession({
     workspaceId: 'w1',
     user: { id: 'u-me', name: 'Me' },
@@ -47,12 +50,16 @@ function makeSession(answers: Record<string, unknown> = {}, registry: DocRegistr
     url: 'ws://x/sync/w1',
     protocols: [],
     toast: (m, d) => toasts.push([m, d]),
-    createSocket: () => (socket = new Socket()),
+    createSocket: () => {
+      sockets++;
+      return (socket = new Socket());
+    },
+    ...extra,
   });
   sessions.push(session);
   const store = new WorkspaceStore(new Y.Doc());
   session.start(store);
-  return { session, store, toasts, calls, socket: () => socket! };
+  return { session, store, toasts, calls, socket: () => socket!, sockets: () => sockets };
 }
 
 const info = (role: WorkspaceRole | null, access: AccessEntry[] = []) => ({ name: 'Team', role, members: [], access, published: [] });
@@ -100,10 +107,7 @@ describe('CloudSession frames', () => {
   it('says "Not saved" once per document and keeps the page read-only', () => {
     const { session, toasts, socket } = makeSession();
     const denied = (name: string, flag: number) => {
-      const e = frameFor(name, MSG.denied);
-      encoding.writeVarString(e, 'You can only view this page');
-      encoding.writeVarUint(e, flag);
-      socket().deliver(encoding.toUint8Array(e));
+      socket().deliver(encodeFrame({ doc: name, type: 'denied', reason: 'You can only view this page', refused: flag === 1 }));
     };
     denied('page:a', 0); // nothing of ours was refused
     denied('page:a', 1);
@@ -125,9 +129,7 @@ describe('CloudSession frames', () => {
     ['members', 'GET /api/workspaces/w1', null],
   ])('invalidate "%s"', async (subject, request, message) => {
     const { calls, toasts, socket } = makeSession();
-    const e = frameFor('', MSG.invalidate);
-    encoding.writeVarString(e, subject);
-    socket().deliver(encoding.toUint8Array(e));
+    socket().deliver(encodeFrame({ doc: '', type: 'invalidate', subject }));
     await Promise.resolve();
     expect(calls.map(([m, p]) => `${m} ${p}`)).toEqual(request ? [request] : []);
     expect(toasts).toEqual(message ? [[message, 10000]] : []);
@@ -185,7 +187,7 @@ describe('CloudSession presence', () => {
     peers[0].setLocalStateField('user', { id: 'u-ann', name: 'Ann' });
     peers[1].setLocalStateField('user', { id: 'u-ann', name: 'Ann' }); // a second window of Ann
     peers[2].setLocalStateField('user', { id: 'u-me', name: 'Me' }); // my other window
-    for (const peer of peers) socket().deliver(bytesFrame('page:p1', MSG.awareness, encodeAwarenessUpdate(peer, [peer.clientID])));
+    for (const peer of peers) socket().deliver(encodeFrame({ doc: 'page:p1', type: 'awareness', data: encodeAwarenessUpdate(peer, [peer.clientID]) }));
     expect(session.peopleOn('page:p1')).toEqual([{ id: 'u-ann', name: 'Ann', colour: avatarColour('u-ann') }]);
     handle.release();
     registry.close('page:p1');
@@ -193,6 +195,49 @@ describe('CloudSession presence', () => {
     expect(session.client.isAttached('page:p1')).toBe(false);
     expect(session.awarenessFor('page:p1')).toBeNull();
     peers.forEach((p) => p.destroy());
+  });
+});
+
+describe('CloudSession when the role changes between guest and member', () => {
+  it('drops the stored copy of "workspace", keeps the pages, and starts again without sending the old copy', async () => {
+    const guestCopy = new Y.Doc();
+    guestCopy.getMap('pages').set('p1', 'as the guest saw it');
+    const page = new Y.Doc();
+    page.getText('t').insert(0, 'my notes');
+    const provider = createMemoryProvider([
+      ['workspace', Y.encodeStateAsUpdate(guestCopy)],
+      ['page:p1', Y.encodeStateAsUpdate(page)],
+    ]);
+    const registry = new DocRegistry(provider, 0);
+    let reloads = 0;
+    const { session, socket, sockets } = makeSession({}, registry, { reload: () => reloads++ });
+    const handle = registry.acquire('workspace');
+    await handle.ready;
+    await Promise.resolve();
+    expect(session.client.isAttached('workspace')).toBe(true);
+    socket().readyState = 1;
+    socket().onopen?.({});
+    socket().sent = [];
+    socket().readyState = 3;
+    socket().onclose?.({ code: 1012 });
+    await expect.poll(() => reloads).toBe(1);
+    expect([...provider.stored.keys()]).toEqual(['page:p1']);
+    expect(registry.isOpen('workspace')).toBe(false);
+    // No reconnect: the old copy never goes out again.
+    expect([sockets(), session.status, socket().sent.length]).toEqual([1, 'offline', 0]);
+    session.client.reconnectNow();
+    expect(sockets()).toBe(1);
+  });
+
+  it('reconnects as before on a close that is not about the role', () => {
+    let reloads = 0;
+    const { session, socket } = makeSession({}, null, { reload: () => reloads++ });
+    socket().readyState = 1;
+    socket().onopen?.({});
+    socket().onclose?.({ code: 1006 });
+    expect(reloads).toBe(0);
+    session.client.reconnectNow();
+    expect(session.status).toBe('connecting');
   });
 });
 
@@ -207,10 +252,7 @@ describe('CloudSession whenSynced', () => {
     const waiting = session.whenSynced('page:a', 60_000).then(() => (settled = true));
     await Promise.resolve();
     expect(settled).toBe(false);
-    const e = frameFor('page:a', MSG.sync);
-    encoding.writeVarUint(e, 1);
-    encoding.writeVarUint8Array(e, Y.encodeStateAsUpdate(new Y.Doc()));
-    socket().deliver(encoding.toUint8Array(e));
+    socket().deliver(encodeFrame({ doc: 'page:a', type: 'sync', step: SYNC_STEP2, data: Y.encodeStateAsUpdate(new Y.Doc()) }));
     await waiting;
     expect(settled).toBe(true);
     // Offline: the device's copy is all there is, so nothing waits.

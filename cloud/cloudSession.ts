@@ -13,6 +13,7 @@ export const NOT_SAVED_MS = 8000;
 export const GONE_MS = 10_000;
 /** How long a page waits for the server's copy before it opens on what the device has. */
 export const SYNC_WAIT_MS = 5000;
+const WORKSPACE_DOC = 'workspace';
 export const notSavedMessage = (reason: string): string => `Not saved: ${reason}. Reload the page to see the latest version.`;
 
 export interface Person {
@@ -33,6 +34,8 @@ export interface CloudSessionOptions {
   toast(message: string, duration: number): void;
   onlineTarget?: OnlineTarget | null;
   createSocket?(url: string, protocols: string[]): SocketLike;
+  /** Starts the application again (after the user's role changed between guest and member). */
+  reload?(): void;
 }
 
 /** The application's handle on a shared workspace: the sync connection, its info, notifications and presence. */
@@ -63,6 +66,7 @@ export class CloudSession extends Listenable {
       onDenied: (name, reason, refusedLocal) => this.onDenied(name, reason, refusedLocal),
       onInvalidate: (subject) => this.onInvalidate(subject),
       onSynced: (name) => this.settle(name),
+      onAccessChanged: () => void this.startAfresh(),
     });
     const registry = options.registry;
     if (registry) {
@@ -99,6 +103,22 @@ export class CloudSession extends Listenable {
         target.removeEventListener('offline', offline);
       });
     }
+  }
+
+  /**
+   * The user became or stopped being a guest: the "workspace" document on this
+   * device was the other role's copy (a guest's holds the server's view of it,
+   * written under its own client ids). It is dropped, stored records and all,
+   * and the application starts again on a fresh copy from the server, so the
+   * old one can never reach the real document or clash with the new one.
+   */
+  private async startAfresh(): Promise<void> {
+    try {
+      await this.options.registry?.purge([WORKSPACE_DOC]);
+    } catch (error) {
+      console.warn('[sync] could not drop the workspace copy:', error);
+    }
+    this.options.reload?.();
   }
 
   /** Names the user as the store's actor and connects. */

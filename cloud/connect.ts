@@ -15,5 +15,6 @@ export function createCloudSession(workspaceId: string, user: { id: string; name
     protocols: syncProtocols(),
     toast: (message, duration) => toast(message, { duration }),
     onlineTarget: typeof window === 'undefined' ? null : window,
+    reload: () => window.location.reload(),
   });
 }

@@ -1,11 +1,18 @@
 import * as Y from 'yjs';
-import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
-import * as syncProtocol from 'y-protocols/sync';
 import { Awareness, encodeAwarenessUpdate } from 'y-protocols/awareness';
 import { describe, expect, it } from 'vitest';
+import {
+  decodeFrame,
+  encodeFrame,
+  MESSAGE_AWARENESS,
+  MESSAGE_SYNC,
+  MESSAGE_UNSUBSCRIBE,
+  SYNC_STEP1,
+  SYNC_STEP2,
+  SYNC_UPDATE,
+  type SyncSubType,
+} from '../core/shared/syncFrames';
 import { reconnectDelay } from './backoff';
-import { bytesFrame, frameFor, MSG, readFrame } from './frames';
 import { SyncClient, type SocketLike, type SyncStatus } from './syncClient';
 
 /** A socket the test drives: it records frames and opens or closes on command. */
@@ -36,9 +43,10 @@ class FakeSocket implements SocketLike {
   }
   /** The frames sent so far as [name, type, sync sub-type?]. */
   kinds(): [string, number, number?][] {
-    return this.sent.map((f) => {
-      const r = readFrame(f)!;
-      return r.type === MSG.sync ? [r.name, r.type, decoding.readVarUint(r.decoder)] : [r.name, r.type];
+    const types = { sync: MESSAGE_SYNC, awareness: MESSAGE_AWARENESS, unsubscribe: MESSAGE_UNSUBSCRIBE } as Record<string, number>;
+    return this.sent.map((bytes) => {
+      const f = decodeFrame(bytes)!;
+      return f.type === 'sync' ? [f.doc, MESSAGE_SYNC, f.step] : [f.doc, types[f.type] ?? -1];
     });
   }
 }
@@ -72,15 +80,8 @@ function rig() {
   return { client, sockets, timers, statuses, invalidated, denied, last };
 }
 
-const SYNC_STEP1 = 0;
-const SYNC_STEP2 = 1;
-const SYNC_UPDATE = 2;
-
-function updateFrame(name: string, update: Uint8Array, sub = SYNC_UPDATE): Uint8Array {
-  const e = frameFor(name, MSG.sync);
-  encoding.writeVarUint(e, sub);
-  encoding.writeVarUint8Array(e, update);
-  return encoding.toUint8Array(e);
+function updateFrame(name: string, update: Uint8Array, step: SyncSubType = SYNC_UPDATE): Uint8Array {
+  return encodeFrame({ doc: name, type: 'sync', step, data: update });
 }
 
 describe('reconnectDelay', () => {
@@ -105,7 +106,7 @@ describe('SyncClient', () => {
     r.client.connect();
     expect(r.last().kinds()).toEqual([]); // nothing leaves before the socket opens
     r.last().open();
-    expect(r.last().kinds()).toEqual([['page:a', MSG.sync, SYNC_STEP1]]);
+    expect(r.last().kinds()).toEqual([['page:a', MESSAGE_SYNC, SYNC_STEP1]]);
     r.last().drop(1006);
     expect(r.client.status).toBe('offline');
     expect(r.timers).toHaveLength(1);
@@ -113,7 +114,7 @@ describe('SyncClient', () => {
     r.timers[0].fn();
     r.last().open();
     expect(r.sockets).toHaveLength(2);
-    expect(r.last().kinds()).toEqual([['page:a', MSG.sync, SYNC_STEP1]]);
+    expect(r.last().kinds()).toEqual([['page:a', MESSAGE_SYNC, SYNC_STEP1]]);
     expect(r.statuses).toEqual(['connecting', 'online', 'offline', 'connecting', 'online']);
   });
 
@@ -142,7 +143,7 @@ describe('SyncClient', () => {
     expect(timer.cleared).toBe(true);
     expect(r.sockets).toHaveLength(2);
     r.last().open();
-    expect(r.last().kinds()).toEqual([['workspace', MSG.sync, SYNC_STEP1]]);
+    expect(r.last().kinds()).toEqual([['workspace', MESSAGE_SYNC, SYNC_STEP1]]);
   });
 
   it.each([
@@ -169,10 +170,8 @@ describe('SyncClient', () => {
     r.last().sent = [];
     // The server's step 1 with an empty state vector is answered with everything.
     const server = new Y.Doc();
-    const ask = frameFor('page:a', MSG.sync);
-    syncProtocol.writeSyncStep1(ask, server);
-    r.last().deliver(encoding.toUint8Array(ask));
-    expect(r.last().kinds()).toEqual([['page:a', MSG.sync, SYNC_STEP2]]);
+    r.last().deliver(updateFrame('page:a', Y.encodeStateVector(server), SYNC_STEP1));
+    expect(r.last().kinds()).toEqual([['page:a', MESSAGE_SYNC, SYNC_STEP2]]);
     // A remote update lands and is not sent back.
     const remote = new Y.Doc();
     remote.getText('t').insert(0, 'theirs ');
@@ -184,12 +183,12 @@ describe('SyncClient', () => {
     // A frame for a document nobody attached changes nothing and gets no answer.
     const other = new Y.Doc();
     r.last().deliver(updateFrame('page:zzz', Y.encodeStateAsUpdate(remote)));
-    r.last().deliver(bytesFrame('page:zzz', MSG.awareness, new Uint8Array([0])));
+    r.last().deliver(encodeFrame({ doc: 'page:zzz', type: 'awareness', data: new Uint8Array([0]) }));
     expect(other.getText('t').toString()).toBe('');
     expect(r.last().sent).toHaveLength(0);
     // A local change goes out as an update and marks the entry not synced.
     doc.getText('t').insert(0, '!');
-    expect(r.last().kinds()).toEqual([['page:a', MSG.sync, SYNC_UPDATE]]);
+    expect(r.last().kinds()).toEqual([['page:a', MESSAGE_SYNC, SYNC_UPDATE]]);
     expect(r.client.isSynced('page:a')).toBe(false);
   });
 
@@ -197,13 +196,8 @@ describe('SyncClient', () => {
     const r = rig();
     r.client.connect();
     r.last().open();
-    const denied = frameFor('page:x', MSG.denied);
-    encoding.writeVarString(denied, 'You can only view this page');
-    encoding.writeVarUint(denied, 1);
-    r.last().deliver(encoding.toUint8Array(denied));
-    const inv = frameFor('', MSG.invalidate);
-    encoding.writeVarString(inv, 'notifications');
-    r.last().deliver(encoding.toUint8Array(inv));
+    r.last().deliver(encodeFrame({ doc: 'page:x', type: 'denied', reason: 'You can only view this page', refused: true }));
+    r.last().deliver(encodeFrame({ doc: '', type: 'invalidate', subject: 'notifications' }));
     r.last().deliver(new Uint8Array([0xff, 0xff])); // malformed: ignored
     expect(r.denied).toEqual([['page:x', 'You can only view this page', true]]);
     expect(r.invalidated).toEqual(['notifications']);
@@ -218,14 +212,14 @@ describe('SyncClient', () => {
     r.client.connect();
     r.last().open();
     expect(r.last().kinds()).toEqual([
-      ['page:a', MSG.sync, SYNC_STEP1],
-      ['page:a', MSG.awareness],
+      ['page:a', MESSAGE_SYNC, SYNC_STEP1],
+      ['page:a', MESSAGE_AWARENESS],
     ]);
     r.last().sent = [];
     detach();
     expect(r.last().kinds()).toEqual([
-      ['page:a', MSG.awareness],
-      ['page:a', MSG.unsubscribe],
+      ['page:a', MESSAGE_AWARENESS],
+      ['page:a', MESSAGE_UNSUBSCRIBE],
     ]);
     expect(r.client.isAttached('page:a')).toBe(false);
     r.last().sent = [];
@@ -244,7 +238,7 @@ describe('SyncClient', () => {
     r.last().open();
     const peer = new Awareness(new Y.Doc());
     peer.setLocalStateField('user', { id: 'u2', name: 'Bo' });
-    r.last().deliver(bytesFrame('page:a', MSG.awareness, encodeAwarenessUpdate(peer, [peer.clientID])));
+    r.last().deliver(encodeFrame({ doc: 'page:a', type: 'awareness', data: encodeAwarenessUpdate(peer, [peer.clientID]) }));
     expect(awareness.getStates().size).toBe(2);
     r.last().drop(1006);
     expect([...awareness.getStates().keys()]).toEqual([awareness.clientID]);

@@ -1,10 +1,7 @@
-import type * as Y from 'yjs';
-import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
-import * as syncProtocol from 'y-protocols/sync';
+import * as Y from 'yjs';
 import * as awarenessProtocol from 'y-protocols/awareness';
+import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, SYNC_UPDATE } from '../core/shared/syncFrames';
 import { reconnectDelay } from './backoff';
-import { bytesFrame, frameFor, MSG, readFrame } from './frames';
 
 export type SyncStatus = 'offline' | 'connecting' | 'online';
 
@@ -23,6 +20,8 @@ export interface SocketLike {
 const OPEN = 1;
 export const CLOSE_REMOVED = 4003;
 export const CLOSE_DELETED = 4004;
+/** The server closes with this when the user became or stopped being a guest: the "workspace" document they get changes. */
+export const CLOSE_ACCESS_CHANGED = 1012;
 
 export interface SyncClientOptions {
   url: string;
@@ -32,6 +31,12 @@ export interface SyncClientOptions {
   onInvalidate?(subject: string): void;
   /** A document received the server's answer to its subscription. */
   onSynced?(name: string): void;
+  /**
+   * The user became or stopped being a guest. With this set the client stops
+   * instead of reconnecting: the copy of "workspace" it holds was made for the
+   * other role and must not be sent to the server.
+   */
+  onAccessChanged?(): void;
   createSocket?(url: string, protocols: string[]): SocketLike;
   random?(): number;
   setTimer?(fn: () => void, ms: number): unknown;
@@ -78,16 +83,14 @@ export class SyncClient {
     this.entries.get(name)?.detach();
     const onUpdate = (update: Uint8Array, origin: unknown) => {
       if (origin === this) return;
-      const encoder = frameFor(name, MSG.sync);
-      syncProtocol.writeUpdate(encoder, update);
-      this.send(encoding.toUint8Array(encoder));
+      this.send(encodeFrame({ doc: name, type: 'sync', step: SYNC_UPDATE, data: update }));
       const entry = this.entries.get(name);
       if (entry) entry.synced = false;
     };
     const onAwareness = ({ added, updated, removed }: { added: number[]; updated: number[]; removed: number[] }, origin: unknown) => {
       if (origin === this || !awareness) return;
       const changed = [...added, ...updated, ...removed];
-      this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, changed)));
+      this.send(encodeFrame({ doc: name, type: 'awareness', data: awarenessProtocol.encodeAwarenessUpdate(awareness, changed) }));
     };
     doc.on('update', onUpdate);
     awareness?.on('update', onAwareness);
@@ -103,9 +106,9 @@ export class SyncClient {
         if (awareness) {
           // Peers drop the user at once instead of after the awareness timeout.
           awarenessProtocol.removeAwarenessStates(awareness, [doc.clientID], 'local');
-          this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, [doc.clientID])));
+          this.send(encodeFrame({ doc: name, type: 'awareness', data: awarenessProtocol.encodeAwarenessUpdate(awareness, [doc.clientID]) }));
         }
-        this.send(encoding.toUint8Array(frameFor(name, MSG.unsubscribe)));
+        this.send(encodeFrame({ doc: name, type: 'unsubscribe' }));
       },
     };
     this.entries.set(name, entry);
@@ -195,6 +198,12 @@ export class SyncClient {
       }
     }
     this.setStatus('offline');
+    if (code === CLOSE_ACCESS_CHANGED && this.options.onAccessChanged) {
+      this.closed = true;
+      this.cancelTimer();
+      this.options.onAccessChanged();
+      return;
+    }
     if (code === CLOSE_REMOVED || code === CLOSE_DELETED) {
       this.closed = true;
       this.cancelTimer();
@@ -223,12 +232,10 @@ export class SyncClient {
   }
 
   private subscribe(name: string, entry: Entry): void {
-    const encoder = frameFor(name, MSG.sync);
-    syncProtocol.writeSyncStep1(encoder, entry.doc);
-    this.send(encoding.toUint8Array(encoder));
+    this.send(encodeFrame({ doc: name, type: 'sync', step: SYNC_STEP1, data: Y.encodeStateVector(entry.doc) }));
     const awareness = entry.awareness;
     if (awareness && awareness.getLocalState() !== null) {
-      this.send(bytesFrame(name, MSG.awareness, awarenessProtocol.encodeAwarenessUpdate(awareness, [awareness.clientID])));
+      this.send(encodeFrame({ doc: name, type: 'awareness', data: awarenessProtocol.encodeAwarenessUpdate(awareness, [awareness.clientID]) }));
     }
   }
 
@@ -249,37 +256,42 @@ export class SyncClient {
   }
 
   private receive(data: Uint8Array): void {
-    const frame = readFrame(data);
+    const frame = decodeFrame(data);
     if (!frame) return;
-    const { name, type, decoder } = frame;
+    if (frame.type === 'invalidate') return this.options.onInvalidate?.(frame.subject);
+    if (frame.type === 'denied') return this.options.onDenied?.(frame.doc, frame.reason, frame.refused);
+    if (frame.type === 'access' || frame.type === 'unsubscribe') return;
+    const entry = this.entries.get(frame.doc);
+    if (!entry) return;
+    if (frame.type === 'awareness') {
+      if (!entry.awareness) return;
+      try {
+        awarenessProtocol.applyAwarenessUpdate(entry.awareness, frame.data, this);
+      } catch (error) {
+        console.warn('[sync] ignored a malformed presence update:', error);
+      }
+      return;
+    }
+    if (frame.step === SYNC_STEP1) {
+      // The server asks for what it lacks; answering every ask is how offline changes reach it.
+      let answer: Uint8Array;
+      try {
+        answer = Y.encodeStateAsUpdate(entry.doc, frame.data);
+      } catch (error) {
+        console.warn('[sync] ignored a malformed state vector:', error);
+        return;
+      }
+      this.send(encodeFrame({ doc: frame.doc, type: 'sync', step: SYNC_STEP2, data: answer }));
+      return;
+    }
     try {
-      if (type === MSG.invalidate) {
-        this.options.onInvalidate?.(decoding.readVarString(decoder));
-        return;
-      }
-      if (type === MSG.denied) {
-        const reason = decoding.readVarString(decoder);
-        const flag = decoding.hasContent(decoder) ? decoding.readVarUint(decoder) : 0;
-        this.options.onDenied?.(name, reason, flag === 1);
-        return;
-      }
-      if (type === MSG.access) return;
-      const entry = this.entries.get(name);
-      if (!entry) return;
-      if (type === MSG.sync) {
-        const reply = frameFor(name, MSG.sync);
-        const replyStart = encoding.length(reply);
-        const sub = syncProtocol.readSyncMessage(decoder, reply, entry.doc, this, (error) => console.warn('[sync] skipped an update that did not apply:', error));
-        if (encoding.length(reply) > replyStart) this.send(encoding.toUint8Array(reply));
-        if (sub === syncProtocol.messageYjsSyncStep2) {
-          entry.synced = true;
-          this.options.onSynced?.(name);
-        }
-      } else if (type === MSG.awareness && entry.awareness) {
-        awarenessProtocol.applyAwarenessUpdate(entry.awareness, decoding.readVarUint8Array(decoder), this);
-      }
+      Y.applyUpdate(entry.doc, frame.data, this);
     } catch (error) {
-      console.warn('[sync] ignored a malformed frame:', error);
+      console.warn('[sync] skipped an update that did not apply:', error);
+    }
+    if (frame.step === SYNC_STEP2) {
+      entry.synced = true;
+      this.options.onSynced?.(frame.doc);
     }
   }
 }

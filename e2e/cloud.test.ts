@@ -264,3 +264,150 @@ test('the server is killed and restarted during typing, and both people end with
   await expect.poll(async () => (await content(ann)) === (await content(bo))).toBe(true);
   for (const p of [ann, bo, cy]) await p.context().close();
 });
+
+test('a mention and a reply reach the other person’s inbox while they work, and stay there', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.notes@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Newsroom');
+  await pageWithText(ann, 'Plans', 'Draft. ');
+  const token = await ann.evaluate(async (id) => {
+    const res = await fetch(`/api/workspaces/${id}/invites`, { method: 'POST', headers: { 'content-type': 'application/json', 'x-tesk-request': '1' }, body: '{"role":"member"}' });
+    return ((await res.json()) as { token: string }).token;
+  }, workspaceId);
+  const bo = await newVisitor(browser, server.url);
+  await signUpQuietly(bo, 'Bo', 'bo.notes@example.com');
+  await openShell(bo, `/?debug#/invite/${token}`);
+  await bo.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(bo.locator('.workspace-name')).toHaveText('Newsroom', { timeout: 20_000 });
+  await bo.evaluate(() => (window.location.hash = '#/home'));
+
+  // Ann mentions Bo in the page; Bo, elsewhere in the app, sees it arrive.
+  await ann.getByRole('textbox', { name: 'Page content' }).click();
+  await ann.keyboard.press('Control+End');
+  await ann.keyboard.type('Ask @Bo');
+  await ann.getByRole('listbox', { name: 'Mention' }).getByRole('option', { name: 'Bo', exact: true }).click();
+  const boInbox = tree(bo).getByRole('button', { name: /Inbox/ });
+  await expect(boInbox.getByLabel('1 unread')).toBeVisible({ timeout: 15_000 });
+  await boInbox.click();
+  const mention = bo.getByRole('button', { name: /Ann mentioned you in “Plans”/ });
+  await expect(mention).toBeVisible();
+  await mention.click();
+  await expect(bo.getByRole('article', { name: 'Plans' })).toBeVisible();
+  await expect(bo.getByRole('textbox', { name: 'Page content' })).toContainText('@Bo');
+
+  // Bo comments on the page; Ann replies in his thread; Bo hears of the reply.
+  const comments = (p: Page) => p.getByRole('complementary', { name: 'Comments' });
+  await bo.getByRole('button', { name: 'Show comments' }).click();
+  await comments(bo).getByRole('button', { name: 'Comment on the page' }).click();
+  await comments(bo).getByRole('textbox', { name: 'Add a comment…' }).fill('Which part first?');
+  await comments(bo).getByRole('textbox', { name: 'Add a comment…' }).press('Enter');
+  await ann.getByRole('button', { name: 'Show comments' }).click();
+  const reply = comments(ann).getByRole('textbox', { name: 'Reply…' });
+  await expect(reply).toBeVisible();
+  await reply.fill('The intro');
+  await reply.press('Enter');
+  await bo.evaluate(() => (window.location.hash = '#/inbox'));
+  await expect(bo.getByRole('button', { name: /Ann replied to a comment on “Plans”/ })).toBeVisible({ timeout: 15_000 });
+  await expect(tree(bo).getByRole('button', { name: /Inbox/ }).getByLabel('1 unread')).toBeVisible();
+
+  // Both stay in Bo's inbox after a reload, the one he opened marked read; Ann got nothing for her own words.
+  await bo.reload();
+  await bo.waitForFunction(() => '__app' in window);
+  await expect(bo.getByRole('button', { name: /Ann replied to a comment on “Plans”/ })).toBeVisible();
+  await expect(bo.locator('.inbox-item.unread')).toHaveCount(1);
+  await expect(bo.locator('.inbox-item')).toHaveCount(2);
+  await ann.evaluate(() => (window.location.hash = '#/inbox'));
+  await expect(ann.getByText("You're all caught up. Reminders, mentions, replies and pages shared with you show up here.")).toBeVisible();
+  await ann.context().close();
+  await bo.context().close();
+});
+
+test('a reminder in a shared workspace fires on each person’s device, once however many windows are open', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.remind@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Clinic');
+  const token = await ann.evaluate(async (id) => {
+    const res = await fetch(`/api/workspaces/${id}/invites`, { method: 'POST', headers: { 'content-type': 'application/json', 'x-tesk-request': '1' }, body: '{"role":"member"}' });
+    return ((await res.json()) as { token: string }).token;
+  }, workspaceId);
+  const bo = await newVisitor(browser, server.url);
+  await signUpQuietly(bo, 'Bo', 'bo.remind@example.com');
+  await openShell(bo, `/?debug#/invite/${token}`);
+  await bo.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(bo.locator('.workspace-name')).toHaveText('Clinic', { timeout: 20_000 });
+
+  // Ann sets a reminder that is already due; it syncs to Bo with the page.
+  await ann.evaluate(async () => {
+    const app = window.__app!;
+    const id = app.createPage(null, 'Dentist');
+    app.store.syncReminders(id, [{ id: 'mention-dentist', at: Date.now() - 60_000, label: 'Remind: Today' }]);
+    await app.registry.flushAll();
+  });
+  await expect(tree(bo).getByRole('treeitem', { name: 'Dentist' })).toBeVisible();
+  // Ann has a second window of the workspace; both start again, and each checks as it starts.
+  const annToo = await ann.context().newPage();
+  await openShell(annToo);
+  await Promise.all([ann.reload(), annToo.reload(), bo.reload()]);
+  const items = (p: Page) => p.evaluate((ws) => [window.__app!.deviceInbox.items(ws).length, window.__app!.store.inboxItems().length], workspaceId);
+  for (const p of [ann, annToo, bo]) {
+    await p.waitForFunction(() => '__app' in window);
+    await expect.poll(() => items(p), { timeout: 20_000 }).toEqual([1, 0]);
+  }
+  await expect(bo.getByRole('status').filter({ hasText: '⏰ Today · Dentist' })).toBeVisible();
+
+  // Fired on this device for good: starting again fires nothing more. Both of Ann's windows list the one item.
+  await Promise.all([ann.reload(), annToo.reload()]);
+  for (const p of [ann, annToo]) {
+    await p.waitForFunction(() => '__app' in window);
+    await tree(p).getByRole('button', { name: /^Inbox/ }).click();
+    await expect(p.locator('.inbox-item')).toHaveCount(1);
+    await expect(p.locator('.inbox-item')).toContainText('Reminder: Today');
+    expect(await items(p)).toEqual([1, 0]);
+  }
+  for (const p of [ann, bo]) await p.context().close();
+});
+
+test('a guest made a member starts again on the whole workspace, and the owner’s pages stay as they were', async ({ browser }) => {
+  const ann = await newVisitor(browser, server.url);
+  await signUpQuietly(ann, 'Ann', 'ann.promote@example.com');
+  const workspaceId = await openNewWorkspace(ann, 'Atelier');
+  const shared = await pageWithText(ann, 'Brief', 'For Gus.');
+  await pageWithText(ann, 'Budget', 'Members only.');
+  const token = await ann.evaluate(
+    async ({ id, pageId }) => {
+      const res = await fetch(`/api/workspaces/${id}/invites`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json', 'x-tesk-request': '1' },
+        body: JSON.stringify({ role: 'guest', pageId, level: 'edit' }),
+      });
+      return ((await res.json()) as { token: string }).token;
+    },
+    { id: workspaceId, pageId: shared },
+  );
+  const gus = await newVisitor(browser, server.url);
+  await signUpQuietly(gus, 'Gus', 'gus.promote@example.com');
+  await openShell(gus, `/?debug#/invite/${token}`);
+  await gus.getByRole('button', { name: 'Join workspace' }).click();
+  await expect(tree(gus).getByRole('heading', { name: 'Shared with you' })).toBeVisible({ timeout: 20_000 });
+  await expect(tree(gus).getByRole('treeitem', { name: 'Brief' })).toBeVisible();
+  await expect(tree(gus).getByRole('treeitem', { name: 'Budget' })).toHaveCount(0);
+
+  // Ann makes Gus a member from Settings › Members.
+  await ann.getByRole('button', { name: 'Settings' }).first().click();
+  await ann.getByRole('button', { name: 'Members' }).click();
+  const restarted = gus.waitForEvent('load');
+  await ann.getByRole('combobox', { name: 'Role of Gus' }).selectOption({ label: 'Member' });
+  await restarted;
+  await gus.waitForFunction(() => '__app' in window);
+  await expect(tree(gus).getByRole('heading', { name: 'Workspace' })).toBeVisible({ timeout: 20_000 });
+  await expect(tree(gus).getByRole('treeitem', { name: 'Budget' })).toBeVisible();
+  await ann.keyboard.press('Escape');
+
+  // Gus edits as a member; Ann's tree keeps its two pages, with their titles, and gets his change.
+  await gus.evaluate((id) => window.__app!.store.updatePage(id, { title: 'Brief v2' }), shared);
+  await expect(tree(ann).getByRole('treeitem', { name: 'Brief v2' })).toBeVisible();
+  await ann.reload();
+  await ann.waitForFunction(() => '__app' in window);
+  await expect.poll(() => ann.evaluate(() => window.__app!.store.allPages().map((p) => p.title).sort())).toEqual(['Brief v2', 'Budget']);
+  for (const p of [ann, gus]) await p.context().close();
+});

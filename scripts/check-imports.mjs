@@ -22,8 +22,8 @@ export const ALLOWED = [
   ['e2e', null],
   ['bench', null],
   ['scripts', null],
-  // The team server reads documents as the app writes them: the access rules, the workspace's page records and block JSON.
-  ['server', ['server', 'core/shared', 'core/workspace', 'editor/content', 'editor/schema']],
+  // The team server reads documents as the app writes them: the access rules, the workspace's page records, block JSON and comment threads.
+  ['server', ['server', 'core/shared', 'core/workspace', 'editor/content', 'editor/schema', 'editor/comments/threadStore.ts']],
 ];
 const FOLDERS = ['server', 'core', 'app', 'editor', 'databases', 'search', 'maps', 'exchange', 'cloud', 'ui', 'e2e', 'bench'];
 

@@ -46,10 +46,11 @@ export class DeviceInbox extends Listenable {
     return this.read(workspaceId).fired[reminderId] === at;
   }
 
-  /** Records the firing and puts a new reminder item first; returns it. */
-  fire(workspaceId: string, reminderId: string, at: number, pageId: string, title: string, now = Date.now()): InboxItem {
+  /** Records the firing and puts a new reminder item first (with the words around its mention, when known); returns it. */
+  fire(workspaceId: string, reminderId: string, at: number, pageId: string, title: string, now = Date.now(), context?: string): InboxItem {
     const data = this.read(workspaceId);
-    const item: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId, title, createdAt: now, read: false };
+    const plain: InboxItem = { id: newId(ID_LENGTH.inbox), kind: 'reminder', pageId, title, createdAt: now, read: false };
+    const item: InboxItem = context ? { ...plain, context } : plain;
     data.fired[reminderId] = at;
     data.items = [item, ...data.items].slice(0, DEVICE_INBOX_LIMIT);
     this.write(workspaceId, data);
@@ -58,6 +59,26 @@ export class DeviceInbox extends Listenable {
 
   items(workspaceId: string): InboxItem[] {
     return this.read(workspaceId).items;
+  }
+
+  /** Whether an item of that id is kept here. */
+  has(workspaceId: string, itemId: string): boolean {
+    return this.read(workspaceId).items.some((item) => item.id === itemId);
+  }
+
+  /**
+   * Follows what other windows write (the web view's storage event), so every
+   * window's inbox shows what one of them fired. Returns the disposer.
+   */
+  followOtherWindows(): () => void {
+    const target = globalThis as { addEventListener?: typeof addEventListener; removeEventListener?: typeof removeEventListener };
+    if (typeof target.addEventListener !== 'function' || typeof target.removeEventListener !== 'function') return () => {};
+    const onStorage = (event: Event) => {
+      const key = (event as StorageEvent).key;
+      if (key === null || key.startsWith('tesk-inbox-')) this.emit();
+    };
+    target.addEventListener('storage', onStorage);
+    return () => target.removeEventListener?.('storage', onStorage);
   }
 
   markRead(workspaceId: string, itemId: string, read = true): void {

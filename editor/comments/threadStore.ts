@@ -58,7 +58,8 @@ export function readAnchor(raw: unknown): Anchor {
   return PAGE_ANCHOR;
 }
 
-function readMessage(raw: unknown): Message | null {
+/** A stored message as readers see it; null for anything without an id. */
+export function readMessage(raw: unknown): Message | null {
   if (!raw || typeof raw !== 'object') return null;
   const m = raw as Record<string, unknown>;
   if (typeof m.id !== 'string') return null;

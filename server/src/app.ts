@@ -22,6 +22,9 @@ import { serveStatic } from './http/static';
 import type { Resolver } from './net/fetchGuard';
 import type { Storage } from './storage/types';
 
+/** Sign-ups one address may make in an hour: enough for an office behind one address, too few to keep the CPU hashing. */
+const SIGNUPS_PER_HOUR = 30;
+
 export interface ServerOptions {
   readonly storage: Storage;
   /** the data folder (the SQLite file lives there); informational for the API */
@@ -34,6 +37,7 @@ export interface ServerOptions {
   readonly resolve?: Resolver;
   readonly limits?: Partial<Limits>;
   readonly loginLimiter?: FailureLimiter;
+  readonly signupLimiter?: FailureLimiter;
   /** behind a reverse proxy: count log-in failures by the x-forwarded-for address it sets */
   readonly trustProxy?: boolean;
   readonly now?: () => number;
@@ -52,6 +56,7 @@ export function createServer(options: ServerOptions): TeskServer {
     events: options.events ?? new ServerEvents(),
     limits: { ...DEFAULT_LIMITS, ...options.limits },
     loginLimiter: options.loginLimiter ?? new FailureLimiter(),
+    signupLimiter: options.signupLimiter ?? new FailureLimiter(SIGNUPS_PER_HOUR, 60 * 60_000),
     fetchAllow: (options.fetchAllow ?? []).map((h) => h.toLowerCase()),
     resolve: options.resolve,
     trustProxy: options.trustProxy ?? false,

@@ -44,7 +44,7 @@ function mount(store: ReturnType<typeof fakeStore>) {
   root = createRoot(host);
   act(() =>
     root!.render(
-      <AppContext.Provider value={{ store } as unknown as AppCore}>
+      <AppContext.Provider value={{ store, inbox: store } as unknown as AppCore}>
         <InboxView />
       </AppContext.Provider>,
     ),

@@ -1,4 +1,4 @@
-import { AtSign, Bell, Zap } from 'lucide-react';
+import { AtSign, Bell, MessageSquare, Share2, Zap, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { navigate, pageAddress } from '../../core/prefs/routes';
 import { relativeTime } from '../../core/shared/relativeTime';
@@ -7,8 +7,17 @@ import { useNow } from '../common/useNow';
 import { useStore } from '../../core/react/useStore';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
-import { INBOX_EMPTY, inboxList, inboxRows, inboxText, type InboxSource } from './inboxItems';
+import { INBOX_EMPTY, INBOX_EMPTY_SHARED, inboxList, inboxRows, inboxText } from './inboxItems';
 import { useCloud } from '../cloud/useCloud';
+
+/** The icon of an inbox item by its kind; automations and anything unknown get the bolt. */
+const KIND_ICONS: Readonly<Record<string, LucideIcon>> = {
+  reminder: Bell,
+  mention: AtSign,
+  comment_mention: AtSign,
+  comment_reply: MessageSquare,
+  shared: Share2,
+};
 
 type Permission = 'default' | 'granted' | 'denied' | 'unsupported';
 
@@ -19,8 +28,7 @@ function notificationPermission(): Permission {
 /** The inbox: fired reminders and notices, newest first. */
 export function InboxView() {
   const app = useApp();
-  const source: InboxSource = app.store;
-  const local = useStore(app.store, () => inboxList(source));
+  const local = useStore(app.inbox, (inbox) => inboxList(inbox));
   // A shared workspace adds the server's notifications.
   const server = useCloud(app, (c) => c?.notifications ?? []);
   const items = inboxRows(local, server);
@@ -29,7 +37,7 @@ export function InboxView() {
 
   const mark = (row: (typeof items)[number], read: boolean) => {
     if (row.from === 'server') void app.cloud?.markRead([row.item.id], read);
-    else source.markInboxRead?.(row.item.id, read);
+    else app.inbox.markInboxRead(row.item.id, read);
   };
   const unread = items.filter((row) => !row.item.read);
 
@@ -65,13 +73,13 @@ export function InboxView() {
         </div>
       )}
       {items.length === 0 ? (
-        <p className="muted">{INBOX_EMPTY}</p>
+        <p className="muted">{app.cloud ? INBOX_EMPTY_SHARED : INBOX_EMPTY}</p>
       ) : (
         <ul className="inbox-list">
           {items.map((row) => {
             const { item } = row;
             const page = item.pageId ? app.store.getPage(item.pageId) : undefined;
-            const Icon = item.kind === 'reminder' ? Bell : item.kind === 'mention' || item.kind === 'comment_mention' ? AtSign : Zap;
+            const Icon = KIND_ICONS[item.kind] ?? Zap;
             const text = row.from === 'server' ? row.item.text : inboxText(row.item.title, row.item.context);
             return (
               <li key={`${row.from}:${item.id}`} className={`inbox-item${item.read ? '' : ' unread'}`}>

@@ -37,6 +37,7 @@ export function inboxText(title: string, context?: string): string {
 }
 
 export const INBOX_EMPTY = "You're all caught up. Reminders you set with @ show up here.";
+export const INBOX_EMPTY_SHARED = "You're all caught up. Reminders, mentions, replies and pages shared with you show up here.";
 
 /** A server notification as the inbox shows it. */
 export interface ServerInboxItem {

@@ -58,7 +58,7 @@ export function Sidebar({ route }: { route: Route }) {
   const p = usePrefs();
   const storedName = useStore(app.store, (s) => s.name());
   const favorites = useStore(app.store, (s) => s.favorites());
-  const localUnread = useStore(app.store, (s) => unreadCount(s));
+  const localUnread = useStore(app.inbox, (inbox) => unreadCount(inbox));
   // A shared workspace: the server's name and notifications; guests only read what was shared with them.
   const cloudName = useCloud(app, (c) => c?.info?.name || null);
   const guest = useCloud(app, (c) => c?.info?.role === 'guest');

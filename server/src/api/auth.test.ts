@@ -187,6 +187,29 @@ describe('log-in rate limit', () => {
     expect((await t.call('POST', '/api/auth/login', { body: { email: 'lou@example.com', password: PASSWORD } })).status).toBe(200);
   });
 
+  it('limits sign-ups per address, each one counted whether or not it made an account', async () => {
+    let now = 5_000_000;
+    await t.stop();
+    t = await startTestServer({ signupLimiter: new FailureLimiter(3, 60 * 60_000, () => now), trustProxy: true });
+    const register = (email: string, from = '203.0.113.1', password = PASSWORD) =>
+      t.call('POST', '/api/auth/register', { body: { email, password }, headers: { 'x-forwarded-for': from } });
+    expect((await register('a1@example.com')).status).toBe(200);
+    expect((await register('a1@example.com')).status).toBe(409); // hashed before the clash was found: it counts
+    // Refused before any hashing: these do not count.
+    expect((await register('not-an-email')).status).toBe(400);
+    expect((await register('a2@example.com', '203.0.113.1', 'short')).status).toBe(400);
+    expect((await register('a2@example.com')).status).toBe(200);
+    const refused = await register('a3@example.com');
+    expect([refused.status, refused.body.error]).toEqual([429, TOO_MANY]);
+    expect(await t.storage.userByEmail('a3@example.com')).toBeNull();
+    // Another address signs up; log-ins from the limited one still work.
+    expect((await register('b1@example.com', '198.51.100.2')).status).toBe(200);
+    const login = await t.call('POST', '/api/auth/login', { body: { email: 'a1@example.com', password: PASSWORD }, headers: { 'x-forwarded-for': '203.0.113.1' } });
+    expect(login.status).toBe(200);
+    now += 60 * 60_000 + 1;
+    expect((await register('a3@example.com')).status).toBe(200);
+  });
+
   it('counts by x-forwarded-for only behind a trusted proxy, so a forged header cannot dodge the limit', async () => {
     const attempt = (forwardedFor: string, email: string) =>
       t.call('POST', '/api/auth/login', { body: { email, password: PASSWORD }, headers: { 'x-forwarded-for': forwardedFor } });

@@ -1,5 +1,6 @@
 /**
- * Accounts: sign-up, log-in (rate-limited per address and per account), log-out,
+ * Accounts: sign-up (rate-limited per address), log-in (rate-limited per address
+ * and per account), log-out,
  * account changes and deletion. A session token goes out as an HttpOnly cookie;
  * it is also returned in the JSON to clients that say they are the desktop app
  * (x-tesk-client: desktop), which cannot rely on cookies across origins. Browser
@@ -75,8 +76,12 @@ export function authRoutes(deps: ApiDeps): Route[] {
       path: '/api/auth/register',
       handler: async ({ req, res }) => {
         const body = await readJson(req, deps.limits.jsonBytes);
+        const address = clientAddress(deps, req);
+        if (deps.signupLimiter.blocked(address)) throw new HttpError(429, TOO_MANY);
         const email = emailOf(body.email);
         const password = newPassword(body.password);
+        // Every sign-up that gets this far costs a password hash, whether or not the account is made.
+        deps.signupLimiter.fail(address);
         const user: UserRecord = {
           id: newId(16),
           email,

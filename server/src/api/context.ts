@@ -32,6 +32,8 @@ export interface ApiDeps {
   readonly events: ServerEvents;
   readonly limits: Limits;
   readonly loginLimiter: FailureLimiter;
+  /** Counts sign-ups per address: each one costs a password hash. */
+  readonly signupLimiter: FailureLimiter;
   /** "host:port" names that outside fetches may reach although they resolve to a refused address (tests only). */
   readonly fetchAllow: readonly string[];
   readonly resolve?: Resolver;

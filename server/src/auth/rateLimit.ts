@@ -1,6 +1,7 @@
 /**
- * Counts failed log-ins per key (an address, an account) in a sliding window;
- * a key over the limit is refused until its oldest failure ages out.
+ * Counts costly attempts per key (failed log-ins per address and account,
+ * sign-ups per address) in a sliding window; a key over the limit is refused
+ * until its oldest attempt ages out.
  */
 export class FailureLimiter {
   private readonly failures = new Map<string, number[]>();

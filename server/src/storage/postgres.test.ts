@@ -4,6 +4,7 @@ import { PostgresStorage } from './postgres';
 import { runStorageConformance } from './storage.conformance';
 import { startPgCluster, type PgCluster } from './testing/pgCluster';
 import type { BusMessage } from '../sync/bus';
+import { WorkspaceGoneError } from './types';
 
 let cluster: Promise<PgCluster> | null = null;
 let databases = 0;
@@ -54,6 +55,27 @@ describe('PostgreSQL with several processes', () => {
     const records = await b.loadUpdates('w', 'page:p');
     expect(records.map((r) => r.seq)).toEqual([...appended].sort((x, y) => x - y));
     for (const r of records) expect(appended[r.update[0]]).toBe(r.seq);
+  });
+
+  it('leaves no document behind when a workspace is deleted while two stores append to it', async () => {
+    for (let round = 0; round < 8; round++) {
+      const id = `gone-${round}`;
+      await a.createWorkspace({ id, name: 'Short-lived', createdAt: 0 }, 'u');
+      const append = (i: number) =>
+        (i % 2 ? a : b).appendUpdate(id, `page:p${i % 3}`, new Uint8Array([i])).then(
+          () => 'stored',
+          (error: unknown) => (error instanceof WorkspaceGoneError ? 'gone' : Promise.reject(error)),
+        );
+      // Appends queued before the deletion, beside it and after it.
+      const appends = Array.from({ length: 12 }, (_, i) => append(i));
+      const deleted = b.deleteWorkspace(id);
+      appends.push(...Array.from({ length: 12 }, (_, i) => append(12 + i)));
+      const outcomes = await Promise.all(appends);
+      await deleted;
+      expect(outcomes.every((o) => o === 'stored' || o === 'gone')).toBe(true);
+      expect(await a.documentNames(id)).toEqual([]);
+      for (const n of [0, 1, 2]) expect(await b.loadUpdates(id, `page:p${n}`)).toEqual([]);
+    }
   });
 
   it('keeps appends made while another store compacts', async () => {

@@ -8,6 +8,7 @@ import pg from 'pg';
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../core/shared/access';
 import {
   ConflictError,
+  WorkspaceGoneError,
   type DocUpdateRecord,
   type FileRecord,
   type InviteRecord,
@@ -301,6 +302,8 @@ export class PostgresStorage implements Storage {
 
   async deleteWorkspace(id: string): Promise<void> {
     await this.transaction(async (client) => {
+      // Locked first: an append under way finishes before (and is deleted here), or waits and finds no workspace.
+      await client.query('SELECT id FROM workspaces WHERE id = $1 FOR UPDATE', [id]);
       // Document updates go with their heads (ON DELETE CASCADE).
       for (const table of ['members', 'access', 'invites', 'published', 'notifications', 'files', 'doc_heads']) {
         await client.query(`DELETE FROM ${table} WHERE workspace_id = $1`, [id]);
@@ -429,11 +432,12 @@ export class PostgresStorage implements Storage {
 
   // notifications
 
-  async addNotification(record: NotificationRecord): Promise<void> {
-    await this.pool.query(
-      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)',
+  async addNotification(record: NotificationRecord): Promise<boolean> {
+    const result = await this.pool.query(
+      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (id) DO NOTHING',
       [record.id, record.workspaceId, record.userId, record.kind, record.text, record.pageId, record.createdAt, record.read],
     );
+    return (result.rowCount ?? 0) > 0;
   }
 
   async notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]> {
@@ -491,15 +495,19 @@ export class PostgresStorage implements Storage {
 
   async appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number> {
     // One statement, so one transaction: the head row stays locked until the update is in, so seqs commit in order.
+    // The workspace row is share-locked meanwhile, so a deletion cannot slip in between and leave this update behind.
     const [row] = await this.rows(
-      `WITH head AS (
-         INSERT INTO doc_heads (workspace_id, doc_name, seq) VALUES ($1, $2, 1)
+      `WITH ws AS (
+         SELECT id FROM workspaces WHERE id = $1 FOR KEY SHARE
+       ), head AS (
+         INSERT INTO doc_heads (workspace_id, doc_name, seq) SELECT $1, $2, 1 FROM ws
          ON CONFLICT (workspace_id, doc_name) DO UPDATE SET seq = doc_heads.seq + 1
          RETURNING seq
        )
        INSERT INTO doc_updates (workspace_id, doc_name, seq, data) SELECT $1, $2, seq, $3 FROM head RETURNING seq`,
       [workspaceId, docName, buffer(update)],
     );
+    if (!row) throw new WorkspaceGoneError();
     return row.seq as number;
   }
 

@@ -3,7 +3,8 @@
  * one database relay each other's accepted updates, presence and workspace
  * events. A NOTIFY payload holds at most 8000 bytes: an update too large to
  * carry goes by its sequence number and the receiver reads it from the log;
- * presence too large to carry is left out (each process still serves its own).
+ * presence comes in parts that fit (the hub cuts it up by person, and refuses
+ * a person's state over 4 KB), so a message that still does not fit is left out.
  */
 import { randomUUID } from 'node:crypto';
 import pg from 'pg';

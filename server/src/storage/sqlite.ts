@@ -9,6 +9,7 @@ import type { Database } from 'node-sqlite3-wasm';
 import { isAccessLevel, isWorkspaceRole, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
 import {
   ConflictError,
+  WorkspaceGoneError,
   type DocUpdateRecord,
   type FileRecord,
   type InviteRecord,
@@ -380,10 +381,12 @@ export class SqliteStorage implements Storage {
 
   // ---- notifications ----
 
-  async addNotification(n: NotificationRecord): Promise<void> {
-    this.run(
-      'INSERT INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES (?, ?, ?, ?, ?, ?, ?, ?)',
-      [n.id, n.workspaceId, n.userId, n.kind, n.text, n.pageId, n.createdAt, n.read ? 1 : 0],
+  async addNotification(n: NotificationRecord): Promise<boolean> {
+    return (
+      this.run(
+        'INSERT OR IGNORE INTO notifications (id, workspace_id, user_id, kind, text, page_id, created_at, read) VALUES (?, ?, ?, ?, ?, ?, ?, ?)',
+        [n.id, n.workspaceId, n.userId, n.kind, n.text, n.pageId, n.createdAt, n.read ? 1 : 0],
+      ) > 0
     );
   }
 
@@ -449,11 +452,16 @@ export class SqliteStorage implements Storage {
 
   async appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number> {
     return this.tx(() => {
+      if (!this.workspaceExists(workspaceId)) throw new WorkspaceGoneError();
       const seq =
         num(this.get('SELECT COALESCE(MAX(seq), 0) AS top FROM doc_updates WHERE workspace_id = ? AND doc_name = ?', [workspaceId, docName])?.top) + 1;
       this.run('INSERT INTO doc_updates (workspace_id, doc_name, seq, data) VALUES (?, ?, ?, ?)', [workspaceId, docName, seq, update]);
       return seq;
     });
+  }
+
+  private workspaceExists(workspaceId: string): boolean {
+    return Boolean(this.get('SELECT 1 AS found FROM workspaces WHERE id = ?', [workspaceId]));
   }
 
   async loadUpdates(workspaceId: string, docName: string): Promise<DocUpdateRecord[]> {
@@ -464,6 +472,8 @@ export class SqliteStorage implements Storage {
 
   async compactUpdates(workspaceId: string, docName: string, merged: Uint8Array, upToSeq: number): Promise<void> {
     this.tx(() => {
+      // A compaction that was under way when the workspace went must not leave its merged record behind.
+      if (!this.workspaceExists(workspaceId)) return;
       this.run('DELETE FROM doc_updates WHERE workspace_id = ? AND doc_name = ? AND seq <= ?', [workspaceId, docName, upToSeq]);
       this.run('INSERT INTO doc_updates (workspace_id, doc_name, seq, data) VALUES (?, ?, ?, ?)', [workspaceId, docName, upToSeq, merged]);
     });

@@ -40,6 +40,8 @@ describe('claiming an SQLite file', () => {
   it('opens a store whose last server was killed inside a transaction', async () => {
     const first = new SqliteStorage(file);
     await first.init();
+    await first.createUser({ id: 'u', email: 'u@example.com', name: 'U', passwordHash: 'x', createdAt: 0 });
+    await first.createWorkspace({ id: 'w', name: 'Team', createdAt: 0 }, 'u');
     await first.appendUpdate('w', 'page:a', new Uint8Array([1]));
     await first.close();
     // What a kill -9 inside a write leaves: the driver's lock folder and a dead owner.

@@ -4,7 +4,7 @@
  *   runStorageConformance('sqlite', async () => ({ storage, reopen, cleanup }))
  */
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ConflictError, type NotificationRecord, type Storage, type UserRecord } from './types';
+import { ConflictError, WorkspaceGoneError, type NotificationRecord, type Storage, type UserRecord } from './types';
 
 export interface StorageFixture {
   readonly storage: Storage;
@@ -167,6 +167,10 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       await s.markNotifications('w1', 'u1', 'all', false);
       expect((await s.notifications('w1', 'u1', 10)).some((n) => n.read)).toBe(false);
       expect((await s.notifications('w2', 'u1', 10))[0]).toEqual({ ...note('e', 'u1', 5, 'w2') });
+      // A notification made again under its id is not added twice, and the stored one stays as it was.
+      expect(await s.addNotification({ ...note('e', 'u1', 9, 'w2'), text: 'again' })).toBe(false);
+      expect(await s.notifications('w2', 'u1', 10)).toEqual([note('e', 'u1', 5, 'w2')]);
+      expect(await s.addNotification(note('f', 'u1', 9, 'w2'))).toBe(true);
     });
 
     it('stores, replaces and measures files per workspace', async () => {
@@ -182,6 +186,8 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
     });
 
     it('appends document updates in order, per document, and compacts only what was merged', async () => {
+      await s.createUser(user('u1'));
+      await s.createWorkspace({ id: 'w1', name: 'Team', createdAt: 1 }, 'u1');
       expect(await s.appendUpdate('w1', 'workspace', u8(1))).toBe(1);
       expect(await s.appendUpdate('w1', 'workspace', u8(2))).toBe(2);
       expect(await s.appendUpdate('w1', 'page:a', u8(7))).toBe(1);
@@ -202,6 +208,8 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
 
     it('imports documents and files into an empty workspace at once, and refuses a workspace with documents', async () => {
       if (!s.importWorkspace) return;
+      await s.createUser(user('u1'));
+      await s.createWorkspace({ id: 'w1', name: 'Team', createdAt: 1 }, 'u1');
       const file = { workspaceId: 'w1', fileId: 'f1', name: 'a', type: 'text/plain', size: 1, bytes: u8(5), createdAt: 1 };
       await s.importWorkspace('w1', [['workspace', u8(1)], ['page:a', u8(2)]], [file]);
       expect(await s.documentNames('w1')).toEqual(['page:a', 'workspace']);
@@ -234,6 +242,11 @@ export function runStorageConformance(name: string, make: () => Promise<StorageF
       expect(await s.documentNames('w1')).toEqual([]);
       expect(await s.inviteByTokenHash('i')).toBeNull();
       expect(await s.documentNames('w2')).toEqual(['workspace']);
+      // Writes that were under way when it went leave nothing behind.
+      await expect(s.appendUpdate('w1', 'workspace', u8(3))).rejects.toBeInstanceOf(WorkspaceGoneError);
+      await s.compactUpdates('w1', 'workspace', u8(4), 1);
+      expect(await s.documentNames('w1')).toEqual([]);
+      expect(await s.loadUpdates('w1', 'workspace')).toEqual([]);
 
       await s.createSession({ tokenHash: 'h', userId: 'u2', createdAt: 1, expiresAt: 1e13 });
       await s.addNotification(note('n', 'u2', 1, 'w2'));

@@ -131,7 +131,8 @@ export interface Storage {
   unpublish(workspaceId: string, pageId: string): Promise<void>;
 
   // notifications
-  addNotification(record: NotificationRecord): Promise<void>;
+  /** Adds a notification; false (and the stored one kept) when one with that id exists. */
+  addNotification(record: NotificationRecord): Promise<boolean>;
   notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]>;
   markNotifications(workspaceId: string, userId: string, ids: readonly string[] | 'all', read: boolean): Promise<void>;
 
@@ -142,6 +143,7 @@ export interface Storage {
 
   // documents: the sync hub's log of accepted Yjs updates
   /** Appends one update and returns its seq. */
+  /** Throws `WorkspaceGoneError` when the workspace does not exist, even when it is deleted while the update is stored. */
   appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number>;
   /** Every stored update of the document, lowest seq first. */
   loadUpdates(workspaceId: string, docName: string): Promise<DocUpdateRecord[]>;
@@ -151,6 +153,7 @@ export interface Storage {
    * seq, possibly by another server process) are kept: only what was merged
    * is deleted.
    */
+  /** Writes nothing for a workspace that does not exist. */
   compactUpdates(workspaceId: string, docName: string, merged: Uint8Array, upToSeq: number): Promise<void>;
   documentNames(workspaceId: string): Promise<string[]>;
   /**
@@ -162,6 +165,14 @@ export interface Storage {
 }
 
 /** A unique value (email, slug) is taken. */
+/** A document write for a workspace that was deleted (meanwhile, perhaps): nothing was stored. */
+export class WorkspaceGoneError extends Error {
+  constructor() {
+    super('This workspace was deleted.');
+    this.name = 'WorkspaceGoneError';
+  }
+}
+
 export class ConflictError extends Error {
   constructor(message: string) {
     super(message);

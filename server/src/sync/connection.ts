@@ -9,7 +9,7 @@ import { WebSocket, type RawData } from 'ws';
 import { atLeast, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
 import type { UserRecord } from '../storage/types';
 import { isRedundant, NO_ACCESS_REASON, writeRefusal } from './docAccess';
-import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, type Frame } from './frames';
+import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, type Frame } from '../../../core/shared/syncFrames';
 import type { GuestView } from './guestView';
 import type { LiveDoc, Peer } from './liveDoc';
 import type { Room } from './room';

@@ -25,7 +25,7 @@
 import * as Y from 'yjs';
 import { equalityDeep } from 'lib0/function';
 import { readPage } from '../../../core/workspace/page';
-import { encodeFrame, SYNC_UPDATE } from './frames';
+import { encodeFrame, SYNC_UPDATE } from '../../../core/shared/syncFrames';
 import type { Peer } from './liveDoc';
 
 /** The workspace document's roots a guest receives; every other root (the inbox among them) stays out. */

@@ -1,8 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket } from 'ws';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
-import { encodeFrame } from './frames';
+import { encodeFrame } from '../../../core/shared/syncFrames';
 import { contains, contentOf, GUEST, MEMBER, OWNER, randomEdit, seededRandom, seedWorkspace, storedDoc, WS } from './testing/fixtures';
 import { MemoryStorage } from './testing/memoryStorage';
 import { SyncTestClient } from './testing/syncTestClient';
@@ -241,6 +241,28 @@ describe('workspace events', () => {
     server.events.emit('deleted', WS);
     for (const peer of peers) expect((await peer.closed).code).toBe(4004);
     expect(await storage.documentNames(WS)).toEqual([]);
+  });
+
+  it('keeps nothing of an update that was being stored when the workspace was deleted', async () => {
+    const owner = await connect(OWNER);
+    const doc = await owner.attach('page:top');
+    let openGate = () => {};
+    storage.appendGate = new Promise((resolve) => (openGate = resolve));
+    const errors = vi.spyOn(console, 'error');
+    const appendsBefore = storage.appends;
+    doc.getText('t').insert(0, 'late words');
+    await expect.poll(() => storage.appends).toBe(appendsBefore + 1);
+    await storage.deleteWorkspace(WS);
+    server.events.emit('deleted', WS);
+    expect((await owner.closed).code).toBe(4004);
+    openGate();
+    await expect.poll(() => storage.gatedAppends).toBe(1);
+    storage.appendGate = null;
+    // The append found no workspace and stored nothing; the hub takes that quietly (by the next turn of the loop).
+    await new Promise((resolve) => setImmediate(resolve));
+    expect(await storage.loadUpdates(WS, 'page:top')).toEqual([]);
+    expect(errors).not.toHaveBeenCalled();
+    errors.mockRestore();
   });
 
   it('tells only that user’s sockets about notifications', async () => {

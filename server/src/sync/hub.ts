@@ -38,6 +38,7 @@ export class SyncHub {
         onEmpty: (empty) => {
           if (this.rooms.get(workspaceId) === empty) this.rooms.delete(workspaceId);
         },
+        onNotified: (userId) => this.event('notifications', workspaceId, userId),
       });
       this.rooms.set(workspaceId, room);
     }

@@ -7,11 +7,10 @@
  */
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
-import type { Storage } from '../storage/types';
+import { WorkspaceGoneError, type Storage } from '../storage/types';
 import type { SyncBus } from './bus';
-import * as decoding from 'lib0/decoding';
-import * as encoding from 'lib0/encoding';
-import { encodeFrame, SYNC_UPDATE } from './frames';
+import { encodeFrame, SYNC_UPDATE } from '../../../core/shared/syncFrames';
+import { filterAwareness, MAX_PRESENCE_STATE, splitAwareness } from './awarenessEntries';
 
 /** A subscriber: whatever can be sent frames (a socket's connection). */
 export interface Peer {
@@ -123,12 +122,19 @@ export class LiveDoc {
       // One turn of the event loop lets frames already on the sockets join this batch: with a synchronous
       // store (SQLite), nothing is read while a write runs, so without it every update would be its own write.
       await new Promise((resolve) => setImmediate(resolve));
+      // The workspace may have been deleted meanwhile: nothing more is stored for it.
+      if (this.destroyed) return;
       const batch = this.queue.splice(0, 256);
       const merged = batch.length === 1 ? batch[0].update : Y.mergeUpdates(batch.map((entry) => entry.update));
       let seq: number;
       try {
         seq = await storage.appendUpdate(workspaceId, name, merged);
       } catch (error) {
+        // A workspace deleted while its update was being stored: its sockets are closing with 4004.
+        if (error instanceof WorkspaceGoneError) {
+          this.queue = [];
+          return;
+        }
         console.error(`[sync] could not store an update of "${name}":`, error);
         for (const origin of new Set(batch.map((entry) => entry.origin))) origin.storageFailed();
         continue;
@@ -159,17 +165,21 @@ export class LiveDoc {
     for (const peer of this.subscribers) if (peer !== origin) peer.send(frame);
     if (origin !== BUS_ORIGIN) {
       const { workspaceId, name } = this.options;
-      void this.options.bus
-        .publish({ kind: 'awareness', workspaceId, docName: name, update })
-        .catch((error) => console.warn('[sync] could not announce presence:', error));
+      // In parts that each fit one bus message, however many people changed at once.
+      for (const part of splitAwareness(update, BUS_UPDATE_LIMIT)) {
+        void this.options.bus
+          .publish({ kind: 'awareness', workspaceId, docName: name, update: part })
+          .catch((error) => console.warn('[sync] could not announce presence:', error));
+      }
     }
   }
 
   /** Applies a peer's awareness update, dropping entries for clients another peer speaks for. */
   applyPeerAwareness(peer: Peer, data: Uint8Array): void {
-    const allowed = filterAwareness(data, (clientId) => {
+    const allowed = filterAwareness(data, (clientId, state) => {
       const owner = this.awarenessOwners.get(clientId);
-      return !owner || owner === peer;
+      // Presence is a name and a caret; a state past the limit would not cross to other processes either.
+      return (!owner || owner === peer) && state.length <= MAX_PRESENCE_STATE;
     });
     if (allowed) awarenessProtocol.applyAwarenessUpdate(this.awareness, allowed, peer);
   }
@@ -291,34 +301,3 @@ interface AwarenessChange {
 
 const isPeer = (value: unknown): value is Peer =>
   typeof value === 'object' && value !== null && typeof (value as Peer).send === 'function' && typeof (value as Peer).storageFailed === 'function';
-
-/**
- * Re-encodes an awareness update with only the clients `keep` accepts; null
- * when none is left or the update does not parse (count, then per client its
- * id, clock and JSON state).
- */
-export function filterAwareness(data: Uint8Array, keep: (clientId: number) => boolean): Uint8Array | null {
-  try {
-    const decoder = decoding.createDecoder(data);
-    const count = decoding.readVarUint(decoder);
-    const entries: Array<[number, number, string]> = [];
-    for (let i = 0; i < count; i++) {
-      const clientId = decoding.readVarUint(decoder);
-      const clock = decoding.readVarUint(decoder);
-      const state = decoding.readVarString(decoder);
-      JSON.parse(state);
-      if (keep(clientId)) entries.push([clientId, clock, state]);
-    }
-    if (decoder.pos !== data.length || !entries.length) return null;
-    const encoder = encoding.createEncoder();
-    encoding.writeVarUint(encoder, entries.length);
-    for (const [clientId, clock, state] of entries) {
-      encoding.writeVarUint(encoder, clientId);
-      encoding.writeVarUint(encoder, clock);
-      encoding.writeVarString(encoder, state);
-    }
-    return encoding.toUint8Array(encoder);
-  } catch {
-    return null;
-  }
-}

@@ -2,8 +2,10 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
+import * as encoding from 'lib0/encoding';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
+import { encodeFrame } from '../../../core/shared/syncFrames';
 import { PostgresStorage } from '../storage/postgres';
 import { startPgCluster, type PgCluster } from '../storage/testing/pgCluster';
 import { contentOf, randomEdit, seededRandom, storedDoc, workspaceUpdate } from './testing/fixtures';
@@ -105,6 +107,39 @@ it('relays presence across the processes', async () => {
   await expect.poll(() => two.awareness.getStates().has(one.awareness.clientID)).toBe(false);
   one.awareness.destroy();
   two.awareness.destroy();
+});
+
+it('passes presence of many people at once across the processes, and refuses an oversized state everywhere', async () => {
+  const [a, b] = servers;
+  const token = String((await api(a.port, '/api/auth/register', { email: 'ola@example.com', name: 'Ola', password: 'correct horse battery' })).token);
+  const workspaceId = String((await api(a.port, '/api/workspaces', { name: 'Crowd' }, token)).id);
+  const open = async (port: number) => {
+    const client = await SyncTestClient.connect(`ws://127.0.0.1:${port}/sync/${encodeURIComponent(workspaceId)}`, { token });
+    clients.push(client);
+    const awareness = new awarenessProtocol.Awareness(new Y.Doc());
+    await client.attach('page:crowd', awareness.doc, awareness);
+    return { client, awareness };
+  };
+  const [sender, here, there] = [await open(a.port), await open(a.port), await open(b.port)];
+  // One frame carrying several people whose states together are larger than one message between processes.
+  const e = encoding.createEncoder();
+  const states: Array<[number, string]> = [
+    [101, 'a'.repeat(3000)],
+    [102, 'b'.repeat(3000)],
+    [103, 'c'.repeat(3000)],
+    [104, 'd'.repeat(5000)],
+  ];
+  encoding.writeVarUint(e, states.length);
+  for (const [clientId, note] of states) {
+    encoding.writeVarUint(e, clientId);
+    encoding.writeVarUint(e, 1);
+    encoding.writeVarString(e, JSON.stringify({ user: { id: 'ola' }, note }));
+  }
+  sender.client.send(encodeFrame({ doc: 'page:crowd', type: 'awareness', data: encoding.toUint8Array(e) }));
+  const seen = (peer: { awareness: awarenessProtocol.Awareness }) => [101, 102, 103, 104].filter((id) => peer.awareness.getStates().has(id));
+  await expect.poll(() => seen(there), { timeout: 10_000 }).toEqual([101, 102, 103]);
+  expect(seen(here)).toEqual([101, 102, 103]);
+  for (const peer of [sender, here, there]) peer.awareness.destroy();
 });
 
 it('closes sockets on the other process when the workspace is deleted through this one', async () => {

@@ -9,9 +9,11 @@ import { readPage } from '../../../core/workspace/page';
 import { ancestorChain, atLeast, effectiveLevel, type AccessEntry, type AccessLevel, type WorkspaceRole } from '../../../core/shared/access';
 import type { Storage, UserRecord } from '../storage/types';
 import type { SyncBus } from './bus';
-import { docLevel } from './docAccess';
+import { docKind, docLevel } from './docAccess';
 import { GuestView } from './guestView';
 import { LiveDoc } from './liveDoc';
+import { authorOf, deliverNotices, noticeLimiter } from './noticeDelivery';
+import { watchPageNotices } from './pageNotices';
 
 export interface RoomOptions {
   readonly storage: Storage;
@@ -20,6 +22,8 @@ export interface RoomOptions {
   readonly unloadAfterMs: number;
   /** Called when the room has no sockets and no documents left. */
   readonly onEmpty: (room: Room) => void;
+  /** A user of this workspace has a new notification (their sockets, here and in other processes, are told). */
+  readonly onNotified: (userId: string) => void;
 }
 
 const WORKSPACE_DOC = 'workspace';
@@ -42,6 +46,8 @@ export class Room {
   private entriesByPage = new Map<string, AccessEntry[]>();
   private prepared: Promise<void> | null = null;
   private recheckTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Notifications sent per author and recipient, so one member cannot flood another's inbox. */
+  private readonly noticeLimiter = noticeLimiter();
   /** Set once the workspace is deleted: nothing is stored or compacted any more. */
   deleted = false;
 
@@ -82,6 +88,23 @@ export class Room {
     if (!live) {
       const { storage, bus, compactAfter } = this.options;
       live = new LiveDoc({ storage, bus, workspaceId: this.workspaceId, name, compactAfter });
+      const kind = docKind(name);
+      if (kind?.kind === 'page') {
+        const pageId = kind.pageId;
+        watchPageNotices(live.doc, (origin) => authorOf(origin) !== null, (notices, origin) => {
+          const author = authorOf(origin);
+          if (!author || this.deleted) return;
+          const title = readPage(pageId, this.docs.get(WORKSPACE_DOC)?.doc.getMap<unknown>('pages').get(pageId))?.title ?? '';
+          const context = {
+            storage: this.options.storage,
+            workspaceId: this.workspaceId,
+            levelOf: (userId: string, role: WorkspaceRole) => docLevel(name, { role, userId, entriesOn: this.entriesOn, parentOf: this.parentOf }),
+            notified: this.options.onNotified,
+            limiter: this.noticeLimiter,
+          };
+          void deliverNotices(context, { pageId, title, author }, notices).catch((error) => console.warn('[sync] could not store a notification:', error));
+        });
+      }
       if (name === WORKSPACE_DOC) {
         // Moving, adding or removing a page can change who may see the pages below it; a title cannot.
         live.doc.getMap('pages').observeDeep((events) => {
@@ -240,3 +263,4 @@ export class Room {
     );
   }
 }
+

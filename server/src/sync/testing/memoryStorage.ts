@@ -4,7 +4,7 @@
  * test that strays there fails loudly. `failAppends` makes appends fail.
  */
 import type { AccessEntry, AccessLevel, WorkspaceRole } from '../../../../core/shared/access';
-import type { DocUpdateRecord, MemberRecord, Storage, UserRecord, WorkspaceRecord } from '../../storage/types';
+import { WorkspaceGoneError, type DocUpdateRecord, type MemberRecord, type NotificationRecord, type Storage, type UserRecord, type WorkspaceRecord } from '../../storage/types';
 
 const notInFake = (what: string) => () => Promise.reject(new Error(`${what} is not in the memory storage`));
 
@@ -15,7 +15,13 @@ export class MemoryStorage implements Storage {
   private entries = new Map<string, AccessEntry[]>();
   private docs = new Map<string, DocUpdateRecord[]>(); // `${ws}\n${doc}`
   private seqs = new Map<string, number>();
+  /** Notifications the hub made, oldest first. */
+  readonly notes: NotificationRecord[] = [];
   failAppends = false;
+  /** While set, appends wait for it before they store anything (a slow disk). */
+  appendGate: Promise<void> | null = null;
+  /** Appends that got through the gate. */
+  gatedAppends = 0;
   /** Appends seen, for tests that count writes. */
   appends = 0;
 
@@ -86,8 +92,14 @@ export class MemoryStorage implements Storage {
   publicationBySlug = notInFake('publicationBySlug');
   publish = notInFake('publish');
   unpublish = notInFake('unpublish');
-  addNotification = notInFake('addNotification');
-  notifications = notInFake('notifications');
+  async addNotification(record: NotificationRecord): Promise<boolean> {
+    if (this.notes.some((n) => n.id === record.id)) return false;
+    this.notes.push(record);
+    return true;
+  }
+  async notifications(workspaceId: string, userId: string, limit: number): Promise<NotificationRecord[]> {
+    return this.notes.filter((n) => n.workspaceId === workspaceId && n.userId === userId).reverse().slice(0, limit);
+  }
   markNotifications = notInFake('markNotifications');
   putFile = notInFake('putFile');
   getFile = notInFake('getFile');
@@ -96,6 +108,11 @@ export class MemoryStorage implements Storage {
   async appendUpdate(workspaceId: string, docName: string, update: Uint8Array): Promise<number> {
     this.appends++;
     if (this.failAppends) throw new Error('disk full');
+    if (this.appendGate) {
+      await this.appendGate;
+      this.gatedAppends++;
+    }
+    if (!this.workspaces.has(workspaceId)) throw new WorkspaceGoneError();
     const key = `${workspaceId}\n${docName}`;
     const seq = (this.seqs.get(key) ?? 0) + 1;
     this.seqs.set(key, seq);

@@ -7,7 +7,7 @@
 import * as awarenessProtocol from 'y-protocols/awareness';
 import * as Y from 'yjs';
 import { WebSocket } from 'ws';
-import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, SYNC_UPDATE } from '../frames';
+import { decodeFrame, encodeFrame, SYNC_STEP1, SYNC_STEP2, SYNC_UPDATE } from '../../../../core/shared/syncFrames';
 
 interface Entry {
   readonly doc: Y.Doc;

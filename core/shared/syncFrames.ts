@@ -1,7 +1,9 @@
 /**
  * The sync socket's frames: [document name varString][type varUint][payload],
- * in lib0's encoding, one binary WebSocket message each. Decoding never throws:
- * a frame that does not parse, or carries bytes after its payload, is `null`.
+ * in lib0's encoding, one binary WebSocket message each. The app's client, the
+ * team server and its test peer all speak through this one codec. Decoding
+ * never throws: a frame that does not parse, or carries bytes after its
+ * payload, is `null`.
  */
 import * as decoding from 'lib0/decoding';
 import * as encoding from 'lib0/encoding';
@@ -77,7 +79,9 @@ function readFrame(decoder: decoding.Decoder): Frame | null {
       return { doc, type: 'unsubscribe' };
     case MESSAGE_DENIED: {
       const reason = decoding.readVarString(decoder);
-      return { doc, type: 'denied', reason, refused: decoding.readVarUint(decoder) === 1 };
+      // A denial without its flag refused nothing the client sent.
+      const refused = decoding.hasContent(decoder) ? decoding.readVarUint(decoder) === 1 : false;
+      return { doc, type: 'denied', reason, refused };
     }
     case MESSAGE_ACCESS:
       return { doc, type: 'access', text: decoding.readVarString(decoder) };

@@ -1,6 +1,6 @@
 import * as encoding from 'lib0/encoding';
 import { describe, expect, it } from 'vitest';
-import { decodeFrame, encodeFrame, type Frame } from './frames';
+import { decodeFrame, encodeFrame, type Frame } from './syncFrames';
 
 const bytes = (...parts: Array<(e: encoding.Encoder) => void>) => {
   const e = encoding.createEncoder();
@@ -27,9 +27,28 @@ describe('frames', () => {
     expect(decodeFrame(encodeFrame(frame))).toEqual(frame);
   });
 
-  it('lays out a frame as name, type, payload', () => {
-    expect([...encodeFrame({ doc: 'ab', type: 'sync', step: 2, data: new Uint8Array([9]) })]).toEqual([2, 97, 98, 0, 2, 1, 9]);
-    expect([...encodeFrame({ doc: 'a', type: 'denied', reason: 'r', refused: true })]).toEqual([1, 97, 3, 1, 114, 1]);
+  // The wire format peers already speak: [name varString][type varUint][payload], byte for byte.
+  const layouts: Array<[Frame, number[]]> = [
+    [{ doc: 'ab', type: 'sync', step: 0, data: new Uint8Array([0]) }, [2, 97, 98, 0, 0, 1, 0]],
+    [{ doc: 'ab', type: 'sync', step: 1, data: new Uint8Array([4, 5]) }, [2, 97, 98, 0, 1, 2, 4, 5]],
+    [{ doc: 'ab', type: 'sync', step: 2, data: new Uint8Array([9]) }, [2, 97, 98, 0, 2, 1, 9]],
+    [{ doc: 'a', type: 'awareness', data: new Uint8Array([1, 2]) }, [1, 97, 1, 2, 1, 2]],
+    [{ doc: 'a', type: 'unsubscribe' }, [1, 97, 2]],
+    [{ doc: 'a', type: 'denied', reason: 'r', refused: true }, [1, 97, 3, 1, 114, 1]],
+    [{ doc: 'a', type: 'denied', reason: 'r', refused: false }, [1, 97, 3, 1, 114, 0]],
+    [{ doc: 'a', type: 'access', text: 'edit' }, [1, 97, 4, 4, 101, 100, 105, 116]],
+    [{ doc: '', type: 'invalidate', subject: 'removed' }, [0, 5, 7, 114, 101, 109, 111, 118, 101, 100]],
+    [{ doc: 'é', type: 'unsubscribe' }, [2, 0xc3, 0xa9, 2]],
+    // Lengths of 128 and more take two varUint bytes.
+    [{ doc: 'a', type: 'awareness', data: new Uint8Array(128) }, [1, 97, 1, 0x80, 0x01, ...new Array<number>(128).fill(0)]],
+  ];
+  it.each(layouts.map(([f, b]) => [`${f.type} ${JSON.stringify(f.doc)} ${b.length} bytes`, f, b] as const))('lays out %s', (_, frame, expected) => {
+    expect([...encodeFrame(frame)]).toEqual(expected);
+    expect(decodeFrame(new Uint8Array(expected))).toEqual(frame);
+  });
+
+  it('reads a denial without its flag as refusing nothing', () => {
+    expect(decodeFrame(bytes(str('page:a'), uint(3), str('No access')))).toEqual({ doc: 'page:a', type: 'denied', reason: 'No access', refused: false });
   });
 
   const malformed: Array<[string, Uint8Array]> = [
