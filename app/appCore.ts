@@ -16,7 +16,6 @@ import type { DatabaseBlockProps, EditorHost } from '../editor/host';
 import { setFileServer, setUploadWorkspace } from '../core/files/files';
 import type { CloudSession } from '../cloud/cloudSession';
 import { prefs } from '../core/prefs/prefs';
-import { scheduledBackup } from '../core/backups/backups';
 import { DeviceInbox } from '../core/reminders/deviceInbox';
 import { inOneWindow } from '../core/reminders/oneWindow';
 import { browserNotifier, startReminderCheck, type ReminderCheckHost } from '../core/reminders/reminderCheck';
@@ -140,6 +139,7 @@ export class AppCore {
     // Held for the life of the window: never released.
     const handle = registry.acquire(WORKSPACE_DOC);
     const doc = await handle.ready;
+    performance.mark('tesk:workspace');
     // Rare and small: only what a window closing mid-write left behind, stored before the shell reads anything.
     await registry.recoverStashed();
     const app = new AppCore(registry, doc, options);
@@ -375,7 +375,10 @@ export class AppCore {
     }, BACKFILL_DELAY_MS);
     let hourly: ReturnType<typeof setInterval> | null = null;
     const checkBackup = () => {
-      scheduledBackup(this, this.store.now()).then(
+      // The zip writer loads with the first check, 20 s in, never before the first paint.
+      import('../core/backups/backups')
+        .then(({ scheduledBackup }) => scheduledBackup(this, this.store.now()))
+        .then(
         (saved) => {
           if (saved) console.info('[backup] scheduled backup saved');
         },

@@ -63,7 +63,9 @@ export interface BenchBrowser {
 /** Builds the front-end as it ships, serves it and opens one browser page on it. */
 export async function startBrowser(): Promise<BenchBrowser> {
   const outDir = mkdtempSync(join(tmpdir(), 'tesk-bench-'));
-  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn'], {
+  // TESK_BENCH_NAMES=1 keeps function names (no minifying) so CPU profiles read plainly.
+  const names = process.env.TESK_BENCH_NAMES ? ['--minify', 'false'] : [];
+  await run('npx', ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'warn', ...names], {
     cwd: ROOT,
     // Vitest sets NODE_ENV=test, which would build React's development bundle: measure what ships.
     env: { ...process.env, NODE_ENV: 'production' },

@@ -195,13 +195,21 @@ for (const n of [10_000, 100_000]) {
       previous = next;
     }, reps);
 
+    // Every formula cell of fresh records, taken in turn with the floor like the cold runs.
     const formulas = [f.p.net, f.p.label, f.p.late, f.p.score, f.p.total];
-    let cellsRep = 0;
-    const cellsMs = time(() => {
-      const { rows, reader: r } = fresh[cellsRep++ % reps];
-      const c = new FormulaComputer(r);
-      for (const row of rows) for (const p of formulas) c.value(row, p);
-    }, reps);
+    const cellRecords = Array.from({ length: reps }, () => {
+      const rows = f.rows.map((r) => ({ ...r }));
+      return { rows, reader: readerOf(f, rows) };
+    });
+    const [cellsFloorMs, cellsMs] = timePair(
+      () => floor(f),
+      (i) => {
+        const { rows, reader: r } = cellRecords[i];
+        const c = new FormulaComputer(r);
+        for (const row of rows) for (const p of formulas) c.value(row, p);
+      },
+      reps,
+    );
     // A copy of the row list defeats the per-version memory: this is the first draw's cost.
     const footerMs = time(() => footerAggregates(f.main, f.view, [...f.rows], warmComputer), reps);
 
@@ -213,7 +221,7 @@ for (const n of [10_000, 100_000]) {
         `  runView warm              ${ms(warmMs)}   ${x(warmMs, coldMs)} of cold (target ≤ 0.10×)`,
         `  filter+sort+group again   ${ms(rerunMs)}   ${x(rerunMs, coldMs)} of cold (no memory, values cached)`,
         `  runView after one edit    ${ms(editMs)}   ${x(editMs, coldMs)} of cold (target well under 1×)`,
-        `  every formula cell (×5)   ${ms(cellsMs)}   ${x(cellsMs, floorMs)} the floor`,
+        `  every formula cell (×5)   ${ms(cellsMs)}   ${x(cellsMs, cellsFloorMs)} the floor beside it (${ms(cellsFloorMs)}; target ≤ 3×)`,
         `  footer, 5 calcs (values cached) ${ms(footerMs)}   ${x(footerMs, floorMs)} the floor`,
       ].join('\n'),
     );

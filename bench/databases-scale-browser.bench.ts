@@ -1,3 +1,5 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browserKit';
@@ -6,8 +8,13 @@ import { fmt, median, quantile, startBrowser, type BenchBrowser } from './browse
 // real browser, beside the plain table of the same rows: time to the first screen,
 // scroll frame p95, a filter change, JS heap after GC and the longest main-thread task.
 
-const SIZES = [10_000, 100_000];
-const OPENS = 2;
+// TESK_BENCH_SIZES=100000 and TESK_BENCH_LAYOUTS=board,gallery narrow a run (the plain table is always measured);
+// TESK_BENCH_PROFILE=dir writes a CPU profile of each layout's first open, scroll and filter there.
+const SIZES = (process.env.TESK_BENCH_SIZES ?? '10000,100000').split(',').map(Number);
+const ONLY = process.env.TESK_BENCH_LAYOUTS?.split(',').map((s) => s.trim());
+const PROFILE_DIR = process.env.TESK_BENCH_PROFILE;
+// The first screen is the median of these opens (the first one also runs the view's query).
+const OPENS = 3;
 const SCROLL_FRAMES = 60;
 const SCROLL_STEP = 120;
 /** Past this a measure is cut short and reported as such. */
@@ -108,14 +115,34 @@ async function makeDatabase(page: Page, n: number): Promise<{ id: string; hostPa
   );
 }
 
+/** The longest main-thread task seen since the last call (tasks are reported just after they end, so a moment is let pass). */
+async function takeLongest(page: Page): Promise<number> {
+  await page.waitForTimeout(60);
+  return page.evaluate(() => {
+    const w = window as unknown as BenchWindow;
+    const longest = w.__longest;
+    w.__longest = 0;
+    return longest;
+  });
+}
+
+/** Tasks over this long, per phase: on the home page between opens (not the layout's), opening, scrolling and filtering. */
+interface Longest {
+  home: number;
+  open: number;
+  scroll: number;
+  filter: number;
+}
+
 /** Milliseconds from routing to the page until its first screen is painted (null past the cutoff). */
-async function open(page: Page, hostPageId: string, selector: string): Promise<number | null> {
+async function open(page: Page, hostPageId: string, selector: string, longest?: Longest): Promise<number | null> {
   await page.evaluate(() => {
     window.location.hash = '#/';
   });
   await page.waitForFunction(() => !document.querySelector('[role="tablist"][aria-label="Views"]'));
   await page.waitForTimeout(150);
-  return page.evaluate(
+  const home = await takeLongest(page);
+  const ms = await page.evaluate(
     ([id, sel, cutoff]) => {
       const t0 = performance.now();
       window.location.hash = `#/page/${id}`;
@@ -123,6 +150,12 @@ async function open(page: Page, hostPageId: string, selector: string): Promise<n
     },
     [hostPageId, selector, CUTOFF_MS] as const,
   );
+  const opened = await takeLongest(page);
+  if (longest) {
+    longest.home = Math.max(longest.home, home);
+    longest.open = Math.max(longest.open, opened);
+  }
+  return ms;
 }
 
 /** Frame times while the layout's scroller moves down one step a frame. */
@@ -186,11 +219,13 @@ const shown = (ms: number | null) => (ms === null ? `over ${CUTOFF_MS / 1000} s`
 const ratio = (a: number | null, base: number | null) => (a === null || base === null || base <= 0 ? '-' : `${(a / base).toFixed(2)}x`);
 
 interface Figures {
+  /** The first open after the layout is chosen: it runs the view's query too. */
+  cold: number | null;
   first: number | null;
   scrollP95: number;
   filter: number | null;
   heap: number;
-  longest: number;
+  longest: Longest;
 }
 
 it(
@@ -206,25 +241,34 @@ it(
       // One unmeasured open: the views' code is loaded on first use.
       await open(page, db.hostPageId, LAYOUTS[0].first);
       for (const layout of LAYOUTS) {
+        if (ONLY && layout.name !== 'plain table' && !ONLY.includes(layout.name)) continue;
         await page.evaluate(([id, view, patch]) => (window as unknown as BenchWindow).__app.dbs.updateView(id, view, patch), [db.id, db.viewId, layout.view(db.ids)] as const);
-        await page.evaluate(() => {
-          (window as unknown as BenchWindow).__longest = 0;
-        });
+        // Switching the shown page's layout is part of opening it.
+        const longest: Longest = { home: 0, open: await takeLongest(page), scroll: 0, filter: 0 };
         const opens: (number | null)[] = [];
-        for (let i = 0; i < OPENS; i++) opens.push(await open(page, db.hostPageId, layout.first));
+        if (PROFILE_DIR) await cdp.send('Profiler.enable').then(() => cdp.send('Profiler.start'));
+        for (let i = 0; i < OPENS; i++) opens.push(await open(page, db.hostPageId, layout.first, longest));
         const first = opens.includes(null) ? null : median(opens as number[]);
         const frames = first === null ? [] : await scrollFrames(page, layout.scroller);
+        longest.scroll = await takeLongest(page);
         const filter = first === null ? null : await filterChange(page, db.id, db.viewId, layout.first);
+        longest.filter = await takeLongest(page);
+        if (PROFILE_DIR) {
+          const { profile } = (await cdp.send('Profiler.stop')) as { profile: unknown };
+          mkdirSync(PROFILE_DIR, { recursive: true });
+          writeFileSync(join(PROFILE_DIR, `${n}-${layout.name.replace(/ /g, '-')}.cpuprofile`), JSON.stringify(profile));
+        }
         const heap = await heapAfterGc();
-        const longest = await page.evaluate(() => (window as unknown as BenchWindow).__longest);
-        all.set(layout.name, { first, scrollP95: frames.length ? quantile(frames, 0.95) : NaN, filter, heap, longest });
+        all.set(layout.name, { cold: opens[0] ?? null, first, scrollP95: frames.length ? quantile(frames, 0.95) : NaN, filter, heap, longest });
       }
       const base = all.get('plain table')!;
       for (const [name, f] of all) {
         console.log(
-          `[databases-scale] ${n.toLocaleString('en-US')} rows, ${name}: first screen ${shown(f.first)} (${ratio(f.first, base.first)} the plain table), ` +
+          `[databases-scale] ${n.toLocaleString('en-US')} rows, ${name}: first screen ${shown(f.first)} (${ratio(f.first, base.first)} the plain table; ` +
+            `first open with the query ${shown(f.cold)}, ${ratio(f.cold, base.cold)}), ` +
             `scroll frame p95 ${Number.isNaN(f.scrollP95) ? '-' : fmt(f.scrollP95)} (${ratio(f.scrollP95, base.scrollP95)}), ` +
-            `a filter ${shown(f.filter)} (${ratio(f.filter, base.filter)}), JS heap after GC ${mb(f.heap)}, longest task ${fmt(f.longest)}`,
+            `a filter ${shown(f.filter)} (${ratio(f.filter, base.filter)}), JS heap after GC ${mb(f.heap)}, ` +
+            `longest task ${fmt(Math.max(f.longest.open, f.longest.scroll, f.longest.filter))} (open ${fmt(f.longest.open)}, scroll ${fmt(f.longest.scroll)}, filter ${fmt(f.longest.filter)}; on the home page between opens ${fmt(f.longest.home)})`,
         );
       }
       await page.evaluate(() => {

@@ -11,7 +11,9 @@ import { extname, join, resolve } from 'node:path';
 // server puts it at the head of the start document), which reports the first
 // contentful paint and the first frame with the sidebar. Memory is sampled over the
 // whole process tree: the peak during start-up, and the private and proportional
-// set once the window has idled after the shell. Figures only; nothing is asserted.
+// set once the window has idled after the shell. The beacon also reports a timeline
+// (navigation start, script received, the front-end's "tesk:" marks), printed as medians
+// so each arm shows where its time before the shell went. Figures only; nothing is asserted.
 
 const PAIRS = Number(process.env.TESK_BENCH_RUNS ?? 10);
 const binary = resolve(process.env.TESK_HOST_BIN ?? 'host/build/tesk');
@@ -96,11 +98,16 @@ function peakSampler(root: number) {
 interface Marks {
   paint: number;
   shell: number;
+  /** Named moments before the shell (epoch ms): navigation start, script received, the page's marks. */
+  timeline?: Record<string, number>;
+  /** The desktop host's own moments (epoch ms): GTK up, instance checked, window built, load issued, first request. */
+  host?: Record<string, number>;
 }
 
 interface Run {
   firstPaint: number; // ms from launch to the first contentful paint
   shell: number; // ms from launch to the first frame with the sidebar
+  timeline: Record<string, number>; // ms from launch to each named moment
   peakPss: number;
   idle: Memory;
 }
@@ -124,7 +131,9 @@ async function measure(start: () => ChildProcess, marks: () => Marks | undefined
     const ready = await pollUntil(marks);
     await sleep(SETTLE_MS);
     const idle = treeMemory(child.pid!);
-    return { firstPaint: ready.paint - launched, shell: ready.shell - launched, peakPss: Math.max(peak.peak(), idle.pss), idle };
+    const moments = { ...ready.timeline, ...Object.fromEntries(Object.entries(ready.host ?? {}).map(([name, at]) => [`host:${name}`, at])) };
+    const timeline = Object.fromEntries(Object.entries(moments).map(([name, at]) => [name, at - launched]));
+    return { firstPaint: ready.paint - launched, shell: ready.shell - launched, timeline, peakPss: Math.max(peak.peak(), idle.pss), idle };
   } finally {
     peak.stop();
     const tree = processTree(child.pid!);
@@ -139,11 +148,15 @@ async function measure(start: () => ChildProcess, marks: () => Marks | undefined
   }
 }
 
-function runHost(display: string, program = binary): Promise<Run> {
+function runHost(display: string, program: string, route: string): Promise<Run> {
   const data = mkdtempSync(join(tmpdir(), 'tesk-bench-host-'));
   const log = join(data, 'ready.log');
   return measure(
-    () => spawn(program, ['--data-dir', join(data, 'data'), '--ready-log', log], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }),
+    () =>
+      spawn(program, ['--data-dir', join(data, 'data'), '--ready-log', log, ...(route ? [route] : [])], {
+        env: { ...process.env, DISPLAY: display },
+        stdio: 'ignore',
+      }),
     () => (existsSync(log) && readFileSync(log, 'utf8').trim() ? (JSON.parse(readFileSync(log, 'utf8').split('\n')[0]) as Marks) : undefined),
   ).finally(() => rmSync(data, { recursive: true, force: true }));
 }
@@ -181,10 +194,10 @@ function serveDist(): Promise<{ server: Server; url: string; reports: Marks[] }>
   );
 }
 
-function runChromium(display: string, url: string, reports: Marks[]): Promise<Run> {
+function runChromium(display: string, url: string, route: string, reports: Marks[]): Promise<Run> {
   const profile = mkdtempSync(join(tmpdir(), 'tesk-bench-chromium-'));
   const flags = [
-    `--app=${url}`, `--user-data-dir=${profile}`, '--window-size=1280,820',
+    `--app=${url}${route}`, `--user-data-dir=${profile}`, '--window-size=1280,820',
     '--no-first-run', '--no-default-browser-check', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
   ];
@@ -216,6 +229,12 @@ function summary(name: string, runs: Run[]) {
       `peak PSS ${m.peakPss.toFixed(0)} MiB (median of ${runs.length})`,
   );
   console.info(`[bench] ${name.padEnd(18)} first paints ${spread('firstPaint')}; shells ${spread('shell')}`);
+  // Moments in the order they happen; a name missing from a run (an older build) is left out of its median.
+  const names = [...new Set(runs.flatMap((r) => Object.keys(r.timeline)))];
+  const moments = names
+    .map((key) => ({ key, at: median(runs.flatMap((r) => (key in r.timeline ? [r.timeline[key]] : []))) }))
+    .sort((a, b) => a.at - b.at);
+  console.info(`[bench] ${name.padEnd(18)} timeline (median ms from launch): ${moments.map((m) => `${m.key} ${m.at.toFixed(0)}`).join(', ')}`);
   return m;
 }
 
@@ -227,27 +246,37 @@ it('desktop host beside chromium in app mode', async () => {
   const display = `:${n}`;
   const { server, url, reports } = await serveDist();
   try {
-    const host: Run[] = [];
-    const browser: Run[] = [];
-    const before: Run[] = [];
-    // Alternating, and each round starts with another arm, so none always runs on a warmer machine.
-    const arms: (() => Promise<void>)[] = [
-      async () => void host.push(await runHost(display)),
-      async () => void browser.push(await runChromium(display, url, reports)),
-      ...(earlier ? [async () => void before.push(await runHost(display, earlier))] : []),
+    // Without a route the intro plays first, and the two arms take different roads through
+    // it: in the desktop host it waits up to 300 ms for its sound to start, outside it asks
+    // for a key at once. With a route both open the same view with no intro.
+    const scenarios = [
+      { name: 'no route (intro)', route: '' },
+      { name: 'route #/home', route: '#/home' },
     ];
-    for (let i = 0; i < PAIRS; i++) {
-      for (let k = 0; k < arms.length; k++) await arms[(i + k) % arms.length]();
+    for (const { name, route } of scenarios) {
+      console.info(`[bench] --- ${name}`);
+      const host: Run[] = [];
+      const browser: Run[] = [];
+      const before: Run[] = [];
+      // Alternating, and each round starts with another arm, so none always runs on a warmer machine.
+      const arms: (() => Promise<void>)[] = [
+        async () => void host.push(await runHost(display, binary, route)),
+        async () => void browser.push(await runChromium(display, url, route, reports)),
+        ...(earlier ? [async () => void before.push(await runHost(display, earlier, route))] : []),
+      ];
+      for (let i = 0; i < PAIRS; i++) {
+        for (let k = 0; k < arms.length; k++) await arms[(i + k) % arms.length]();
+      }
+      const h = summary('tesk (WebKitGTK)', host);
+      const c = summary('chromium --app', browser);
+      const ratios = (arm: string, m: ReturnType<typeof summary>) =>
+        console.info(
+          `[bench] ratios ${arm}/chromium: first paint ${(m.firstPaint / c.firstPaint).toFixed(2)}, shell ${(m.shell / c.shell).toFixed(2)}, ` +
+            `idle private ${(m.priv / c.priv).toFixed(2)}, idle PSS ${(m.pss / c.pss).toFixed(2)}, peak PSS ${(m.peakPss / c.peakPss).toFixed(2)}`,
+        );
+      ratios('tesk', h);
+      if (earlier) ratios('earlier tesk', summary('earlier tesk', before));
     }
-    const h = summary('tesk (WebKitGTK)', host);
-    const c = summary('chromium --app', browser);
-    const ratios = (name: string, m: ReturnType<typeof summary>) =>
-      console.info(
-        `[bench] ratios ${name}/chromium: first paint ${(m.firstPaint / c.firstPaint).toFixed(2)}, shell ${(m.shell / c.shell).toFixed(2)}, ` +
-          `idle private ${(m.priv / c.priv).toFixed(2)}, idle PSS ${(m.pss / c.pss).toFixed(2)}, peak PSS ${(m.peakPss / c.peakPss).toFixed(2)}`,
-      );
-    ratios('tesk', h);
-    if (earlier) ratios('earlier tesk', summary('earlier tesk', before));
     let packed = 0;
     for (const f of readdirSync(dist, { recursive: true }) as string[]) {
       const p = join(dist, f);

@@ -193,9 +193,9 @@ test('a 10,000-card gallery grouped by status draws only the lines of cards near
   expect(new Set(perLine).size).toBe(1);
   expect(perLine[0]).toBeGreaterThan(1);
 
-  // Halfway down, later cards are drawn and the first ones have gone.
+  // Well down (inside the second section: halfway is where the two big sections meet), later cards are drawn and the first ones have gone.
   await scroller.evaluate((el) => {
-    el.scrollTop = el.scrollHeight / 2;
+    el.scrollTop = el.scrollHeight * 0.4;
   });
   await expect(card('Task 0')).toHaveCount(0);
   await expect.poll(() => cardCount(page)).toBeGreaterThan(0);

@@ -219,3 +219,25 @@ export function aggregateValue(id: AggregationId | RollupFn | string, values: re
       return null;
   }
 }
+
+/**
+ * A rollup's value from the related rows' values: "show_original" lists them
+ * with lists opened one level and nulls dropped, "show_unique" keeps the first
+ * of each text, anything else aggregates.
+ */
+export function rollupValue(fn: RollupFn, values: readonly TypedValue[]): TypedValue {
+  if (fn !== 'show_original' && fn !== 'show_unique') return aggregateValue(fn, values);
+  const flat: TypedValue[] = [];
+  for (const v of values) {
+    if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) flat.push(el);
+    else if (v !== null) flat.push(v);
+  }
+  if (fn === 'show_original') return flat;
+  const seen = new Set<string>();
+  return flat.filter((v) => {
+    const text = valueText(v);
+    if (seen.has(text)) return false;
+    seen.add(text);
+    return true;
+  });
+}

@@ -28,11 +28,17 @@ function schema(variant: number): Database[] {
     formula('cyc', 'Cyc', 'if(prop("N") > 5, prop("Cyc2"), 1)'),
     formula('cyc2', 'Cyc2', 'prop("Cyc") + 1'),
     formula('titles', 'Titles', 'prop("Link").map(current).join("/")'),
+    // A rollup of a stored value, a formula over it, and one mixing it with another read.
+    property('cnt', 'Cnt', 'rollup', { rollup: { relationPropertyId: 'link', targetPropertyId: 'tn', fn: variant % 3 ? 'sum' : 'max' } }),
+    formula('f4', 'F4', 'prop("Cnt") * 2'),
+    formula('f5', 'F5', 'prop("Cnt") + prop("Link").length()'),
   ]);
   const target = database('t', [
     property('tn', 'TN', 'number'),
     back,
     formula('tf', 'TF', 'prop("TN") + prop("Back").length()'),
+    // Reads the rollups of the rows linking back.
+    formula('tb', 'TB', 'prop("Back").map(current.prop("F4")).sum()'),
   ]);
   return [main, target];
 }

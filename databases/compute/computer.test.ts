@@ -26,6 +26,15 @@ describe('formulas through the computer', () => {
     expect(c.value(r, prop(db, 'Total'))).toBe(10);
   });
 
+  it('finds the same cells through a copy of a property record', () => {
+    const db = database('d', [property('n', 'N', 'number'), formula('f', 'F', '[prop("N"), prop("N")]')]);
+    const r = row('r', 'd', { n: 2 });
+    const c = computerOf([db], [r]);
+    const first = c.value(r, prop(db, 'F'));
+    expect(first).toEqual([2, 2]);
+    expect(c.value(r, { ...prop(db, 'F') })).toBe(first);
+  });
+
   it('reports a formula with no expression as empty', () => {
     const db = database('d', [formula('f', 'F', '  ')]);
     const r = row('r', 'd');

@@ -3,15 +3,16 @@ import type { RowComputer } from '../model/computer';
 import { findByName } from '../formula/check';
 import { compile, type CompiledFormula } from '../formula/compile';
 import { FormulaError } from '../formula/errors';
-import type { EvalEnv } from '../formula/evaluate';
 import { evaluate } from '../formula/program';
 import { propertyInfos } from '../formula/infos';
-import { valueText } from '../values/compare';
 import { idList } from '../values/stored';
 import type { TypedValue } from '../values/typed';
-import { typedValue, type ValueSource } from '../values/typedValue';
-import { aggregateValue } from './aggregate';
-import { Deps, isStillValid } from './deps';
+import { storedDateTyped, typedValue, type ValueSource } from '../values/typedValue';
+import { rollupValue } from './aggregate';
+import { Column, Table } from './cells';
+import { Frame } from './frame';
+import { Links } from './links';
+import { MissingDatabase, stillValid, type Read, type Reads } from './reads';
 import type { DatabaseReader } from './reader';
 
 export const CYCLE_MESSAGE = 'This formula depends on itself';
@@ -36,54 +37,47 @@ const isComputed = (type: Property['type']) => type === 'formula' || type === 'r
 
 // Values that depend on nothing but the row and the property record.
 const ROW_ONLY = new Set<Property['type']>(['select', 'status', 'multi_select', 'date', 'files']);
-const ROW_VALUES = new WeakMap<Property, WeakMap<Row, TypedValue>>();
 
 const CHEAP = new Set<Property['type']>([
   'title', 'text', 'url', 'email', 'phone', 'number', 'checkbox', 'unique_id', 'button', 'created_time', 'last_edited_time',
 ]);
 
-/**
- * A computed cell with what it read, so a later version can tell whether it
- * still holds. While it is being computed it is also the frame that collects
- * what it reads, and `computing` marks it (a second visit is a cycle).
- */
-class Entry implements EvalEnv {
-  value: TypedValue = null;
-  error: FormulaError | null = null;
-  /** null when the cell read nothing beyond its own row and database. */
-  deps: Deps | null = null;
-  computing = true;
+const isPathError = (error: FormulaError) => error instanceof PathError;
 
-  constructor(
-    readonly row: Row,
-    readonly property: Property,
-    readonly database: Database | null,
-    private readonly computer: FormulaComputer | null,
-  ) {}
+const NOT_LOOKED_UP = -2;
 
-  // The cell is also what its formula reads through, so no object is made per evaluation.
-  get rowId(): string {
-    return this.row.id;
+/** A stored date's typed value: rows holding the same stored date share one (it is immutable). */
+function sharedDate(column: Column, raw: unknown): TypedValue {
+  if (typeof raw !== 'object' || raw === null) return null;
+  const { start, end } = raw as { start?: unknown; end?: unknown };
+  // Anything but a string start reads as no date, and an end that is not a string as no end.
+  if (typeof start !== 'string') return null;
+  const key = typeof end === 'string' ? `${start}/${end}` : start;
+  const shared = (column.shared ??= new Map());
+  let value = shared.get(key);
+  if (value === undefined) {
+    value = storedDateTyped(raw);
+    shared.set(key, value);
   }
+  return value;
+}
 
-  get now(): number {
-    return this.computer?.now ?? 0;
-  }
-
-  prop(rowId: string, name: string): TypedValue | undefined {
-    return this.computer?.byName(rowId, name);
-  }
-
-  readNow(): void {
-    (this.deps ??= new Deps()).clock = true;
-  }
+/** How a rollup column reads: resolved once per column, the same for every row. */
+interface RollupPlan {
+  readonly relation: Property | null;
+  readonly target: Property | null;
+  /** What resolving it read beyond the row's own database: the target database, or its missing id. */
+  readonly read: Read | null;
+  /** For a stored target read off the row: the linked rows, each looked up and read once. */
+  readonly links: Links | null;
 }
 
 /**
  * Computes the typed value of any property of any row, for one workspace version:
  * stored values become typed values, formulas are evaluated, relations followed
  * and rollups aggregated. Every result and error is kept for the computer's life,
- * so each cell is computed at most once however often views ask.
+ * so each cell is computed at most once however often views ask. Cells are kept
+ * compact, per database and property (see cells.ts), not as an object each.
  *
  * A computer may be made from the previous version's: a formula or rollup cell
  * whose row, database and every row it read are unchanged (the same immutable
@@ -92,20 +86,27 @@ class Entry implements EvalEnv {
  */
 export class FormulaComputer implements RowComputer {
   readonly now: number;
-  // Property id, then the row record: within one version each row is one object,
-  // and identity lookups are cheaper than hashing ids.
-  private readonly stored = new Map<string, Map<Row, TypedValue>>();
-  private readonly computed = new Map<string, Map<Row, Entry>>();
+  private readonly tables = new Map<string, Table>();
+  private readonly frames: Frame[] = [];
   private depth = 0;
-  private frame: Entry | null = null;
+  private frame: Frame | null = null;
   private readonly compiled = new Map<Database, Map<Property, CompiledFormula>>();
-  private readonly propsByName = new WeakMap<Database, Map<string, Property | null>>();
   private previous: FormulaComputer | null;
   private readonly tracked: ValueSource;
   private readonly cachedReader: DatabaseReader;
   // One version never changes, so each row and database is looked up once.
   private readonly rowCache = new Map<string, Row | null>();
   private readonly databaseCache = new Map<string, Database | null>();
+  // The row asked about last and its place: views and formulas ask for several cells of one row in turn.
+  private lastRow: Row | null = null;
+  private lastTable: Table | null = null;
+  private lastSlot = 0;
+  // Its slot in the last version's table: -1 for none, NOT_LOOKED_UP until needed.
+  private lastOldSlot = NOT_LOOKED_UP;
+  // The last check of a row's links from the last version, and its answer.
+  private heldRow: Row | null = null;
+  private heldLinks: Links | null = null;
+  private held: Reads | undefined = undefined;
 
   constructor(
     readonly source: DatabaseReader,
@@ -113,7 +114,14 @@ export class FormulaComputer implements RowComputer {
   ) {
     this.now = source.now();
     // Only one version back is kept, so old computers can be collected.
-    if (previous) previous.previous = null;
+    if (previous) {
+      previous.previous = null;
+      // Nor what it remembered of the version before it.
+      previous.heldRow = null;
+      previous.heldLinks = null;
+      previous.held = undefined;
+      for (const table of previous.tables.values()) table.detach();
+    }
     this.previous = previous;
     this.cachedReader = {
       row: (id: string) => this.lookUpRow(id),
@@ -130,30 +138,47 @@ export class FormulaComputer implements RowComputer {
   /** The typed value of a cell; null when it has an error. */
   value(row: Row, property: Property): TypedValue {
     if (!isComputed(property.type)) return this.storedValue(row, property);
-    const entry = this.entry(row, property);
-    this.noteRead(entry);
-    return entry.value;
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
+    this.ensure(table, column, row, slot);
+    if (this.frame) this.noteRead(table, column, row, slot);
+    return column.value(slot);
   }
 
   /** The error of a cell (computing it when needed), or null. */
   error(row: Row, property: Property): FormulaError | null {
     if (!isComputed(property.type)) return null;
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
     try {
-      return this.entry(row, property).error;
+      this.ensure(table, column, row, slot);
     } catch (e) {
       if (e instanceof FormulaError) return e;
       throw e;
     }
+    return column.error(slot);
   }
 
   /** A property of a row by name (exact, else ignoring case); undefined when either is missing. */
   byName(rowId: string, name: string): TypedValue | undefined {
-    const own = this.frame?.row;
-    const row = own && own.id === rowId ? own : this.readRow(rowId);
-    if (!row) return undefined;
-    const database = own && own === row ? this.frame!.database : this.readDatabase(row.databaseId);
-    if (!database) return undefined;
-    const property = this.propertyNamed(database, name);
+    const frame = this.frame;
+    const own = frame?.row;
+    let table: Table;
+    let row: Row | null;
+    if (own && own.id === rowId) {
+      row = own;
+      table = frame.table;
+    } else {
+      row = this.readRow(rowId);
+      if (!row) return undefined;
+      // Read through readDatabase so the cell being computed notes it.
+      this.readDatabase(row.databaseId);
+      table = this.tableOf(row.databaseId);
+    }
+    if (!table.database) return undefined;
+    const property = table.named(name, findByName);
     return property ? this.value(row, property) : undefined;
   }
 
@@ -169,43 +194,36 @@ export class FormulaComputer implements RowComputer {
 
   /** A rollup cell: the related rows' values of the target property, shown or aggregated. */
   rollup(row: Row, property: Property): TypedValue {
-    const config = property.rollup;
-    const database = this.readDatabase(row.databaseId);
-    const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
-    if (!config || !relation || relation.type !== 'relation') {
-      throw new FormulaError('Choose a relation for this rollup', NOWHERE);
+    return this.rollupIn(this.locate(row).column(property), row, property);
+  }
+
+  private rollupIn(column: Column, row: Row, property: Property): TypedValue {
+    const plan = (column.plan ??= this.planRollup(row, property)) as RollupPlan;
+    const frame = this.frame;
+    const { relation, target, links } = plan;
+    // The links stand for what the cell read; otherwise each read is noted as it is made.
+    if (frame) {
+      if (links) frame.reads.addAll(links, row);
+      else if (plan.read !== null) frame.reads.add(plan.read);
     }
-    const targetDb = this.readDatabase(relation.relation?.databaseId ?? '');
-    const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId);
+    if (!relation) throw new FormulaError('Choose a relation for this rollup', NOWHERE);
     if (!target) throw new FormulaError('Choose a property to roll up', NOWHERE);
+    const fn = property.rollup!.fn;
     const values: TypedValue[] = [];
     const ids = row.values[relation.id];
     if (Array.isArray(ids)) {
-      const cheap = CHEAP.has(target.type);
       for (const id of ids) {
         if (typeof id !== 'string') continue;
-        const linked = this.readRow(id);
-        if (!linked) continue;
-        // readRow has noted the row, so a plain stored value is read off it directly.
-        values.push(cheap ? typedValue(linked, target, this.source) : this.value(linked, target));
+        if (links) {
+          const at = links.place(id);
+          if (at >= 0) values.push(links.valueAt(at));
+        } else {
+          const linked = this.readRow(id);
+          if (linked) values.push(this.value(linked, target));
+        }
       }
     }
-    if (config.fn === 'show_original' || config.fn === 'show_unique') {
-      const flat: TypedValue[] = [];
-      for (const v of values) {
-        if (Array.isArray(v)) for (const el of v as readonly TypedValue[]) flat.push(el);
-        else if (v !== null) flat.push(v);
-      }
-      if (config.fn === 'show_original') return flat;
-      const seen = new Set<string>();
-      return flat.filter((v) => {
-        const text = valueText(v);
-        if (seen.has(text)) return false;
-        seen.add(text);
-        return true;
-      });
-    }
-    return aggregateValue(config.fn, values);
+    return rollupValue(fn, values);
   }
 
   /** The compiled formula of a formula property, shared by every row of its database. */
@@ -225,39 +243,60 @@ export class FormulaComputer implements RowComputer {
 
   // ---- internals ----
 
+  /** The table of a row's database, with the row's slot in lastSlot. */
+  private locate(row: Row): Table {
+    if (row === this.lastRow) return this.lastTable!;
+    let table = this.lastTable;
+    if (table === null || table.id !== row.databaseId) table = this.tableOf(row.databaseId);
+    this.lastRow = row;
+    this.lastTable = table;
+    this.lastSlot = table.slotOf(row);
+    this.lastOldSlot = NOT_LOOKED_UP;
+    return table;
+  }
+
+  /** The slot a row had in the last version's table, or -1. */
+  private oldSlot(table: Table, row: Row): number {
+    if (row !== this.lastRow) return table.previous?.knownSlot(row) ?? -1;
+    if (this.lastOldSlot === NOT_LOOKED_UP) this.lastOldSlot = table.previous?.knownSlot(row) ?? -1;
+    return this.lastOldSlot;
+  }
+
+  private tableOf(databaseId: string): Table {
+    let table = this.tables.get(databaseId);
+    if (!table) {
+      const database = this.lookUpDatabase(databaseId);
+      // Cells carry over only from a table of the very same database record.
+      const old = this.previous?.tables.get(databaseId);
+      table = new Table(databaseId, database, old && old.database === database ? old : null);
+      this.tables.set(databaseId, table);
+    }
+    return table;
+  }
+
   private storedValue(row: Row, property: Property): TypedValue {
-    if (this.frame && row !== this.frame.row) this.dependOn(row);
+    const frame = this.frame;
+    if (frame && row !== frame.row) frame.reads.add(row);
     // Reading these off the row is cheaper than looking them up in a cache.
     if (CHEAP.has(property.type)) return typedValue(row, property, this.source);
-    if (ROW_ONLY.has(property.type)) {
-      // A pure function of two immutable records: shared by every version.
-      let byRow = ROW_VALUES.get(property);
-      if (!byRow) {
-        byRow = new WeakMap();
-        ROW_VALUES.set(property, byRow);
-      }
-      const known = byRow.get(row);
-      if (known !== undefined || byRow.has(row)) return known as TypedValue;
-      const v = typedValue(row, property, this.source);
-      byRow.set(row, v);
-      return v;
-    }
-    // Relations and people read other records: cached for this version only,
-    // and inside a formula the rows a relation names are its dependencies.
-    if (property.type === 'relation' && this.frame) return typedValue(row, property, this.tracked);
+    // Relations and people read other records: inside a formula the rows a relation names are its dependencies.
+    if (property.type === 'relation' && frame) return typedValue(row, property, this.tracked);
+    const rowOnly = ROW_ONLY.has(property.type);
     // People's names live outside the workspace records, so a cell reading them is never carried over.
-    if (this.frame) (this.frame.deps ??= new Deps()).clock = true;
-    let column = this.stored.get(property.id);
-    if (!column) {
-      column = new Map();
-      this.stored.set(property.id, column);
-    }
-    const cached = column.get(row);
-    if (cached !== undefined || column.has(row)) return cached as TypedValue;
-    const v = typedValue(row, property, this.cachedReader);
-    column.set(row, v);
-    return v;
+    if (!rowOnly && frame) frame.reads.readClock();
+    const table = this.locate(row);
+    const slot = this.lastSlot;
+    const column = table.column(property);
+    if (column.isSet(slot)) return column.value(slot);
+    // Row-only values are a pure function of two immutable records: the last version's is taken over.
+    const old = rowOnly ? column.previous : null;
+    const from = old ? this.oldSlot(table, row) : -1;
+    if (from >= 0 && old!.isSet(from)) column.copyFrom(slot, old!, from, null);
+    else column.setValue(slot, property.type === 'date' ? sharedDate(column, row.values[property.id]) : typedValue(row, property, this.cachedReader), null);
+    return column.value(slot);
   }
+
+  private readonly lookUpRowFn = (id: string) => this.lookUpRow(id);
 
   private lookUpRow(id: string): Row | null {
     let row = this.rowCache.get(id);
@@ -280,142 +319,137 @@ export class FormulaComputer implements RowComputer {
   private readRow(id: string): Row | null {
     const row = this.lookUpRow(id);
     const frame = this.frame;
-    if (frame && row !== frame.row) {
-      const deps = (frame.deps ??= new Deps());
-      if (row) deps.row(row);
-      else deps.missingRow(id);
-    }
+    if (frame && row !== frame.row) frame.reads.add(row ?? id);
     return row;
   }
 
   private readDatabase(id: string): Database | null {
     const database = this.lookUpDatabase(id);
     const frame = this.frame;
-    if (frame && database !== frame.database) {
-      const deps = (frame.deps ??= new Deps());
-      if (database) deps.database(database);
-      else deps.missingDatabase(id);
-    }
+    if (frame && database !== frame.table.database) frame.reads.add(database ?? new MissingDatabase(id));
     return database;
   }
 
-  private dependOn(row: Row): void {
-    const frame = this.frame;
-    if (frame && row !== frame.row) (frame.deps ??= new Deps()).row(row);
-  }
-
   /** Adds what a cell read to the cell being computed around it. */
-  private noteRead(entry: Entry): void {
-    const frame = this.frame;
-    if (!frame) return;
-    if (entry.row !== frame.row) this.dependOn(entry.row);
-    if (entry.database !== frame.database && entry.database) {
-      (frame.deps ??= new Deps()).database(entry.database);
-    }
-    if (entry.deps) (frame.deps ??= new Deps()).add(entry.deps, frame.row);
+  private noteRead(table: Table, column: Column, row: Row, slot: number): void {
+    const frame = this.frame!;
+    if (row !== frame.row) frame.reads.add(row);
+    if (table.database !== frame.table.database && table.database) frame.reads.add(table.database);
+    frame.reads.addAll(column.readsAt(slot), row);
   }
 
-  private propertyNamed(database: Database, name: string): Property | null {
-    let names = this.propsByName.get(database);
-    if (!names) {
-      names = new Map();
-      this.propsByName.set(database, names);
-    }
-    let property = names.get(name);
-    if (property === undefined) {
-      property = findByName(database.properties, name) ?? null;
-      names.set(name, property);
-    }
-    return property;
+  private planRollup(row: Row, property: Property): RollupPlan {
+    const config = property.rollup;
+    const database = this.lookUpDatabase(row.databaseId);
+    const relation = database?.properties.find((p) => p.id === config?.relationPropertyId);
+    if (!config || !relation || relation.type !== 'relation') return { relation: null, target: null, read: null, links: null };
+    const targetId = relation.relation?.databaseId ?? '';
+    const targetDb = this.lookUpDatabase(targetId);
+    const target = targetDb?.properties.find((p) => p.id === config.targetPropertyId) ?? null;
+    const read = targetDb === database ? null : (targetDb ?? new MissingDatabase(targetId));
+    const links = target && CHEAP.has(target.type) ? new Links(property, relation.id, target, read, this.lookUpRowFn, this.source) : null;
+    return { relation, target, read, links };
   }
 
-  private column(property: Property): Map<Row, Entry> {
-    let column = this.computed.get(property.id);
-    if (!column) {
-      column = new Map();
-      this.computed.set(property.id, column);
-    }
-    return column;
+  /** This version's links of a rollup column of the row's table, when it has them. */
+  private linksOf(table: Table, rollup: Property, row: Row): Links | null {
+    const column = table.column(rollup);
+    if (column.property.type !== 'rollup') return null;
+    return ((column.plan ??= this.planRollup(row, column.property)) as RollupPlan).links;
   }
 
-  private entry(row: Row, property: Property): Entry {
-    const column = this.column(property);
-    const cached = column.get(row);
-    if (cached?.computing) throw this.pathFailure(column, row, property, CYCLE_MESSAGE);
-    if (cached) return cached;
-    const carried = this.carriedOver(row, property);
-    if (carried) {
-      column.set(row, carried);
-      return carried;
+  /** Whether a cell of the last version still holds; gives what it read as kept here, else undefined. */
+  private heldReads(table: Table, row: Row, reads: Reads): Reads | undefined {
+    if (reads instanceof Links) {
+      // A rollup and the formulas over it share its links: the row is checked once.
+      if (row === this.heldRow && reads === this.heldLinks) return this.held;
+      // Taken over onto this version's links, so the last version's can go.
+      const current = (reads.next ??= this.linksOf(table, reads.rollup, row));
+      this.heldRow = row;
+      this.heldLinks = reads;
+      this.held = current && current.holds(reads, row, this.cachedReader) ? current : undefined;
+      return this.held;
     }
-    if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, row, property, CHAIN_MESSAGE);
-    return this.computeEntry(column, row, property);
+    return stillValid(reads as readonly Read[] | null, this.cachedReader) ? reads : undefined;
+  }
+
+  /** Makes sure a cell is set: taken over from the last version or computed. */
+  private ensure(table: Table, column: Column, row: Row, slot: number): void {
+    if (column.isSet(slot)) {
+      if (column.isComputing(slot)) throw this.pathFailure(column, slot, CYCLE_MESSAGE);
+      return;
+    }
+    const old = column.previous;
+    if (old) {
+      const from = this.oldSlot(table, row);
+      const held = from >= 0 && old.carries(from, isPathError) ? this.heldReads(table, row, old.readsAt(from)) : undefined;
+      if (held !== undefined) {
+        column.copyFrom(slot, old, from, held);
+        return;
+      }
+    }
+    if (this.depth >= MAX_CHAIN) throw this.pathFailure(column, slot, CHAIN_MESSAGE);
+    this.compute(table, column, row, slot);
   }
 
   /** Records a path error for the cell and hands it back to be raised. */
-  private pathFailure(column: Map<Row, Entry>, row: Row, property: Property, message: string): PathError {
+  private pathFailure(column: Column, slot: number, message: string): PathError {
     const error = new PathError(message, NOWHERE);
-    const current = column.get(row);
-    if (current?.computing) {
+    if (column.isComputing(slot)) {
       // The cell found on the path keeps the error once its own computation ends.
-      current.error ??= error;
+      for (let i = this.depth - 1; i >= 0; i--) {
+        const frame = this.frames[i];
+        if (frame.column === column && frame.slot === slot) {
+          frame.error ??= error;
+          break;
+        }
+      }
     } else {
-      const failed = new Entry(row, property, null, null);
-      failed.error = error;
-      failed.computing = false;
-      column.set(row, failed);
+      column.setError(slot, error, null);
     }
     return error;
   }
 
-  private computeEntry(column: Map<Row, Entry>, row: Row, property: Property): Entry {
+  private compute(table: Table, column: Column, row: Row, slot: number): void {
     const outer = this.frame;
-    const entry = new Entry(row, property, this.lookUpDatabase(row.databaseId), this);
-    column.set(row, entry);
-    this.frame = entry;
+    const frame = (this.frames[this.depth] ??= new Frame(this));
+    frame.begin(row, table, column, slot);
+    column.startComputing(slot);
+    this.frame = frame;
     this.depth++;
     let value: TypedValue = null;
     let rethrow = false;
     try {
-      value = this.compute(entry);
+      value = this.evaluate(frame);
     } catch (thrown) {
       // A stack overflow deep in a chain is the same failure as a chain too long.
       const overflow = thrown instanceof RangeError && /call stack/i.test(thrown.message);
       const failure = overflow ? new PathError(CHAIN_MESSAGE, NOWHERE) : thrown;
       if (!(failure instanceof FormulaError)) {
-        column.delete(row);
+        column.forget(slot);
         throw failure;
       }
-      entry.error ??= failure;
+      frame.error ??= failure;
       rethrow = failure instanceof PathError && this.depth > 1;
     } finally {
       this.frame = outer;
       this.depth--;
-      entry.computing = false;
     }
-    if (entry.error === null) entry.value = value;
-    if (rethrow) throw entry.error;
-    return entry;
+    const reads = frame.reads.finish();
+    const error = frame.error;
+    if (error) column.setError(slot, error, reads);
+    else column.setValue(slot, value, reads);
+    if (rethrow) throw error;
   }
 
-  /** The previous version's cell, when nothing it read has changed. */
-  private carriedOver(row: Row, property: Property): Entry | null {
-    const previous = this.previous;
-    if (!previous) return null;
-    const old = previous.computed.get(property.id)?.get(row);
-    if (!old || old.computing || old.row !== row || old.property !== property) return null;
-    if (old.error instanceof PathError) return null;
-    if (this.lookUpDatabase(row.databaseId) !== old.database) return null;
-    return old.deps === null || isStillValid(old.deps, this.cachedReader) ? old : null;
-  }
-
-  private compute(entry: Entry): TypedValue {
-    const { row, property, database } = entry;
-    if (property.type === 'rollup') return this.rollup(row, property);
-    if (!database) return null;
-    const compiled = this.formulaOf(database, property);
+  private evaluate(frame: Frame): TypedValue {
+    const { row, table, column } = frame;
+    const property = column.property;
+    if (property.type === 'rollup') return this.rollupIn(column, row, property);
+    if (!table.database) return null;
+    const compiled = (column.compiled ??= this.formulaOf(table.database, property));
     if (compiled.errors.length > 0 || !compiled.ast) throw compiled.errors[0];
-    return evaluate(compiled.ast, entry);
+    return evaluate(compiled.ast, frame);
   }
 }
 

@@ -1,6 +1,7 @@
 // The start document and what it names are decompressed ahead and served shared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ TEST(WarmAssets, NamedAssetsAreRootRelativeSourcesAndLinks) {
       {R"(<script type="module" src="/assets/a.js"></script><link rel="stylesheet" href="/assets/b.css">)",
        {"/assets/a.js", "/assets/b.css"}},
       {R"(<link rel="icon" href="/logo.svg"><img src="/logo.svg">)", {"/logo.svg"}},
+      {R"(<link rel="preload" href="/assets/f.woff2" as="font" type="font/woff2" crossorigin="">)", {"/assets/f.woff2"}},
       {R"(<a href="https://example.com/x"></a><script src="//cdn.example/x.js"></script>)", {}},
       {R"(<img data-src="/lazy.png"><a href="relative.html"></a><a href="/"></a>)", {}},
       {R"(<script src="/cut)", {}},
@@ -53,6 +55,8 @@ TEST(WarmAssets, TheBuildIsServedWithItsBytesAndItsStartAssetsAreWarm) {
     EXPECT_EQ(warm.serve(key)->body.get(), warm.serve(key)->body.get()) << key;
   }
   EXPECT_GE(scripts, 1);
+  // The fonts the first screen draws with are preloaded by the start document, so warm too.
+  EXPECT_TRUE(std::any_of(named.begin(), named.end(), [](const std::string& key) { return mimeTypeFor(key) == "font/woff2"; }));
   EXPECT_TRUE(warm.isWarm(*table.find("/index.html")));
   EXPECT_EQ(warm.serve("/")->body.get(), warm.serve("/no/such/page")->body.get());
   for (const auto& [key, bytes] : files) {

@@ -11,9 +11,7 @@ import { Intro } from './Intro';
 import { FailurePage } from './FailurePage';
 import { Shell } from '../shell/Shell';
 import { ErrorBoundary } from '../common/ErrorBoundary';
-import { exposeDebugGlobals } from './debug';
-import { makeDatabaseBlock } from '../../databases/views/DatabaseBlock';
-import { databaseKit } from '../page/databaseKit';
+import { lazyDatabaseBlock } from '../page/lazyDatabaseBlock';
 import { startSearchWorker } from '../../search/searchWorkerLink';
 
 /**
@@ -38,16 +36,18 @@ export async function boot(container: HTMLElement): Promise<void> {
       message = choice.message;
     }
     app = await AppCore.open(undefined, options);
+    performance.mark('tesk:opened');
   } catch (error) {
     console.error('[boot] the workspace did not open:', error);
     root.render(<FailurePage error={error} />);
     return;
   }
   // Editors draw database blocks in React trees of their own, so the block brings the shell's pieces along.
-  app.databaseBlock = makeDatabaseBlock(app.dbs, databaseKit);
+  app.databaseBlock = lazyDatabaseBlock(app.dbs);
   // The window lives as long as the workspace, so this listener is never removed.
   flushOnHide(app.registry);
-  if (new URLSearchParams(location.search).has('debug')) exposeDebugGlobals(app);
+  // The console's globals (and the view runner they bring) load only with "?debug", before the shell.
+  if (new URLSearchParams(location.search).has('debug')) (await import('./debug')).exposeDebugGlobals(app);
   const map = launch ? await launchMap(prefs.get().lastMap, app.store, (title) => createMapPage(app, { title })) : null;
   root.render(
     <ErrorBoundary>

@@ -8,18 +8,43 @@ import { prefs } from '../../core/prefs/prefs';
 import { useApp } from '../app/context';
 import { useStore } from '../../core/react/useStore';
 import { ErrorBoundary } from '../common/ErrorBoundary';
-import { TrashDialog } from '../dialogs/TrashDialog';
 import { MoveDialog } from '../dialogs/MoveDialog';
 import { Dialog } from '../common/Dialog';
 import { unavailableText } from './unavailable';
 
-const DataSection = lazy(() => import('../settings/DataSection').then((m) => ({ default: m.DataSection })));
-const SettingsDialog = lazy(() => import('../settings/SettingsDialog').then((m) => ({ default: m.SettingsDialog })));
-const ShortcutSheet = lazy(() => import('../settings/ShortcutSheet').then((m) => ({ default: m.ShortcutSheet })));
-const ExportDialog = lazy(() => import('../dialogs/ExportDialog').then((m) => ({ default: m.ExportDialog })));
-const ImportDialog = lazy(() => import('../dialogs/ImportDialog').then((m) => ({ default: m.ImportDialog })));
-const HistoryDialog = lazy(() => import('../dialogs/HistoryDialog').then((m) => ({ default: m.HistoryDialog })));
-const TemplatesDialog = lazy(() => import('../dialogs/TemplatesDialog').then((m) => ({ default: m.TemplatesDialog })));
+// The dialogs load when first opened; the shell fetches these on idle after the first paint,
+// so a first use waits for nothing. Their heavy libraries (Word, PDF) stay lazier still.
+const load = {
+  search: () => import('../../search/SearchDialog'),
+  settings: () => import('../settings/SettingsDialog'),
+  data: () => import('../settings/DataSection'),
+  shortcuts: () => import('../settings/ShortcutSheet'),
+  trash: () => import('../dialogs/TrashDialog'),
+  templates: () => import('../dialogs/TemplatesDialog'),
+  export: () => import('../dialogs/ExportDialog'),
+  history: () => import('../dialogs/HistoryDialog'),
+  import: () => import('../dialogs/ImportDialog'),
+};
+/** The dialogs' modules, most used first, for the shell's idle preloading. */
+export const dialogPreloads: readonly (() => Promise<unknown>)[] = [
+  load.search,
+  load.settings,
+  load.data,
+  load.trash,
+  load.templates,
+  load.export,
+  load.history,
+  load.import,
+  load.shortcuts,
+];
+const DataSection = lazy(() => load.data().then((m) => ({ default: m.DataSection })));
+const SettingsDialog = lazy(() => load.settings().then((m) => ({ default: m.SettingsDialog })));
+const ShortcutSheet = lazy(() => load.shortcuts().then((m) => ({ default: m.ShortcutSheet })));
+const TrashDialog = lazy(() => load.trash().then((m) => ({ default: m.TrashDialog })));
+const ExportDialog = lazy(() => load.export().then((m) => ({ default: m.ExportDialog })));
+const ImportDialog = lazy(() => load.import().then((m) => ({ default: m.ImportDialog })));
+const HistoryDialog = lazy(() => load.history().then((m) => ({ default: m.HistoryDialog })));
+const TemplatesDialog = lazy(() => load.templates().then((m) => ({ default: m.TemplatesDialog })));
 // Server-mode views; the invitation also runs (and fails) in the desktop build.
 const InviteDialog = lazy(() => import('../cloud/InviteDialog').then((m) => ({ default: m.InviteDialog })));
 const AccountDialog = lazy(() => import('../cloud/AccountDialog').then((m) => ({ default: m.AccountDialog })));
@@ -33,7 +58,7 @@ if (!LOCAL_ONLY) {
     load().catch(() => {});
   }
 }
-const SearchDialog = lazy(() => import('../../search/SearchDialog').then((m) => ({ default: m.SearchDialog })));
+const SearchDialog = lazy(() => load.search().then((m) => ({ default: m.SearchDialog })));
 
 const close = () => dialogs.close();
 

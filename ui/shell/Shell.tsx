@@ -10,18 +10,25 @@ import { usePrefs } from '../app/usePrefs';
 import { useRoute } from '../app/useRoute';
 import { ErrorBoundary } from '../common/ErrorBoundary';
 import { Home } from '../home/Home';
-import { InboxView } from '../inbox/InboxView';
 import { PageView } from '../page/PageView';
 import { Sidebar } from '../sidebar/Sidebar';
 import { TopBar } from '../topbar/TopBar';
-import { DialogHost } from './DialogHost';
+import { DialogHost, dialogPreloads } from './DialogHost';
+import { preloadWhenIdle } from './idlePreload';
+import { databasePreloads } from '../page/lazyDatabaseBlock';
 import { firstPage } from './firstPage';
 import { startAddress } from './launchMap';
 import { ToastRegion } from './ToastRegion';
 import { routeTitle } from './windowTitle';
 
-// The maps home and its drawings load when first visited, off the first paint.
-const MapsHome = lazy(() => import('../maps/MapsHome').then((m) => ({ default: m.MapsHome })));
+// The maps home and its drawings, and the inbox, load when first visited, off the first paint.
+const loadMapsHome = () => import('../maps/MapsHome');
+const loadInbox = () => import('../inbox/InboxView');
+const MapsHome = lazy(() => loadMapsHome().then((m) => ({ default: m.MapsHome })));
+const InboxView = lazy(() => loadInbox().then((m) => ({ default: m.InboxView })));
+/** After start-up has settled: the modules of the views used later, so their first use is instant. */
+export const PRELOAD_DELAY_MS = 2500;
+const idlePreloads = [...dialogPreloads, loadInbox, loadMapsHome, ...databasePreloads];
 
 interface ShellProps {
   app: AppCore;
@@ -75,6 +82,16 @@ export function Shell({ app, message, launchMap = null }: ShellProps) {
       delete document.documentElement.dataset.shellReady;
     };
   }, [app]);
+
+  useEffect(
+    () =>
+      preloadWhenIdle(idlePreloads, {
+        delayMs: PRELOAD_DELAY_MS,
+        // Scripted sessions wait for this before they count what the window fetched.
+        onDone: () => (document.documentElement.dataset.viewsPreloaded = ''),
+      }),
+    [],
+  );
 
   useEffect(() => {
     if (!message) return;
@@ -154,7 +171,11 @@ function routeView(route: Route) {
       // A fresh view per page id: its state never leaks from one page to the next.
       return <PageView key={route.id} pageId={route.id} blockId={route.block} />;
     case 'inbox':
-      return <InboxView />;
+      return (
+        <Suspense fallback={null}>
+          <InboxView />
+        </Suspense>
+      );
     case 'maps':
       return (
         <Suspense fallback={null}>

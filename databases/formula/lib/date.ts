@@ -74,9 +74,17 @@ export function isoWeek(ms: number): number {
 
 const part = (f: (d: Date) => number): Impl => (args, call) => f(new Date(toDateArg(args[0], call).start));
 
+// Every row of a version asks for the same day: one immutable value serves them all.
+let lastToday: { readonly now: number; readonly day: DateTyped } | null = null;
+
+function today(now: number): DateTyped {
+  if (lastToday?.now !== now) lastToday = { now, day: dateTyped(startOfDay(now), null, false) };
+  return lastToday.day;
+}
+
 export const dateFunctions: Readonly<Record<string, Impl>> = {
   now: (_args, call) => dateTyped(call.now, null, true),
-  today: (_args, call) => dateTyped(startOfDay(call.now), null, false),
+  today: (_args, call) => today(call.now),
   minute: part((d) => d.getMinutes()),
   hour: part((d) => d.getHours()),
   day: part((d) => ((d.getDay() + 6) % 7) + 1),

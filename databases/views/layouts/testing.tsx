@@ -1,7 +1,6 @@
 // A database store, a real view context over it, and a mounted layout, for the layouts' component tests.
-import { act, useEffect, useRef } from 'react';
+import { act } from 'react';
 import { useStore } from '../../../core/react/useStore';
-import { createPortal } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { installFormulaComputer } from '../../compute/install';
 import type { DatabaseStore } from '../../model/store';
@@ -9,9 +8,9 @@ import { testWorkspace } from '../../model/testWorkspace';
 import type { Database, View, ViewPatch } from '../../model/types';
 import { runView } from '../../query/runView';
 import type { NewRowRequest, ViewContext } from '../context';
-import { ViewKitContext, type KitMenuProps, type KitPopoverProps, type ViewKit } from '../kit';
+import { ViewKitContext } from '../kit';
 import type { LayoutProps } from './index';
-import { TestDialog } from '../testKit';
+import { testKit } from '../testKit';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -125,68 +124,6 @@ export function byLabel(label: string, root: ParentNode = document): HTMLElement
   }
   return null;
 }
-
-/**
- * Stand-ins for the shell's menu and pop-over (which the database views may
- * not import): a labelled panel that closes on Escape and on a press outside.
- */
-function TestPopover({ label, anchor, onClose, children, className }: KitPopoverProps) {
-  const ref = useRef<HTMLDivElement>(null);
-  const close = useRef(onClose);
-  close.current = onClose;
-  useEffect(() => {
-    const down = (e: MouseEvent) => {
-      if (!ref.current?.contains(e.target as Node) && !anchor?.contains(e.target as Node)) close.current();
-    };
-    document.addEventListener('mousedown', down, true);
-    return () => document.removeEventListener('mousedown', down, true);
-  }, [anchor]);
-  return createPortal(
-    <div
-      ref={ref}
-      role="dialog"
-      aria-label={label}
-      className={className}
-      onKeyDown={(e) => {
-        if (e.key !== 'Escape') return;
-        close.current();
-        anchor?.focus();
-      }}
-    >
-      {children}
-    </div>,
-    document.body,
-  );
-}
-
-function TestMenu({ label, entries, anchor, onClose }: KitMenuProps) {
-  return (
-    <TestPopover label={label} anchor={anchor} onClose={onClose}>
-      <div role="menu" aria-label={label}>
-        {entries.map((e) =>
-          e.kind === 'separator' || e.kind === 'section' || e.kind === 'custom' ? null : (
-            <button
-              key={e.id}
-              type="button"
-              role="menuitem"
-              aria-checked={e.selected}
-              aria-disabled={e.disabled}
-              onClick={() => {
-                if (e.disabled) return;
-                if (!e.keepOpen) onClose();
-                e.run();
-              }}
-            >
-              {e.label}
-            </button>
-          ),
-        )}
-      </div>
-    </TestPopover>
-  );
-}
-
-export const testKit: ViewKit = { Menu: TestMenu, Popover: TestPopover, Dialog: TestDialog };
 
 /**
  * Drags one element onto another with a plain data transfer (the engine's own

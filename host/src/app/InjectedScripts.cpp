@@ -67,8 +67,25 @@ constexpr std::string_view kReadyBeacon = R"JS((() => {
   const post = @POST@;
   const marks = {};
   const at = (time) => performance.timeOrigin + time;
+  // Where the time before the shell went: navigation start, the start document and its
+  // module script received ("fetched"), the page's own "tesk:" marks and each kind of paint.
+  const timeline = () => {
+    const moments = { start: performance.timeOrigin };
+    const [navigation] = performance.getEntriesByType('navigation');
+    if (navigation) moments.document = at(navigation.responseEnd);
+    const script = document.querySelector('script[type="module"][src]');
+    const loaded = script && performance.getEntriesByName(script.src)[0];
+    if (loaded) moments.fetched = at(loaded.responseEnd);
+    for (const entry of performance.getEntriesByType('paint')) moments[entry.name] = at(entry.startTime);
+    for (const entry of performance.getEntriesByType('mark')) {
+      if (entry.name.startsWith('tesk:')) moments[entry.name.slice(5)] = at(entry.startTime);
+    }
+    return moments;
+  };
   const report = () => {
-    if (marks.paint !== undefined && marks.shell !== undefined) post(JSON.stringify(marks));
+    if (marks.paint === undefined || marks.shell === undefined) return;
+    marks.timeline = timeline();
+    post(JSON.stringify(marks));
   };
   new PerformanceObserver((list) => {
     const paint = list.getEntries().find((entry) => entry.name === 'first-contentful-paint');

@@ -25,7 +25,8 @@ inline constexpr std::string_view kReadyChannel = "teskReady";
 [[nodiscard]] std::string outsideLinkScript(std::string_view postCall);
 
 /// Reports, once, the page's first contentful paint and the first frame after the
-/// sidebar appears, as epoch milliseconds in JSON ({"paint":..,"shell":..}).
+/// sidebar appears, as epoch milliseconds in JSON ({"paint":..,"shell":..}), with a
+/// timeline of the moments before them (navigation, script received, the page's marks).
 /// `postCall` takes the JSON text. The bench serves the same script to chromium.
 [[nodiscard]] std::string readyBeaconScript(std::string_view postCall);
 

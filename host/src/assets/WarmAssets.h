@@ -16,7 +16,7 @@ namespace tesk::assets {
 /// Root-relative addresses in src="..." and href="..." attributes of a document, in order, once each.
 [[nodiscard]] std::vector<std::string> namedAssets(std::string_view html);
 
-/// Decompresses the start document, its script modules and style sheets on background
+/// Decompresses the start document, its script modules, style sheets and preloads on background
 /// threads as soon as it is made, while the web process is still starting, so the first
 /// requests wait on nothing; those bodies are kept and shared, never copied. Any other
 /// asset is decompressed when asked for.

@@ -9,12 +9,13 @@ import { useViewKit, type KitMenuEntry } from '../../kit';
 import { deleteRowsWithUndo } from '../../rowActions';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
-import { Card } from '../shared/Card';
-import { cardPreview, keepsPreviewArea } from '../shared/cardFields';
+import { CardItem, type CardHandlers } from '../shared/Card';
+import { keepsPreviewArea } from '../shared/cardFields';
 import { groupCount, groupingProperties, newInGroupLabel, valuesForGroups, visibleGroups } from '../shared/groups';
 import { GROUP_DRAG_TYPE, moveRowTo } from '../shared/rowDrag';
 import { useRowDrop } from '../shared/useRowDrop';
 import { scrollAtEdge } from '../shared/edgeScroll';
+import { useStableHandlers } from '../shared/useStableHandlers';
 import { WindowedCards } from './WindowedCards';
 import { boardLanes, cellRows, hiddenGroups, NO_GROUPING, optionsLabel, orderAfterDrop, showLabel, withHidden, type Lane } from './boardModel';
 
@@ -33,6 +34,14 @@ export function BoardView({ ctx }: LayoutProps) {
   const drag = useRowDrop(ctx);
   const [menu, setMenu] = useState<OpenMenu | null>(null);
   const [columnDrop, setColumnDrop] = useState<string | null>(null);
+  const handlers = useStableHandlers<CardHandlers>({
+    start: (e, place) => drag.start(e, place),
+    over: (e, key) => drag.over(e, key),
+    leave: (key) => drag.leave(key),
+    drop: (e, place) => drag.drop(e, place),
+    openRow: (rowId) => ctx.openRow(rowId),
+    actions: (place, row, anchor) => setMenu({ kind: 'card', row, groupKey: place.groupKey ?? '', subKey: place.subKey, anchor }),
+  });
   const { group: groupProp } = groupingProperties(database, view);
   if (!groupProp || !view.groupBy) return <p className="db-empty-note">{NO_GROUPING}</p>;
 
@@ -41,8 +50,8 @@ export function BoardView({ ctx }: LayoutProps) {
   const columns = visibleGroups(groups);
   const lanes = boardLanes(columns);
   const hidden = hiddenGroups(groups);
-  const previews = result.rows.map((r) => cardPreview(database, view, r));
-  const keepPreview = keepsPreviewArea('board', view, previews);
+  // A board keeps the preview area whenever previews are on, whatever the cards hold.
+  const keepPreview = keepsPreviewArea('board', view, []);
   const setSpec = (next: typeof spec) => attempt(() => store.updateView(database.id, view.id, { groupBy: next }));
 
   const menuEntries = (): KitMenuEntry[] => {
@@ -89,27 +98,21 @@ export function BoardView({ ctx }: LayoutProps) {
           rows={rows}
           renderCard={(row) => {
             const key = `${cellKey}\u0000${row.id}`;
-            const place = { rowId: row.id, groupKey: column.key, subKey };
             return (
               <div role="listitem" key={key} className={`db-card-slot${drag.mark?.key === key ? ` db-slot-${drag.mark.side}` : ''}`}>
-                <Card
+                <CardItem
+                  itemKey={key}
                   store={store}
                   database={database}
                   view={view}
                   row={row}
+                  groupKey={column.key}
+                  subKey={subKey}
                   computer={computer}
                   editable={editable}
-                  preview={cardPreview(database, view, row)}
                   keepPreview={keepPreview}
-                  openRow={ctx.openRow}
-                  onActions={(anchor) => setMenu({ kind: 'card', row, groupKey: column.key, subKey, anchor })}
                   drop={drag.mark?.key === key ? drag.mark.side : null}
-                  dragProps={{
-                    onDragStart: (e) => drag.start(e, place),
-                    onDragOver: (e) => drag.over(e, key),
-                    onDragLeave: () => drag.leave(key),
-                    onDrop: (e) => drag.drop(e, place),
-                  }}
+                  handlers={handlers}
                 />
               </div>
             );

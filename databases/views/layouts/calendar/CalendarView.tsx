@@ -1,5 +1,5 @@
 import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { firstDayOfWeek } from '../../../../core/prefs/weekStart';
 import type { Row } from '../../../model/types';
 import type { LayoutProps } from '../layoutProps';
@@ -8,26 +8,27 @@ import { attempt } from '../shared/actions';
 import { dateAfterDayDrop, wholeDay } from '../shared/dateShift';
 import { readRowDragData, ROW_DRAG_TYPE } from '../shared/rowDrag';
 import { carriesRow, startRowDrag } from '../shared/rowLink';
+import { spanReader } from '../shared/dateSpans';
 import { RowIcon } from '../shared/RowIcon';
 import { showsIcons } from '../shared/visible';
 import {
   calendarMonth,
   EVENTS_PER_DAY,
-  eventsByDay,
   monthTitle,
   moreLabel,
+  morePanelFit,
   newOnDayLabel,
   NO_CALENDAR_DATE,
   noDateLabel,
   shiftMonth,
-  spanOf,
+  placedEvents,
   UNDATED,
   viewDateProperty,
   weekdayHeads,
 } from './calendarModel';
 import { WindowedEvents } from './WindowedEvents';
 
-type Panel = { kind: 'more'; day: string; rows: readonly Row[]; anchor: HTMLElement } | { kind: 'undated'; anchor: HTMLElement };
+type Panel = { kind: 'more'; day: string; rows: readonly Row[]; anchor: HTMLElement; fit: ReturnType<typeof morePanelFit> } | { kind: 'undated'; anchor: HTMLElement };
 
 /** The calendar layout: a month of days with the rows on them, and the rows without a date. */
 export function CalendarView({ ctx }: LayoutProps) {
@@ -37,13 +38,14 @@ export function CalendarView({ ctx }: LayoutProps) {
   const [at, setAt] = useState(() => ({ year: new Date(now).getFullYear(), month: new Date(now).getMonth() + 1 }));
   const [panel, setPanel] = useState<Panel | null>(null);
   const [dropDay, setDropDay] = useState<string | null>(null);
+  const barRef = useRef<HTMLDivElement>(null);
   const property = viewDateProperty(database, view);
   const weekStart = firstDayOfWeek();
   const showWeekends = view.showWeekends !== false;
   const grid = useMemo(() => calendarMonth(at.year, at.month, weekStart, showWeekends, now), [at.year, at.month, weekStart, showWeekends, now]);
   // Placed once per result and month, not on every hover of a drag.
   const { byDay, undated } = useMemo(
-    () => (property ? eventsByDay(result.rows, (row) => spanOf(computer.value(row, property)), grid.weeks.flat()) : { byDay: new Map<string, readonly Row[]>(), undated: [] }),
+    () => (property ? placedEvents(result.rows, property, grid.weeks.flat(), spanReader(property, computer)) : { byDay: new Map<string, readonly Row[]>(), undated: [] }),
     [result.rows, computer, property, grid],
   );
   if (!property) return <p className="db-empty-note">{NO_CALENDAR_DATE}</p>;
@@ -76,9 +78,14 @@ export function CalendarView({ ctx }: LayoutProps) {
     setPanel(null);
   };
 
+  const openMore = (day: string, rows: readonly Row[], anchor: HTMLElement) => {
+    const title = barRef.current?.getBoundingClientRect().bottom ?? 0;
+    setPanel({ kind: 'more', day, rows, anchor, fit: morePanelFit(anchor.getBoundingClientRect(), title, window.innerHeight) });
+  };
+
   return (
     <div className="db-calendar-layout">
-      <div className="db-cal-bar">
+      <div className="db-cal-bar" ref={barRef}>
         <h3 className="db-cal-title">{monthTitle(at.year, at.month)}</h3>
         {undated.length > 0 && (
           <button type="button" className="db-cal-undated" onClick={(e) => setPanel({ kind: 'undated', anchor: e.currentTarget })}>
@@ -136,7 +143,7 @@ export function CalendarView({ ctx }: LayoutProps) {
                   </div>
                   {events.slice(0, EVENTS_PER_DAY).map((r) => event(r, d.day))}
                   {events.length > EVENTS_PER_DAY && (
-                    <button type="button" className="db-cal-more" onClick={(e) => setPanel({ kind: 'more', day: d.day, rows: events, anchor: e.currentTarget })}>
+                    <button type="button" className="db-cal-more" onClick={(e) => openMore(d.day, events, e.currentTarget)}>
                       {moreLabel(events.length - EVENTS_PER_DAY)}
                     </button>
                   )}
@@ -147,8 +154,8 @@ export function CalendarView({ ctx }: LayoutProps) {
         ))}
       </div>
       {panel?.kind === 'more' && (
-        <Popover label="More pages" anchor={panel.anchor} onClose={() => setPanel(null)}>
-          <div className="db-cal-panel">
+        <Popover label="More pages" anchor={panel.anchor} onClose={() => setPanel(null)} prefer={panel.fit.prefer}>
+          <div className="db-cal-panel" style={{ maxHeight: `min(60vh, ${panel.fit.maxHeight}px)` }}>
             <p className="db-editor-title">More pages</p>
             <WindowedEvents rows={panel.rows} renderEvent={(r) => event(r, panel.day)} />
           </div>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { row } from '../../../compute/records';
 import { addDays, localTime } from '../../../values/dates';
 import { dateAfterDayDrop, shiftStored } from '../shared/dateShift';
-import { calendarMonth, eventsByDay, monthTitle, newOnDayLabel, shiftMonth, spanOf, weekdayHeads } from './calendarModel';
+import { calendarMonth, eventsByDay, monthTitle, morePanelFit, newOnDayLabel, shiftMonth, spanOf, weekdayHeads } from './calendarModel';
 
 const NOW = localTime(2026, 3, 4, 10);
 
@@ -107,5 +107,20 @@ describe('calendar events', () => {
     expect(shiftStored('2026-01-31', 1)).toBe('2026-02-01');
     expect(shiftStored('2026-03-28T23:15', 2)).toBe('2026-03-30T23:15');
     expect(shiftStored('nonsense', 2)).toBe('nonsense');
+  });
+});
+
+describe('the "More pages" panel', () => {
+  it.each([
+    // anchor top, bottom, title bottom, window height: side, height
+    ['a day near the top opens below, as tall as fits', 200, 220, 120, 900, 'below', 900 - 220 - 64],
+    ['a day near the bottom opens above, stopping at the title bar', 700, 720, 120, 900, 'above', 700 - 120 - 64],
+    ['a title scrolled out of the window leaves the room above free', 700, 720, -300, 900, 'above', 700 - 64],
+    ['a cramped window still gets a usable panel', 150, 170, 120, 260, 'below', 160],
+  ] as const)('%s', (_name, top, bottom, title, height, side, max) => {
+    const fit = morePanelFit({ top, bottom }, title, height);
+    expect(fit).toEqual({ prefer: side, maxHeight: max });
+    // Above the anchor, the panel and its frame end below the title.
+    if (side === 'above' && max > 160) expect(top - max - 64).toBeGreaterThanOrEqual(Math.max(0, title));
   });
 });

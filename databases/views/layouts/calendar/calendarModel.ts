@@ -1,7 +1,6 @@
 // The calendar's month grid and which rows fall on which days.
 import type { Database, Property, Row, View } from '../../../model/types';
-import { addDays, dateSpan, formatPattern, localTime, startOfDay, writeStoredDate } from '../../../values/dates';
-import { isDateTyped, type TypedValue } from '../../../values/typed';
+import { addDays, formatPattern, localTime, startOfDay, writeStoredDate } from '../../../values/dates';
 
 export const NO_CALENDAR_DATE = 'Choose a date property for this calendar in the view settings.';
 export const EVENTS_PER_DAY = 3;
@@ -63,10 +62,7 @@ export function calendarMonth(year: number, month: number, weekStart: number, sh
   return { columns, weeks };
 }
 
-/** A typed date as the span it covers: the moment itself, or whole days to the end of the end day. */
-export function spanOf(value: TypedValue): [number, number] | null {
-  return isDateTyped(value) ? dateSpan(value) : null;
-}
+export { spanOf } from '../shared/dateSpans';
 
 export interface DayEvents {
   readonly byDay: ReadonlyMap<string, readonly Row[]>;
@@ -74,7 +70,7 @@ export interface DayEvents {
 }
 
 /** Lists each dated row on every day of its span inside the grid; the others are undated. */
-export function eventsByDay(rows: readonly Row[], span: (row: Row) => [number, number] | null, days: readonly CalendarDay[]): DayEvents {
+export function eventsByDay(rows: readonly Row[], span: (row: Row) => readonly [number, number] | null, days: readonly CalendarDay[]): DayEvents {
   const byDay = new Map<string, Row[]>();
   const undated: Row[] = [];
   // Days ascend; each row looks up the first day its span reaches instead of walking every day.
@@ -101,10 +97,43 @@ export function eventsByDay(rows: readonly Row[], span: (row: Row) => [number, n
   return { byDay, undated };
 }
 
+const placed = new WeakMap<readonly Row[], { property: Property; days: readonly CalendarDay[]; events: DayEvents }>();
+
+/**
+ * `eventsByDay` for a view's rows on a month grid, remembered for those rows
+ * (a result's rows are made afresh when anything changes), so showing the
+ * calendar again costs nothing.
+ */
+export function placedEvents(rows: readonly Row[], property: Property, days: readonly CalendarDay[], span: (row: Row) => readonly [number, number] | null): DayEvents {
+  const known = placed.get(rows);
+  if (known && known.property === property && sameDays(known.days, days)) return known.events;
+  const events = eventsByDay(rows, span, days);
+  placed.set(rows, { property, days, events });
+  return events;
+}
+
+const sameDays = (a: readonly CalendarDay[], b: readonly CalendarDay[]) => a.length === b.length && a.every((d, i) => d.day === b[i].day);
+
 /** The month after moving n months from (year, month). */
 export function shiftMonth(at: { year: number; month: number }, n: number): { year: number; month: number } {
   const total = at.year * 12 + (at.month - 1) + n;
   return { year: Math.floor(total / 12), month: (((total % 12) + 12) % 12) + 1 };
+}
+
+/** Space the pop-over's own frame and its gap to the anchor take beyond its list. */
+const PANEL_FRAME = 64;
+/** A "More pages" panel is never squeezed below this. */
+const PANEL_MIN = 160;
+
+/**
+ * Where a day's "More pages" panel goes and how tall it may be: on the side of
+ * its anchor with more room, and when that is above, no higher than the bottom
+ * of the month's title bar, which it would otherwise cover. All in window pixels.
+ */
+export function morePanelFit(anchor: { top: number; bottom: number }, titleBottom: number, windowHeight: number): { prefer: 'below' | 'above'; maxHeight: number } {
+  const below = windowHeight - anchor.bottom - PANEL_FRAME;
+  const above = anchor.top - Math.max(0, titleBottom) - PANEL_FRAME;
+  return below >= above ? { prefer: 'below', maxHeight: Math.max(PANEL_MIN, below) } : { prefer: 'above', maxHeight: Math.max(PANEL_MIN, above) };
 }
 
 export function moreLabel(n: number): string {

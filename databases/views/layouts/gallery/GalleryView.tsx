@@ -6,11 +6,12 @@ import type { DisplayComputer } from '../../../values/display';
 import type { LayoutProps } from '../layoutProps';
 import { Tag } from '../cells/CellView';
 import { attempt } from '../shared/actions';
-import { Card } from '../shared/Card';
-import { cardPreview, cardSizeClass, keepsPreviewArea } from '../shared/cardFields';
+import { CardItem, type CardHandlers } from '../shared/Card';
+import { cardSizeClass, keepsPreviewArea, rowPreviews } from '../shared/cardFields';
 import { scrollAtEdge } from '../shared/edgeScroll';
-import { groupCount, valuesForGroups } from '../shared/groups';
+import { eachRowOnce, groupCount, valuesForGroups } from '../shared/groups';
 import { useRowDrop } from '../shared/useRowDrop';
+import { useStableHandlers } from '../shared/useStableHandlers';
 import { useWindowedList } from '../shared/useWindowedList';
 import type { WindowSizes } from '../shared/windowing';
 import { GALLERY_WINDOW_FROM, galleryColumns, galleryLines, gallerySections, type GalleryLine } from './galleryModel';
@@ -32,13 +33,16 @@ export function GalleryView({ ctx }: LayoutProps) {
   const sizeClass = cardSizeClass(view.cardSize);
   const sections = useMemo(() => gallerySections(result.rows, result.groups), [result]);
   const windowed = result.rows.length > GALLERY_WINDOW_FROM;
-  const keepPreview = useMemo(() => keepsPreviewArea('gallery', view, result.rows.map((r) => cardPreview(database, view, r))), [database, view, result]);
+  const keepPreview = useMemo(() => keepsPreviewArea('gallery', view, rowPreviews(database, view, result.rows)), [database, view, result]);
 
   // Cards per line follow the scroller's width.
-  const [width, setWidth] = useState(0);
+  // Null until the scroller is laid out: cutting a large gallery into lines for a guessed width would be done twice.
+  const [width, setWidth] = useState<number | null>(null);
   const observer = useRef<ResizeObserver | null>(null);
   const columns = galleryColumns(width || FALLBACK_WIDTH, CARD_MIN[sizeClass] ?? 240, CARD_GAP);
-  const lines = useMemo(() => (windowed ? galleryLines(sections, columns, editable) : NO_LINES), [windowed, sections, columns, editable]);
+  const laidOut = width !== null;
+  const once = useMemo(() => eachRowOnce(result.rows, result.groups), [result]);
+  const lines = useMemo(() => (windowed && laidOut ? galleryLines(sections, columns, editable, once) : NO_LINES), [windowed, laidOut, sections, columns, editable, once]);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
   const shown = useWindowedList(keys, LINE_SIZES);
   const { scrollRef } = shown;
@@ -57,29 +61,33 @@ export function GalleryView({ ctx }: LayoutProps) {
     [scrollRef],
   );
 
+  const openActions = ctx.openRowActions;
+  const handlers = useStableHandlers<CardHandlers>({
+    start: (e, place) => drag.start(e, place),
+    over: (e, key) => drag.over(e, key, false),
+    leave: (key) => drag.leave(key),
+    drop: (e, place) => drag.drop(e, place, { vertical: false }),
+    openRow: (rowId) => ctx.openRow(rowId),
+    actions: openActions ? (place, _row, anchor) => openActions(place.rowId, anchor) : undefined,
+  });
+
   const card = (row: Row, group: Group | null) => {
     const key = `${group?.key ?? ''}\u0000${row.id}`;
-    const place = { rowId: row.id, groupKey: group?.key ?? null, subKey: null };
     return (
       <div role="listitem" key={key}>
-        <Card
+        <CardItem
+          itemKey={key}
           store={store}
           database={database}
           view={view}
           row={row}
+          groupKey={group?.key ?? null}
+          subKey={null}
           computer={computer}
           editable={editable}
-          preview={cardPreview(database, view, row)}
           keepPreview={keepPreview}
-          openRow={ctx.openRow}
-          onActions={ctx.openRowActions ? (anchor) => ctx.openRowActions?.(row.id, anchor) : undefined}
           drop={drag.mark?.key === key ? drag.mark.side : null}
-          dragProps={{
-            onDragStart: (e) => drag.start(e, place),
-            onDragOver: (e) => drag.over(e, key, false),
-            onDragLeave: () => drag.leave(key),
-            onDrop: (e) => drag.drop(e, place, { vertical: false }),
-          }}
+          handlers={handlers}
         />
       </div>
     );

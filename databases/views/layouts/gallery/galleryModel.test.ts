@@ -35,9 +35,11 @@ describe('gallery lines', () => {
     [0, false, ['#a', 'a0', 'a1', 'a2', '#b', '#c', 'c0', 'c1']],
   ])('cuts sections into lines of %i cards (new page: %s)', (columns, withNew, expected) => {
     const sections = gallerySections([], [g('a', 3), g('b', 0), g('c', 2)]);
-    const lines = galleryLines(sections, columns, withNew);
-    expect(shape(lines)).toEqual(expected);
-    expect(new Set(lines.map((l) => l.key)).size).toBe(lines.length);
+    for (const once of [false, true]) {
+      const lines = galleryLines(sections, columns, withNew, once);
+      expect(shape(lines)).toEqual(expected);
+      expect(new Set(lines.map((l) => l.key)).size).toBe(lines.length);
+    }
   });
 
   it('keys every line apart when a row stands in two groups', () => {

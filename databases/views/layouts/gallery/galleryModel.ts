@@ -29,13 +29,17 @@ export function galleryColumns(width: number, min: number, gap: number): number 
   return Math.max(1, Math.floor((width + gap) / (min + gap)));
 }
 
-/** The sections cut into heads and lines of cards; `withNew` puts the "New page" card after each section's last card. */
-export function galleryLines(sections: readonly GallerySection[], columns: number, withNew: boolean): GalleryLine[] {
+/**
+ * The sections cut into heads and lines of cards; `withNew` puts the "New page"
+ * card after each section's last card. `eachRowOnce` says no row stands in two
+ * sections, so no set of the rows seen is needed to keep keys apart.
+ */
+export function galleryLines(sections: readonly GallerySection[], columns: number, withNew: boolean, eachRowOnce = false): GalleryLine[] {
   const lines: GalleryLine[] = [];
   const per = Math.max(1, Math.floor(columns));
   // A line of cards is keyed by its first card's row id where it can be: keys are
   // looked up in maps once per line, and a joined string costs far more to hash.
-  const firsts = new Set<string>();
+  const firsts = eachRowOnce ? null : new Set<string>();
   for (const { group, rows } of sections) {
     const base = group?.key ?? '';
     if (group) lines.push({ kind: 'head', key: `${base}\u0000head`, group });
@@ -43,8 +47,8 @@ export function galleryLines(sections: readonly GallerySection[], columns: numbe
     for (let at = 0, n = 0; at < slots; at += per, n++) {
       const end = at + per;
       const first = rows[at]?.id;
-      const key = first !== undefined && !firsts.has(first) ? first : `${base}\u0000${n}`;
-      if (first !== undefined) firsts.add(first);
+      const key = first !== undefined && !firsts?.has(first) ? first : `${base}\u0000${n}`;
+      if (first !== undefined) firsts?.add(first);
       lines.push({ kind: 'cards', key, group, rows: rows.slice(at, Math.min(end, rows.length)), withNew: withNew && end >= slots });
     }
   }

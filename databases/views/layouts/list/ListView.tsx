@@ -1,5 +1,7 @@
 import { ChevronDown, ChevronRight, MoreHorizontal, Plus } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
+import type { DatabaseStore } from '../../../model/store';
+import type { Database, Row, View } from '../../../model/types';
 import { checkboxLabel, toggledCheckbox } from '../../../values/cells';
 import { cellDisplay, type DisplayComputer } from '../../../values/display';
 import type { LayoutProps } from '../layoutProps';
@@ -8,7 +10,8 @@ import { attempt } from '../shared/actions';
 import { cardFields } from '../shared/cardFields';
 import { groupCount, toggleLabel } from '../shared/groups';
 import { RowIcon } from '../shared/RowIcon';
-import { useRowDrop } from '../shared/useRowDrop';
+import { useRowDrop, type LinePlace } from '../shared/useRowDrop';
+import { useStableHandlers } from '../shared/useStableHandlers';
 import { scrollAtEdge } from '../shared/edgeScroll';
 import { useWindowedList } from '../shared/useWindowedList';
 import type { WindowSizes } from '../shared/windowing';
@@ -28,6 +31,15 @@ export function ListView({ ctx }: LayoutProps) {
   const icons = showsIcons(view);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
   const shown = useWindowedList(keys, LINE_SIZES);
+  const openActions = ctx.openRowActions;
+  const handlers = useStableHandlers<LineHandlers>({
+    start: (e, place) => drag.start(e, place),
+    over: (e, key) => drag.over(e, key),
+    leave: (key) => drag.leave(key),
+    drop: (e, place) => drag.drop(e, place),
+    openRow: (rowId) => ctx.openRow(rowId),
+    actions: openActions ? (rowId, anchor) => openActions(rowId, anchor) : undefined,
+  });
 
   return (
     <div className="db-list-layout">
@@ -52,44 +64,22 @@ export function ListView({ ctx }: LayoutProps) {
                 </div>
               );
             }
-            const row = line.row;
-            const title = row.title || 'Untitled';
-            const place = { rowId: row.id, groupKey: line.groupKey, subKey: line.subKey };
             return (
-              <div
-                role="listitem"
+              <ListLine
                 key={line.key}
-                data-row-id={row.id}
-                className={`db-list-line${drag.mark?.key === line.key ? ` db-drop-${drag.mark.side}` : ''}`}
-                draggable={editable}
-                onDragStart={(e) => drag.start(e, place)}
-                onDragOver={(e) => drag.over(e, line.key)}
-                onDragLeave={() => drag.leave(line.key)}
-                onDrop={(e) => drag.drop(e, place)}
-              >
-                <button type="button" className="db-list-title" onClick={() => ctx.openRow(row.id)}>
-                  {icons && <RowIcon icon={row.icon} />}
-                  <span className={`db-title-text${row.title === '' ? ' muted' : ''}`}>{title}</span>
-                </button>
-                <span className="db-list-fields">
-                  {cardFields(database, view, row).map((p) => (
-                    <span key={p.id} className="db-list-field" title={p.name}>
-                      <CellView
-                        display={cellDisplay(p, row, computer, store)}
-                        checkboxLabel={checkboxLabel(p.name, row.title)}
-                        onToggle={editable ? () => attempt(() => store.setValue(row.id, p.id, toggledCheckbox(row.values[p.id]))) : undefined}
-                        onPress={editable ? () => attempt(() => store.pressButton(row.id, p.id)) : undefined}
-                        onOpenPage={ctx.openRow}
-                      />
-                    </span>
-                  ))}
-                </span>
-                {ctx.openRowActions && (
-                  <button type="button" className="db-row-actions" aria-label={`Actions for ${title}`} onClick={(e) => ctx.openRowActions?.(row.id, e.currentTarget)}>
-                    <MoreHorizontal size={14} aria-hidden="true" />
-                  </button>
-                )}
-              </div>
+                lineKey={line.key}
+                row={line.row}
+                groupKey={line.groupKey}
+                subKey={line.subKey}
+                store={store}
+                database={database}
+                view={view}
+                computer={computer}
+                editable={editable}
+                icons={icons}
+                drop={drag.mark?.key === line.key ? drag.mark.side : null}
+                handlers={handlers}
+              />
             );
           })}
         </div>
@@ -102,3 +92,68 @@ export function ListView({ ctx }: LayoutProps) {
     </div>
   );
 }
+
+interface LineHandlers {
+  start(e: React.DragEvent<HTMLElement>, place: LinePlace): void;
+  over(e: React.DragEvent<HTMLElement>, key: string): void;
+  leave(key: string): void;
+  drop(e: React.DragEvent<HTMLElement>, place: LinePlace): void;
+  openRow(rowId: string): void;
+  actions?(rowId: string, anchor: HTMLElement): void;
+}
+
+interface LineProps {
+  readonly lineKey: string;
+  readonly row: Row;
+  readonly groupKey: string | null;
+  readonly subKey: string | null;
+  readonly store: DatabaseStore;
+  readonly database: Database;
+  readonly view: View;
+  readonly computer: DisplayComputer;
+  readonly editable: boolean;
+  readonly icons: boolean;
+  readonly drop: 'before' | 'after' | null;
+  readonly handlers: LineHandlers;
+}
+
+/** One row's line, drawn from plain props so scrolling redraws only the lines that arrive. */
+const ListLine = memo(function ListLine({ lineKey, row, groupKey, subKey, store, database, view, computer, editable, icons, drop, handlers }: LineProps) {
+  const title = row.title || 'Untitled';
+  const place: LinePlace = { rowId: row.id, groupKey, subKey };
+  return (
+    <div
+      role="listitem"
+      data-row-id={row.id}
+      className={`db-list-line${drop ? ` db-drop-${drop}` : ''}`}
+      draggable={editable}
+      onDragStart={(e) => handlers.start(e, place)}
+      onDragOver={(e) => handlers.over(e, lineKey)}
+      onDragLeave={() => handlers.leave(lineKey)}
+      onDrop={(e) => handlers.drop(e, place)}
+    >
+      <button type="button" className="db-list-title" onClick={() => handlers.openRow(row.id)}>
+        {icons && <RowIcon icon={row.icon} />}
+        <span className={`db-title-text${row.title === '' ? ' muted' : ''}`}>{title}</span>
+      </button>
+      <span className="db-list-fields">
+        {cardFields(database, view, row).map((p) => (
+          <span key={p.id} className="db-list-field" title={p.name}>
+            <CellView
+              display={cellDisplay(p, row, computer, store)}
+              checkboxLabel={checkboxLabel(p.name, row.title)}
+              onToggle={editable ? () => attempt(() => store.setValue(row.id, p.id, toggledCheckbox(row.values[p.id]))) : undefined}
+              onPress={editable ? () => attempt(() => store.pressButton(row.id, p.id)) : undefined}
+              onOpenPage={handlers.openRow}
+            />
+          </span>
+        ))}
+      </span>
+      {handlers.actions && (
+        <button type="button" className="db-row-actions" aria-label={`Actions for ${title}`} onClick={(e) => handlers.actions?.(row.id, e.currentTarget)}>
+          <MoreHorizontal size={14} aria-hidden="true" />
+        </button>
+      )}
+    </div>
+  );
+});

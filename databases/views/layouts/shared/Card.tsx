@@ -1,4 +1,5 @@
 import { MoreHorizontal } from 'lucide-react';
+import { memo } from 'react';
 import type { Database, Row, View } from '../../../model/types';
 import type { DatabaseStore } from '../../../model/store';
 import { checkboxLabel, toggledCheckbox } from '../../../values/cells';
@@ -6,7 +7,8 @@ import { cellDisplay, type DisplayComputer } from '../../../values/display';
 import { CellView, CheckPicture } from '../cells/CellView';
 import { useImage } from '../cells/useImage';
 import { attempt } from './actions';
-import { cardFields, cardSizeClass, type Preview } from './cardFields';
+import { cardFields, cardPreview, cardSizeClass, type Preview } from './cardFields';
+import type { LinePlace } from './useRowDrop';
 import { RowIcon } from './RowIcon';
 import { showsIcons } from './visible';
 
@@ -84,3 +86,51 @@ export function Card({ store, database, view, row, computer, editable, preview, 
     </article>
   );
 }
+
+/** What a card of a windowed board or gallery does, given once per layout (see `useStableHandlers`). */
+export interface CardHandlers {
+  start(e: React.DragEvent<HTMLElement>, place: LinePlace): void;
+  over(e: React.DragEvent<HTMLElement>, key: string): void;
+  leave(key: string): void;
+  drop(e: React.DragEvent<HTMLElement>, place: LinePlace): void;
+  openRow(rowId: string): void;
+  actions?(place: LinePlace, row: Row, anchor: HTMLElement): void;
+}
+
+export interface CardItemProps {
+  readonly itemKey: string;
+  readonly store: DatabaseStore;
+  readonly database: Database;
+  readonly view: View;
+  readonly row: Row;
+  readonly groupKey: string | null;
+  readonly subKey: string | null;
+  readonly computer: DisplayComputer;
+  readonly editable: boolean;
+  readonly keepPreview: boolean;
+  readonly drop: 'before' | 'after' | null;
+  readonly handlers: CardHandlers;
+}
+
+/**
+ * A card drawn from plain props only, so scrolling a long board or gallery
+ * redraws the cards that arrive, not every card on screen.
+ */
+export const CardItem = memo(function CardItem({ itemKey, row, groupKey, subKey, handlers, ...rest }: CardItemProps) {
+  const place: LinePlace = { rowId: row.id, groupKey, subKey };
+  return (
+    <Card
+      {...rest}
+      row={row}
+      preview={cardPreview(rest.database, rest.view, row)}
+      openRow={handlers.openRow}
+      onActions={handlers.actions ? (anchor) => handlers.actions?.(place, row, anchor) : undefined}
+      dragProps={{
+        onDragStart: (e) => handlers.start(e, place),
+        onDragOver: (e) => handlers.over(e, itemKey),
+        onDragLeave: () => handlers.leave(itemKey),
+        onDrop: (e) => handlers.drop(e, place),
+      }}
+    />
+  );
+});

@@ -51,10 +51,21 @@ export function cardPreview(database: Database, view: Pick<View, 'cardPreview' |
   return { kind: 'none' };
 }
 
-/** Whether cards without a preview keep an empty preview area: always on boards, on galleries when some card has one. */
-export function keepsPreviewArea(layout: 'board' | 'gallery', view: Pick<View, 'cardPreview'>, previews: readonly Preview[]): boolean {
+/**
+ * Whether cards without a preview keep an empty preview area: always on boards,
+ * on galleries when some card has one. Previews are read lazily and only until
+ * one is found, so a large gallery without previews costs nothing here.
+ */
+export function keepsPreviewArea(layout: 'board' | 'gallery', view: Pick<View, 'cardPreview'>, previews: Iterable<Preview>): boolean {
   if (view.cardPreview !== 'cover' && view.cardPreview !== 'files') return false;
-  return layout === 'board' || previews.some((p) => p.kind !== 'none');
+  if (layout === 'board') return true;
+  for (const p of previews) if (p.kind !== 'none') return true;
+  return false;
+}
+
+/** The previews of rows, made one at a time as they are asked for. */
+export function* rowPreviews(database: Database, view: Pick<View, 'cardPreview' | 'cardFilesProperty'>, rows: readonly Row[]): Generator<Preview> {
+  for (const row of rows) yield cardPreview(database, view, row);
 }
 
 /** The class of a card's size; unknown sizes read as medium. */

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { database, property, view } from '../../../compute/records';
-import { collapseKey, groupingProperties, newInGroupLabel, toggleLabel, valuesForGroups, visibleGroups } from './groups';
+import { database, property, row, view } from '../../../compute/records';
+import type { Group } from '../../../query/group';
+import { collapseKey, eachRowOnce, groupingProperties, newInGroupLabel, toggleLabel, valuesForGroups, visibleGroups } from './groups';
 
 const opt = (id: string, name: string) => ({ id, name, color: 'gray' as const });
 const status = property('st', 'Status', 'select', { options: [opt('a', 'A'), opt('b', 'B')] });
@@ -10,6 +11,19 @@ const db = database('db', [status, tags, score]);
 const spec = (propertyId: string) => ({ propertyId, hidden: [], order: [] });
 
 describe('groups in layouts', () => {
+  it('knows whether each row stands in one group (and one sub-group) only', () => {
+    const rows = [row('a', 'db'), row('b', 'db'), row('c', 'db')];
+    const g = (ids: string[], extra: Partial<Group> = {}): Group => ({ key: ids.join(''), label: '', color: null, hidden: false, rows: rows.filter((r) => ids.includes(r.id)), ...extra });
+    const cases: [string, Group[] | null, boolean][] = [
+      ['no grouping', null, true],
+      ['a row per group, hidden ones counted', [g(['a', 'b']), g(['c'], { hidden: true })], true],
+      ['a row in two groups', [g(['a', 'b']), g(['b', 'c'])], false],
+      ['a row in two sub-groups', [g(['a', 'b', 'c'], { subgroups: [g(['a', 'b']), g(['b', 'c'])] })], false],
+      ['sub-groups holding each row once', [g(['a', 'b', 'c'], { subgroups: [g(['a']), g(['b', 'c'])] })], true],
+    ];
+    expect(cases.map(([name, groups]) => [name, eachRowOnce(rows, groups)])).toEqual(cases.map(([name, , once]) => [name, once]));
+  });
+
   it('leaves hidden groups out', () => {
     const g = (key: string, hidden: boolean) => ({ key, label: key, color: null, rows: [], hidden });
     expect(visibleGroups([g('a', false), g('b', true), g('c', false)]).map((x) => x.key)).toEqual(['a', 'c']);

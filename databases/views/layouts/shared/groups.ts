@@ -43,3 +43,18 @@ export function valuesForGroups(database: Database, view: Pick<View, 'groupBy' |
 export function groupCount(group: Pick<Group, 'rows'>): number {
   return group.rows.length;
 }
+
+/**
+ * Whether each row of a view's result stands in at most one group (and one
+ * sub-group): true unless a multi-valued grouping puts a row in two. Groups,
+ * hidden ones too, are counted against the rows, with no set of ids built.
+ */
+export function eachRowOnce(rows: readonly unknown[], groups: readonly Group[] | null): boolean {
+  if (!groups) return true;
+  let n = 0;
+  for (const g of groups) {
+    if (g.subgroups) for (const sub of g.subgroups) n += sub.rows.length;
+    else n += g.rows.length;
+  }
+  return n <= rows.length;
+}

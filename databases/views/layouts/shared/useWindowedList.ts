@@ -1,5 +1,5 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { itemTops, visibleRange, wholeRange, WINDOW_FROM, type Range, type WindowSizes } from './windowing';
+import { itemLayout, setItemHeights, usualHeight, visibleRange, wholeRange, WINDOW_FROM, type Range, type WindowSizes } from './windowing';
 
 /** Height assumed for a scroller not laid out yet (and in layout-less test DOMs). */
 const FALLBACK_VIEWPORT = 800;
@@ -30,51 +30,58 @@ export interface WindowedList {
 export function useWindowedList(ids: readonly string[], sizes: WindowSizes, enabled = true): WindowedList {
   const windowed = enabled && ids.length > WINDOW_FROM;
   const heights = useRef(new Map<string, number>());
+  // Bumped when a measurement moved the tops (they are moved in place, not rebuilt).
   const [measured, setMeasured] = useState(0);
   const [scroll, setScroll] = useState({ top: 0, viewport: 0 });
   const scroller = useRef<HTMLElement | null>(null);
   const list = useRef<HTMLElement | null>(null);
-  const anchor = useRef<{ id: string; top: number } | null>(null);
+  const anchor = useRef<{ id: string; index: number; top: number } | null>(null);
   const frame = useRef(0);
   const observer = useRef<ResizeObserver | null>(null);
 
-  // `measured` is a dependency on purpose: new heights move every later top.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const tops = useMemo(() => (windowed ? itemTops(ids, heights.current, sizes) : null), [windowed, ids, sizes.estimate, sizes.gap, measured]);
+  // The usual height of the first items drawn stands for the items not measured yet (learned once).
+  const [learned, setLearned] = useState<number | null>(null);
+  // Heights are read from the map once per list of ids; a measurement then moves only the tops below it.
+  const { gap } = sizes;
+  const estimate = learned ?? sizes.estimate;
+  const layout = useMemo(() => (windowed ? itemLayout(ids, heights.current, { estimate, gap }) : null), [windowed, ids, estimate, gap]);
+  const tops = layout?.tops ?? null;
   const topsNow = useRef(tops);
   topsNow.current = tops;
   const range = tops ? visibleRange(tops, scroll.top, scroll.viewport || FALLBACK_VIEWPORT, OVERSCAN) : wholeRange(ids.length);
 
   useLayoutEffect(() => {
-    if (!tops) return;
+    if (!layout) return;
+    const { tops } = layout;
     const el = scroller.current;
     // Keep the first item in view where it was when the items above it changed.
     const held = anchor.current;
     // At the very top new items show instead, as they do in a list drawn whole.
     if (el && held && el.scrollTop > 0) {
-      const at = ids.indexOf(held.id);
+      const at = ids[held.index] === held.id ? held.index : layout.indexOf(held.id, held.index);
       if (at >= 0 && tops[at] !== held.top) el.scrollTop += tops[at] - held.top;
     }
-    // Measure what was drawn; a changed height redraws with the new tops.
-    let changed = false;
+    // Measure what was drawn (one layout pass for all of it); a changed height redraws with the new tops.
     const children = list.current?.children ?? [];
-    for (let k = 0; k < children.length; k++) {
-      const id = ids[range.start + k];
+    const drawn: number[] = [];
+    for (let k = 0; k < children.length && range.start + k < ids.length; k++) {
       const h = (children[k] as HTMLElement).offsetHeight;
-      if (id === undefined || h <= 0) continue;
-      if (Math.abs((heights.current.get(id) ?? -1) - h) > 0.5) {
-        heights.current.set(id, h);
-        changed = true;
-      }
+      drawn.push(h);
+      if (h > 0) heights.current.set(ids[range.start + k], h);
     }
+    const changed = setItemHeights(layout, range.start, drawn);
     const top = el?.scrollTop ?? 0;
     const first = Math.min(ids.length - 1, range.start + Math.max(0, children.length - 1));
     let i = range.start;
     while (i < first && tops[i + 1] <= top) i++;
-    anchor.current = ids[i] === undefined ? null : { id: ids[i], top: tops[i] };
+    anchor.current = ids[i] === undefined ? null : { id: ids[i], index: i, top: tops[i] };
+    if (learned === null) {
+      const usual = usualHeight(drawn);
+      if (usual !== null) setLearned(usual);
+    }
     if (changed) setMeasured((m) => m + 1);
     // Runs again when the items, the range or the scroll position change; heights settle after one pass.
-  }, [tops, ids, range.start, range.end, scroll.top]);
+  }, [layout, ids, range.start, range.end, scroll.top, measured, learned]);
 
   const read = useCallback(() => {
     frame.current = 0;

@@ -22,6 +22,95 @@ export function itemTops(ids: readonly string[], heights: ReadonlyMap<string, nu
   return tops;
 }
 
+/**
+ * The heights and tops of one list of ids, kept together so a measurement moves
+ * only the tops below it: `heights[i]` is item i's height (measured or estimated),
+ * `tops` as `itemTops` gives them. Built once per list, from heights already known.
+ */
+export interface ItemLayout {
+  readonly ids: readonly string[];
+  readonly heights: Float64Array;
+  readonly tops: Float64Array;
+  readonly gap: number;
+  /**
+   * Where an id stands, looked for first within a few places of `near` (items
+   * mostly move a little), then through an index built when first needed.
+   */
+  indexOf(id: string, near?: number): number;
+}
+
+/** How far around its last place an item is looked for before every id is indexed. */
+const NEARBY = 64;
+
+export function itemLayout(ids: readonly string[], known: ReadonlyMap<string, number>, sizes: WindowSizes): ItemLayout {
+  const n = ids.length;
+  const heights = new Float64Array(n);
+  const tops = new Float64Array(n + 1);
+  for (let i = 0; i < n; i++) {
+    heights[i] = known.get(ids[i]) ?? sizes.estimate;
+    tops[i + 1] = tops[i] + heights[i] + sizes.gap;
+  }
+  let at: Map<string, number> | null = null;
+  return {
+    ids,
+    heights,
+    tops,
+    gap: sizes.gap,
+    indexOf(id, near) {
+      if (near !== undefined && !at) {
+        const from = Math.max(0, near - NEARBY);
+        const to = Math.min(n, near + NEARBY + 1);
+        for (let i = from; i < to; i++) if (ids[i] === id) return i;
+      }
+      if (!at) {
+        at = new Map();
+        // The first place of an id wins, as indexOf would find it.
+        for (let i = n - 1; i >= 0; i--) at.set(ids[i], i);
+      }
+      return at.get(id) ?? -1;
+    },
+  };
+}
+
+/**
+ * Sets the heights of the items from `start` on (a height of 0 or less, an item
+ * not laid out, is skipped) and moves the tops below the first change, in one
+ * pass. Returns whether anything moved.
+ */
+export function setItemHeights(layout: ItemLayout, start: number, measured: readonly number[]): boolean {
+  const { heights, tops, gap } = layout;
+  let first = -1;
+  for (let k = 0; k < measured.length; k++) {
+    const i = start + k;
+    const h = measured[k];
+    if (i >= heights.length || h <= 0 || Math.abs(heights[i] - h) <= 0.5) continue;
+    heights[i] = h;
+    if (first < 0) first = i;
+  }
+  if (first < 0) return false;
+  for (let i = first; i < heights.length; i++) tops[i + 1] = tops[i] + heights[i] + gap;
+  return true;
+}
+
+/**
+ * The height most of the measured items share (to the pixel), or null when none
+ * was laid out: a better guess for the items not drawn yet than a fixed one, so
+ * an item arriving on scroll is mostly already where its height puts it.
+ */
+export function usualHeight(measured: readonly number[]): number | null {
+  const counts = new Map<number, number>();
+  let best: number | null = null;
+  let most = 0;
+  for (const h of measured) {
+    if (h <= 0) continue;
+    const k = Math.round(h);
+    const c = (counts.get(k) ?? 0) + 1;
+    counts.set(k, c);
+    if (c > most) [best, most] = [k, c];
+  }
+  return best;
+}
+
 export interface Range {
   /** First item drawn. */
   readonly start: number;

@@ -20,14 +20,25 @@ const titles = () => [...document.querySelectorAll('[data-row-id] [data-prop="ti
 const cell = (line: number, col: number) => document.querySelector<HTMLElement>(`[data-cell="${line}:${col}"]`);
 
 describe('table layout', () => {
-  it('shows the title and visible columns, and 50 of 120 rows until "Load more"', () => {
+  it('shows the title and visible columns, and 50 of 120 rows until "Load more"', async () => {
     const { f } = tasks(120);
     mount(f, TableView);
     expect([...document.querySelectorAll('[role="columnheader"] .db-head-name')].map((e) => e.textContent)).toEqual(['Name', 'Notes', 'Done']);
     expect(titles()).toHaveLength(50);
     click(byLabel('Load more (70 more)'));
-    expect(titles()).toHaveLength(120);
     expect(byLabel('Load more (70 more)')).toBeNull();
+    // Loaded rows are drawn near the viewport only, however many "Load more" brought in.
+    expect(document.querySelector('[role="grid"]')!.getAttribute('aria-rowcount')).toBe('121');
+    expect(titles().length).toBeLessThan(120);
+    expect(titles()[0]).toBe('Task 1');
+    const box = document.querySelector<HTMLElement>('.db-table-windowed')!;
+    await act(async () => {
+      box.scrollTop = 120 * 35;
+      box.dispatchEvent(new Event('scroll', { bubbles: true }));
+      await new Promise((r) => requestAnimationFrame(r));
+    });
+    expect(titles()).toContain('Task 120');
+    expect(titles()).not.toContain('Task 1');
   });
 
   it('moves the focus with arrows, edits the title with Enter and writes it on close', () => {
@@ -161,7 +172,8 @@ describe('table layout', () => {
     const made = f.dbs.addRow(f.db().id, { title: '' });
     f.editTitleOf = made;
     mount(f, TableView);
-    expect(titles()).toHaveLength(61);
+    expect(document.querySelector('[role="grid"]')!.getAttribute('aria-rowcount')).toBe('62');
+    expect(byLabel('Load more (11 more)')).toBeNull();
     expect(document.querySelector('[role="dialog"][aria-label="Edit Name"]')).not.toBeNull();
   });
 

@@ -55,15 +55,15 @@ export function TableView({ ctx }: LayoutProps) {
   // Where each line stands among the row lines (the grid's row numbers), and where each row line stands among all lines.
   const { rowNumbers, lineOfRow } = useMemo(() => {
     const numbers = new Int32Array(lines.length);
-    const back: number[] = [];
-    lines.forEach((l, i) => {
-      numbers[i] = l.kind === 'row' ? back.push(i) - 1 : -1;
-    });
+    let rows = 0;
+    for (let i = 0; i < lines.length; i++) numbers[i] = lines[i].kind === 'row' ? rows++ : -1;
+    const back = new Int32Array(rows);
+    for (let i = 0; i < lines.length; i++) if (numbers[i] >= 0) back[numbers[i]] = i;
     return { rowNumbers: numbers, lineOfRow: back };
   }, [lines]);
   const keys = useMemo(() => lines.map((l) => l.key), [lines]);
-  // An ungrouped table grows by "Load more" and is drawn whole; a grouped one holds every row and is drawn near the viewport.
-  const shown = useWindowedList(keys, LINE_SIZES, result.groups !== null);
+  // An ungrouped table grows by "Load more", a grouped one holds every row; either is drawn near the viewport once long.
+  const shown = useWindowedList(keys, LINE_SIZES);
   const { reveal } = shown;
   const drag = useRowDrop(ctx);
   const frozen = view.freezeFirst === true;

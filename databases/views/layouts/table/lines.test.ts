@@ -27,9 +27,14 @@ describe('table lines', () => {
     expect(shape(tableLines([], groups, new Set([collapseKey('x', 'q')]), 50).lines)).toEqual(['[0:x]', '[1:p]', 'a', '[1:q+]']);
   });
 
-  it('gives a row in two groups distinct line keys', () => {
-    const lines = tableLines([], [group('A', ['a']), group('B', ['a'])], new Set(), 50).lines.filter((l) => l.kind === 'row');
-    expect(new Set(lines.map((l) => l.key)).size).toBe(2);
+  it.each([
+    ['two groups', ['a', 'b'], [group('A', ['a', 'b']), group('B', ['a'])], 3],
+    ['two sub-groups of one group', ['a', 'b'], [group('A', ['a', 'b'], { subgroups: [group('p', ['a', 'b']), group('q', ['a'])] })], 3],
+    ['one group each', ['a', 'b', 'c'], [group('A', ['a', 'b']), group('B', ['c'])], 3],
+  ])('gives every line its own key, a row in %s as well', (_name, rows, groups, count) => {
+    const lines = tableLines(rows.map(r), groups, new Set(), 50).lines.filter((l) => l.kind === 'row');
+    expect(lines).toHaveLength(count);
+    expect(new Set(lines.map((l) => l.key)).size).toBe(count);
   });
 
   it('toggles a key in a copy', () => {

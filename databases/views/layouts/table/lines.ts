@@ -2,7 +2,7 @@
 // headers and rows, with collapsed groups folded and ungrouped tables cut at the limit.
 import type { Row } from '../../../model/types';
 import type { Group } from '../../../query/group';
-import { collapseKey, visibleGroups } from '../shared/groups';
+import { collapseKey, eachRowOnce, visibleGroups } from '../shared/groups';
 import { shownRows } from './rowsShown';
 
 export const GROUP_INDENT = 20;
@@ -35,7 +35,8 @@ export function tableLines(rows: readonly Row[], groups: readonly Group[] | null
     return { lines: shown.rows.map((r) => rowLine(r, null, null, null)), more: shown.more };
   }
   const lines: Line[] = [];
-  const seen = new Set<string>();
+  // Only a row standing in two groups needs its place in a later line's key.
+  const seen = eachRowOnce(rows, groups) ? null : new Set<string>();
   for (const group of visibleGroups(groups)) {
     const gKey = collapseKey(group.key);
     const folded = collapsed.has(gKey);

@@ -7,6 +7,7 @@ import { attempt } from '../shared/actions';
 import { RowIcon } from '../shared/RowIcon';
 import { useWindowedList } from '../shared/useWindowedList';
 import type { WindowSizes } from '../shared/windowing';
+import { spanReader } from '../shared/dateSpans';
 import { showsIcons, visibleProperties } from '../shared/visible';
 import {
   applyMove,
@@ -22,7 +23,8 @@ import {
   TODAY_INSET,
   timelineExtent,
   timelineProperties,
-  timelineSpan,
+  joinedSpan,
+  timelineMonths,
   timelineTicks,
   undatedLabel,
   xOf,
@@ -56,14 +58,17 @@ export function TimelineView({ ctx }: LayoutProps) {
   const [dragging, setDragging] = useState<Dragging | null>(null);
   const { start: startProp, end: endProp } = timelineProperties(database, view);
   const ppd = pxPerDay(view.timelineScale);
-  // Read once per result, not on every pointer move of a drag.
-  const { spans, extent } = useMemo(() => {
-    const byRow = new Map<string, [number, number] | null>(
-      result.rows.map((r) => [r.id, startProp ? timelineSpan(computer.value(r, startProp), endProp ? computer.value(r, endProp) : undefined) : null]),
-    );
-    return { spans: byRow, extent: timelineExtent([...byRow.values()], computer.now) };
-  }, [result.rows, computer, startProp, endProp]);
+  // The extent is read once per result, in one pass with no per-row allocation; a lane's span is read as it is drawn.
+  const spanOfRow = useMemo(() => {
+    if (!startProp) return () => null;
+    const start = spanReader(startProp, computer);
+    const end = endProp ? spanReader(endProp, computer) : null;
+    return (row: Row) => joinedSpan(start(row), end ? end(row) : undefined);
+  }, [computer, startProp, endProp]);
+  const extent = useMemo(() => timelineExtent(result.rows, spanOfRow, computer.now), [result.rows, spanOfRow, computer.now]);
   const todayX = xOf(extent, startOfDay(computer.now), ppd);
+  const ticks = useMemo(() => timelineTicks(extent, ppd), [extent, ppd]);
+  const months = useMemo(() => timelineMonths(extent, ppd), [extent, ppd]);
   const initialScroll = Math.max(0, todayX - TODAY_INSET);
 
   useLayoutEffect(() => {
@@ -158,9 +163,15 @@ export function TimelineView({ ctx }: LayoutProps) {
         <div className="db-tl-scroll">
           <div className="db-tl-canvas" style={{ width }}>
             <div className="db-tl-ticks" aria-hidden="true">
-              {timelineTicks(extent, ppd).map((t) => (
+              {/* Month names stick to the left edge while their month is in view; the month's tick marks where it starts. */}
+              {months.map((m) => (
+                <span key={m.x} className="db-tl-month" style={{ left: m.x, width: m.width }}>
+                  <span className="db-tl-month-label">{m.label}</span>
+                </span>
+              ))}
+              {ticks.map((t) => (
                 <span key={t.x} className={`db-tl-tick${t.major ? ' major' : ''}`} style={{ left: t.x }}>
-                  {t.label}
+                  {!t.major && t.label}
                   {t.day && <span className="db-tl-tick-day">{t.day}</span>}
                 </span>
               ))}
@@ -168,7 +179,7 @@ export function TimelineView({ ctx }: LayoutProps) {
             <div className="db-tl-today" style={{ left: todayX + ppd / 2 }} aria-hidden="true" />
             <div className="db-tl-lanes" ref={lanes.listRef} style={lanes.listStyle}>
               {drawn.map((row) => {
-                const span = spans.get(row.id) ?? null;
+                const span = spanOfRow(row);
                 if (!span) {
                   return (
                     <div

@@ -1,19 +1,20 @@
 import { describe, expect, it } from 'vitest';
 import { DAY_MS, localTime } from '../../../values/dates';
-import { applyMove, barColour, barOf, dayAt, daysMoved, previewBar, pxPerDay, timelineExtent, timelineSpan, timelineTicks, xOf } from './timelineModel';
+import { applyMove, barColour, barOf, dayAt, daysMoved, previewBar, pxPerDay, timelineExtent, timelineMonths, timelineSpan, timelineTicks, xOf } from './timelineModel';
 
 const NOW = localTime(2026, 3, 4, 15);
+const same = (s: readonly [number, number] | null) => s;
 const date = (start: number, end: number | null = null, time = false) => ({ kind: 'date' as const, start, end, time });
 
 describe('timeline extent and positions', () => {
   it('reaches 37 days back and 120 days ahead of today with no rows', () => {
-    const e = timelineExtent([], NOW);
+    const e = timelineExtent<readonly [number, number] | null>([], same, NOW);
     expect(e.start).toBe(localTime(2026, 1, 26));
     expect(e.start + e.days * DAY_MS).toBeGreaterThanOrEqual(localTime(2026, 3, 4) + 120 * DAY_MS);
   });
 
   it('widens to the earliest start and latest end', () => {
-    const e = timelineExtent([[localTime(2025, 12, 1), localTime(2025, 12, 2)], null, [localTime(2026, 3, 1), localTime(2026, 9, 1)]], NOW);
+    const e = timelineExtent<readonly [number, number] | null>([[localTime(2025, 12, 1), localTime(2025, 12, 2)], null, [localTime(2026, 3, 1), localTime(2026, 9, 1)]], same, NOW);
     expect(e.start).toBe(localTime(2025, 11, 24));
     expect(e.start + e.days * DAY_MS).toBeGreaterThanOrEqual(localTime(2026, 9, 1) + 30 * DAY_MS);
   });
@@ -127,5 +128,18 @@ describe('moving bars', () => {
     expect(previewBar({ left: 100, width: 80 }, 'start', 200, 40)).toEqual({ left: 140, width: 40 });
     expect(previewBar({ left: 100, width: 80 }, 'end', -200, 40)).toEqual({ left: 100, width: 40 });
     expect(previewBar({ left: 100, width: 80 }, 'move', -30, 40)).toEqual({ left: 70, width: 80 });
+  });
+});
+
+describe('timeline months', () => {
+  it('covers the extent with one span per month, the first cut at the extent start and the last at its end', () => {
+    const e = { start: localTime(2026, 2, 20), days: 50 };
+    const months = timelineMonths(e, 10);
+    expect(months.map((m) => m.label)).toEqual(['February 2026', 'March 2026', 'April 2026']);
+    expect(months.map((m) => Math.round(m.x))).toEqual([0, 90, 400]);
+    expect(months.map((m) => Math.round(m.width))).toEqual([90, 310, 100]);
+  });
+  it('shortens the names when days are narrow', () => {
+    expect(timelineMonths({ start: localTime(2026, 3, 1), days: 10 }, 1.8).map((m) => m.label)).toEqual(['Mar 2026']);
   });
 });

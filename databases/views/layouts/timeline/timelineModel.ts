@@ -5,7 +5,7 @@ import { DAY_MS, addDays, formatPattern, startOfDay, writeStoredDate } from '../
 import { readDateValue } from '../../../values/stored';
 import type { TypedValue } from '../../../values/typed';
 import { shiftStored } from '../shared/dateShift';
-import { spanOf } from '../calendar/calendarModel';
+import { spanOf, type Span } from '../shared/dateSpans';
 
 export const NO_TIMELINE_DATE = 'Choose a date property for this timeline in the view settings.';
 export const TIMELINE_HINT =
@@ -32,11 +32,14 @@ export function timelineProperties(database: Database, view: Pick<View, 'datePro
 }
 
 /** A row's span from its start value and, when given, its end value: the end is the later of the start and the end's span. */
-export function timelineSpan(startValue: TypedValue, endValue?: TypedValue): [number, number] | null {
-  const s = spanOf(startValue);
+export function timelineSpan(startValue: TypedValue, endValue?: TypedValue): Span | null {
+  return joinedSpan(spanOf(startValue), endValue === undefined ? undefined : spanOf(endValue));
+}
+
+/** A bar's span from the spans of its start and (when it has an end property) its end. */
+export function joinedSpan(s: Span | null, e?: Span | null): Span | null {
   if (!s) return null;
-  if (endValue === undefined) return s;
-  const e = spanOf(endValue);
+  if (e === undefined) return s;
   return e ? [s[0], Math.max(s[0], e[1])] : s;
 }
 
@@ -51,11 +54,12 @@ export interface Extent {
  * the later of today + 90 days and the latest end, plus 30 days, in 24-hour
  * steps from a local midnight.
  */
-export function timelineExtent(spans: readonly (readonly [number, number] | null)[], now: number): Extent {
+export function timelineExtent<T>(items: readonly T[], spanOfItem: (item: T) => Span | null, now: number): Extent {
   const today = startOfDay(now);
   let low = today - 30 * DAY_MS;
   let high = today + 90 * DAY_MS;
-  for (const s of spans) {
+  for (const item of items) {
+    const s = spanOfItem(item);
     if (!s) continue;
     low = Math.min(low, s[0]);
     high = Math.max(high, s[1]);
@@ -88,6 +92,28 @@ export function timelineTicks(extent: Extent, ppd: number): Tick[] {
     else if (showsDay) ticks.push({ x, label: String(d.getDate()), major: false });
   }
   return ticks;
+}
+
+export interface MonthSpan {
+  readonly x: number;
+  readonly width: number;
+  readonly label: string;
+}
+
+/** The months the extent covers, each from its first day (or the extent's start) to the next month's, with its name. */
+export function timelineMonths(extent: Extent, ppd: number): MonthSpan[] {
+  const pattern = ppd < 3 ? 'MMM YYYY' : 'MMMM YYYY';
+  const end = xOf(extent, addDays(extent.start, extent.days), ppd);
+  const first = new Date(extent.start);
+  const months: MonthSpan[] = [];
+  for (let m = 0; ; m++) {
+    const start = new Date(first.getFullYear(), first.getMonth() + m, 1).getTime();
+    const x = Math.max(0, xOf(extent, start, ppd));
+    if (x >= end) break;
+    const next = Math.min(end, xOf(extent, new Date(first.getFullYear(), first.getMonth() + m + 1, 1).getTime(), ppd));
+    months.push({ x, width: next - x, label: formatPattern(start, pattern) });
+  }
+  return months;
 }
 
 /**

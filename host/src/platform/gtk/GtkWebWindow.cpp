@@ -12,6 +12,7 @@
 #include "app/InjectedScripts.h"
 #include "app/Instance.h"
 #include "app/Options.h"
+#include "app/StartMoments.h"
 #include "assets/WarmAssets.h"
 #include "downloads/DownloadPlanner.h"
 #include "platform/WebWindow.h"
@@ -42,7 +43,9 @@ constexpr int kBlockedByRulesCode = 104;
 class WebWindow::Impl {
  public:
   Impl(WindowRecord record, HostSettings settings)
-      : record_(std::move(record)), settings_(std::move(settings)), planner_(downloadFolder(settings_.downloadDir)) {}
+      : record_(std::move(record)), settings_(std::move(settings)), planner_(downloadFolder(settings_.downloadDir)) {
+    mark("gtk");
+  }
   ~Impl() {
     *alive_ = false;
     signals_.disconnectAll();
@@ -82,6 +85,8 @@ class WebWindow::Impl {
   bool chooseDestination(DownloadState& state, const char* suggested, WebKitDownload* download);
   void finishDownload(DownloadState& state);
   void setIcons();
+  // Start-up moments for the ready log (benchmarks); each is kept the first time only.
+  void mark(std::string_view name) const { moments_.mark(name, g_get_real_time() / 1000); }
 
   static int onCommandLine(GApplication*, GApplicationCommandLine* line, gpointer self);
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) { static_cast<Impl*>(self)->serve(request); }
@@ -125,6 +130,7 @@ class WebWindow::Impl {
   downloads::DownloadPlanner planner_;
   std::unique_ptr<assets::WarmAssets> assets_;
   int crashReloads_ = 0;
+  mutable app::StartMoments moments_;
 };
 
 bool WebWindow::Impl::resolveFolders(std::string& error) {
@@ -190,9 +196,11 @@ int WebWindow::Impl::show(const std::string& page, bool remote) {
     startError_ = "Tesk is already open on the data folder " + dataDir_;
     return 1;
   }
+  mark("instance");
   // Decompressing starts now, while the web process is still on its way.
   assets_ = std::make_unique<assets::WarmAssets>(settings_.assets);
   if (!create(startError_)) return 1;
+  mark("window");
   installRulesThenLoad(page);
   return 0;
 }
@@ -243,6 +251,7 @@ void WebWindow::Impl::installRulesThenLoad(const std::string& page) {
         }
         // A driver may have loaded its own address meanwhile; that one stays.
         if (webkit_web_view_get_uri(host->view_.get()) == nullptr) {
+          host->mark("load");
           webkit_web_view_load_uri(host->view_.get(), state->address.c_str());
         }
       },
@@ -265,7 +274,11 @@ bool WebWindow::Impl::createContext(std::string& error) {
     return false;
   }
   auto* context = context_.get();
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // One long-lived document: no page cache, but a memory cache, so what the start document
+  // preloads (its fonts) is still there when the first layout asks for it. Without one
+  // ("document viewer") every preload was fetched a second time, and the first paint of text
+  // waited for its font's second request. The idle memory is the same either way.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   const auto languages = preferredLanguages();
   std::vector<const char*> tags;
@@ -424,6 +437,7 @@ void WebWindow::Impl::serve(WebKitURISchemeRequest* request) const {
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
+  mark("request");
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto response = assets_->serve(path != nullptr ? path : "");
   if (!response) {
@@ -564,8 +578,9 @@ void WebWindow::Impl::onReadyMessage(WebKitUserContentManager*, WebKitJavascript
   if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
   GUnique<char> text(jsc_value_to_string(value));
   if (!text) return;
-  std::ofstream log(static_cast<Impl*>(self)->settings_.readyLog, std::ios::app | std::ios::binary);
-  log << text.get() << '\n';
+  auto* host = static_cast<Impl*>(self);
+  std::ofstream log(host->settings_.readyLog, std::ios::app | std::ios::binary);
+  log << host->moments_.annotate(text.get()) << '\n';
 }
 
 gboolean WebWindow::Impl::onPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
