@@ -110,29 +110,6 @@ const now = () => (typeof performance === 'undefined' ? Date.now() : performance
 /** How long the import works before the page gets a turn (to draw, to take a click on Cancel). */
 const SLICE_MS = 30;
 
-const waiting: (() => void)[] = [];
-let channel: MessageChannel | null = null;
-
-/**
- * Resolves in a task after those already queued (input, drawing, storage
- * answers): a message to itself, since a zero timer waits at least 4 ms once
- * timers nest, which over thousands of turns is most of an import's time.
- */
-function nextTask(): Promise<void> {
-  if (typeof MessageChannel !== 'function') return new Promise((resolve) => setTimeout(resolve, 0));
-  if (channel === null) {
-    channel = new MessageChannel();
-    channel.port1.onmessage = () => waiting.shift()?.();
-    // Where a port could keep the process alive (Node), it must not.
-    (channel.port1 as MessagePort & { unref?: () => void }).unref?.();
-  }
-  const port = channel.port2;
-  return new Promise((resolve) => {
-    waiting.push(resolve);
-    port.postMessage(null);
-  });
-}
-
 /** Fails with ImportCancelled once the import has been cancelled. */
 export function checkCancelled(ctx: ImportContext): void {
   if (ctx.signal?.aborted) throw new ImportCancelled();
@@ -142,7 +119,8 @@ export function checkCancelled(ctx: ImportContext): void {
 export async function pause(ctx: ImportContext): Promise<void> {
   checkCancelled(ctx);
   if (now() - ctx.progress.pausedAt < SLICE_MS) return;
-  await nextTask();
+  // A timer, not a posted message: messages can keep running ahead of the page's own due timers.
+  await new Promise<void>((resolve) => setTimeout(resolve, 0));
   ctx.progress.pausedAt = now();
   checkCancelled(ctx);
 }
