@@ -6,6 +6,8 @@ import type { WorkspaceStore } from '../core/workspace/store';
 export const TOUCH_EVERY_MS = 2000;
 /** The scan runs this long after the last content update. */
 export const SCAN_DELAY_MS = 400;
+/** How long the scan may then wait for an idle moment. */
+const IDLE_TIMEOUT_MS = 1000;
 
 /** Stops a page watcher; `flush` runs a waiting scan at once. */
 export type StopWatching = (() => void) & { flush(): void };
@@ -56,16 +58,31 @@ export function startPageWatcher(targets: WatcherTargets, pageId: string, doc: Y
       }
     }
     if (timer !== null) clearTimeout(timer);
+    cancelIdle();
     timer = setTimeout(() => {
       timer = null;
-      scan();
+      // The scan reads the whole page: on a long one it waits for a moment when no input is waiting.
+      if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(runIdle, { timeout: IDLE_TIMEOUT_MS });
+      else scan();
     }, SCAN_DELAY_MS);
   };
 
+  let idle: number | null = null;
+  const runIdle = () => {
+    idle = null;
+    scan();
+  };
+  const cancelIdle = () => {
+    if (idle === null) return;
+    cancelIdleCallback(idle);
+    idle = null;
+  };
+
   const flush = () => {
-    if (timer === null) return;
-    clearTimeout(timer);
+    if (timer === null && idle === null) return;
+    if (timer !== null) clearTimeout(timer);
     timer = null;
+    cancelIdle();
     scan();
   };
 

@@ -60,6 +60,20 @@ export interface BenchBrowser {
   stop(): Promise<void>;
 }
 
+/**
+ * Turns the launch intro off unless the page stored its own choice: it makes the
+ * shell inert until a key is pressed, so a benchmark's first key would go to it.
+ */
+export function introOff(): void {
+  const key = 'workspace-prefs';
+  try {
+    const stored = JSON.parse(localStorage.getItem(key) ?? '{}') as Record<string, unknown>;
+    if (stored && typeof stored === 'object' && !('intro' in stored)) localStorage.setItem(key, JSON.stringify({ ...stored, intro: false }));
+  } catch {
+    // Damaged prefs are the app's to handle.
+  }
+}
+
 /** Builds the front-end as it ships, serves it and opens one browser page on it. */
 export async function startBrowser(): Promise<BenchBrowser> {
   const outDir = mkdtempSync(join(tmpdir(), 'tesk-bench-'));
@@ -106,6 +120,7 @@ export async function startBrowser(): Promise<BenchBrowser> {
       ],
     });
     const page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
+    await page.addInitScript(introOff);
     return { origin, page, stop };
   } catch (error) {
     await stop();

@@ -162,12 +162,17 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
   const bareDoc = new Y.Doc();
   const bareProps = Array.from({ length: n }, () => new Y.Map<unknown>());
   bareDoc.transact(() => bareProps.forEach((m, i) => bareDoc.getMap('rows').set(String(i), m)));
+  // And a copy of the whole workspace document with no store on it: what Yjs alone costs on a document this big.
+  const copyDoc = new Y.Doc();
+  Y.applyUpdate(copyDoc, Y.encodeStateAsUpdate(t.doc));
+  const copyPages = copyDoc.getMap<Y.Map<unknown>>('pages');
+  const copyMaps = rowIds.map((rowId) => copyPages.get(rowId)!.get('props') as Y.Map<unknown>);
 
   // Type change: estimate (number) → text over every row.
   const key = p.estimate.id;
   const numbers = maps.map((m) => m.get(key));
   const texts = numbers.map((v) => String(v));
-  // The bare loops run twice and count their faster run; garbage is collected before each timing when it can be.
+  // Every timed change runs twice and counts its faster run; garbage is collected before each timing when it can be.
   const gc = (globalThis as { gc?: () => void }).gc;
   const timed = (fn: () => void): number => {
     gc?.();
@@ -185,16 +190,29 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', numbers[i])));
     bare = Math.min(bare, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => m.set('x', texts[i])))));
   }
-  t.resetUpdates();
-  gc?.();
-  t0 = performance.now();
-  t.dbs.changeType(id, key, 'text');
-  const change = performance.now() - t0;
-  const updates = t.updates();
+  let copy = Infinity;
+  for (let run = 0; run < 2; run++) {
+    copy = Math.min(copy, timed(() => copyDoc.transact(() => copyMaps.forEach((m, i) => m.set(key, texts[i])))));
+    copyDoc.transact(() => copyMaps.forEach((m, i) => m.set(key, numbers[i])));
+  }
+  // The store's change runs twice as well, from the same state, and counts its faster run.
+  const numberRecord = t.dbs.prop(id, key);
+  let change = Infinity;
+  let updates = 0;
+  for (let run = 0; run < 2; run++) {
+    if (run > 0) t.ws.transact(() => {
+      t.dbs.propMap(id).set(key, numberRecord);
+      maps.forEach((m, i) => m.set(key, numbers[i]));
+    });
+    t.resetUpdates();
+    change = Math.min(change, timed(() => t.dbs.changeType(id, key, 'text')));
+    updates = t.updates();
+  }
   console.info(
     `[bench] changeType number → text ×${n.toLocaleString('en-US')}: ${ms(change)} in ${updates} update · ` +
       `bare loop over the same Y.Maps ${ms(same)} · ratio ${(change / same).toFixed(1)}× · ` +
-      `bare loop without observers ${ms(bare)} · ratio ${(change / bare).toFixed(1)}×`,
+      `bare loop without observers ${ms(bare)} · ratio ${(change / bare).toFixed(1)}× · ` +
+      `bare loop over a copy of the workspace without observers ${ms(copy)} · ratio ${(change / copy).toFixed(1)}×`,
   );
 
   t0 = performance.now();
@@ -223,20 +241,32 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
     sameDel = Math.min(sameDel, timed(() => t.ws.transact(() => usedMaps.forEach((m) => m.delete(p.status.id)))));
     t.ws.transact(() => usedMaps.forEach((m) => m.set(p.status.id, victim)));
   }
+  const usedCopies = rowIds.map((r, i) => (target.has(r) ? copyMaps[i] : null)).filter((m): m is Y.Map<unknown> => m !== null);
+  let copyDel = Infinity;
+  for (let run = 0; run < 2; run++) {
+    copyDoc.transact(() => usedCopies.forEach((m) => m.set(p.status.id, victim)));
+    copyDel = Math.min(copyDel, timed(() => copyDoc.transact(() => usedCopies.forEach((m) => m.delete(p.status.id)))));
+  }
   let bareDel = Infinity;
   for (let run = 0; run < 2; run++) {
     bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.set('y', victim)));
     bareDel = Math.min(bareDel, timed(() => bareDoc.transact(() => bareProps.forEach((m, i) => i % 10 < 3 && m.delete('y')))));
   }
-  t.resetUpdates();
-  gc?.();
-  t0 = performance.now();
-  t.dbs.deleteOption(id, p.status.id, victim);
-  const del = performance.now() - t0;
+  const statusRecord = t.dbs.prop(id, p.status.id);
+  let del = Infinity;
+  for (let run = 0; run < 2; run++) {
+    if (run > 0) t.ws.transact(() => {
+      t.dbs.propMap(id).set(p.status.id, statusRecord);
+      usedMaps.forEach((m) => m.set(p.status.id, victim));
+    });
+    t.resetUpdates();
+    del = Math.min(del, timed(() => t.dbs.deleteOption(id, p.status.id, victim)));
+  }
   console.info(
     `[bench] deleteOption used by ${used.toLocaleString('en-US')} rows (${Math.round((used / n) * 100)} %): ${ms(del)} in ${t.updates()} update · ` +
       `bare deletes over the same Y.Maps ${ms(sameDel)} · ratio ${(del / sameDel).toFixed(1)}× · ` +
-      `bare deletes without observers ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}×`,
+      `bare deletes without observers ${ms(bareDel)} · ratio ${(del / bareDel).toFixed(1)}× · ` +
+      `bare deletes over a copy of the workspace without observers ${ms(copyDel)} · ratio ${(del / copyDel).toFixed(1)}×`,
   );
 
   // Memory held by the Row records: a second store on the same workspace builds them afresh.

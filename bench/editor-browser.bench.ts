@@ -2,12 +2,15 @@ import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import * as Y from 'yjs';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
-import { generatedPage } from '../editor/testing/generate';
+import { generatedPage, withBlockIds } from '../editor/testing/generate';
+import { FRESH_PAGE_MS } from '../app/textPage';
 import { fmt, median, openBenchApp, quantile, startBrowser, storePageContent, type BenchBrowser } from './browserKit';
 
 // The block editor in a real browser (Debian's chromium, built front-end served
 // by vite preview): opening a 50-block and a 5,000-block page, and the time from
 // a keystroke to the next frame in each. The 50-block page is the baseline.
+// Pages are stored as the editor leaves them (every block has its id) and are
+// older than a just-made page, so opening one loads it before the editor binds.
 
 const SIZES = [50, 5000] as const;
 const WARMUP_KEYS = 10;
@@ -25,7 +28,7 @@ let origin = '';
  */
 function pageUpdate(blocks: number): number[] {
   const doc = new Y.Doc();
-  appendBlocks(contentFragment(doc), generatedPage(blocks));
+  appendBlocks(contentFragment(doc), withBlockIds(generatedPage(blocks)));
   return Array.from(Y.encodeStateAsUpdate(doc));
 }
 
@@ -45,8 +48,16 @@ async function createPages(): Promise<Map<number, string>> {
     const id = await storePageContent(page, `Bench ${blocks} blocks`, update);
     ids.set(blocks, id);
   }
+  // A page made moments ago opens at once and takes its stored content later; these are older.
+  await page.waitForTimeout(FRESH_PAGE_MS + 500);
   await openApp();
   return ids;
+}
+
+/** Reloads the app and waits until the window has had an idle moment after starting. */
+async function openSettled(): Promise<void> {
+  await openApp();
+  await page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve, { timeout: 5000 })));
 }
 
 /** The text the last top-level block of a generated page shows. */
@@ -98,6 +109,51 @@ async function openTime(id: string, lastText: string): Promise<number> {
         window.location.hash = `#/page/${id}`;
       }),
     { id, lastText },
+  );
+}
+
+/**
+ * Milliseconds from setting the address until the page takes typing: the caret
+ * goes to the start of the first block as soon as the editor is there, a key
+ * is pressed, and the clock stops at the frame after the character shows.
+ */
+async function usableTime(id: string): Promise<number> {
+  await page.evaluate(() => (window.location.hash = '#/'));
+  await page.waitForFunction(() => document.querySelector('.ProseMirror') === null, null, { timeout: 30_000 });
+  await page.evaluate((id) => {
+    (window as unknown as { __openedAt: number }).__openedAt = performance.now();
+    window.location.hash = `#/page/${id}`;
+  }, id);
+  const first = '.ProseMirror[aria-label="Page content"] > :first-child';
+  await page.waitForSelector(first, { state: 'attached', timeout: 30_000 });
+  const before = await page.evaluate((first) => {
+    const block = document.querySelector<HTMLElement>(first)!;
+    const pm = block.closest<HTMLElement>('.ProseMirror')!;
+    pm.focus();
+    const selection = window.getSelection()!;
+    selection.removeAllRanges();
+    const range = document.createRange();
+    range.setStart(block, 0);
+    selection.addRange(range);
+    return block.textContent ?? '';
+  }, first);
+  await page.keyboard.press('x');
+  return page.evaluate(
+    ({ first, before }) =>
+      new Promise<number>((resolve, reject) => {
+        const shown = () => (document.querySelector(first)?.textContent ?? '') === `x${before}`;
+        const done = () => requestAnimationFrame(() => resolve(performance.now() - (window as unknown as { __openedAt: number }).__openedAt));
+        if (shown()) return done();
+        const timer = setTimeout(() => reject(new Error(`the key never reached the first block: "${document.querySelector(first)?.textContent}"`)), 20_000);
+        const observer = new MutationObserver(() => {
+          if (!shown()) return;
+          observer.disconnect();
+          clearTimeout(timer);
+          done();
+        });
+        observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+      }),
+    { first, before },
   );
 }
 
@@ -208,21 +264,28 @@ afterAll(async () => {
 
 it('opens a 5,000-block page beside a 50-block page, and types in each (target at most 1.5x)', async () => {
   const ids = await createPages();
-  const open = new Map<number, { first: number; again: number }>();
+  const open = new Map<number, { usable: number; first: number; again: number }>();
   const keys = new Map<number, KeySample[]>();
   for (const blocks of SIZES) {
     const id = ids.get(blocks)!;
     const last = lastBlockText(blocks);
-    // The first open loads the page from IndexedDB; later ones find it still open in the registry.
+    // Each first open is in a window just started and settled, and loads the page from IndexedDB;
+    // reopens find it still open in the registry.
+    await openSettled();
+    const usable = await usableTime(id);
+    await openSettled();
     const first = await openTime(id, last);
     const again: number[] = [];
     for (let i = 0; i < REOPENS; i++) again.push(await openTime(id, last));
-    open.set(blocks, { first, again: median(again) });
+    open.set(blocks, { usable, first, again: median(again) });
     keys.set(blocks, await keystrokes(id));
   }
   const [s, l] = SIZES;
   const os = open.get(s)!;
   const ol = open.get(l)!;
+  console.info(
+    `[editor-browser] open from storage until a key typed in the first block shows (target 1 s at 5,000): 50 blocks ${fmt(os.usable)}, 5,000 blocks ${fmt(ol.usable)}`,
+  );
   console.info(
     `[editor-browser] open from storage until the editor holds the last block (drawn or, on a long page, hidden): 50 blocks ${fmt(os.first)}, 5,000 blocks ${fmt(ol.first)}, ratio ${(ol.first / os.first).toFixed(1)}x for 100x the blocks`,
   );

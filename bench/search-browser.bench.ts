@@ -24,7 +24,7 @@ type BenchWindow = Window & {
   __app: {
     store: { doc: { transact(run: () => void): void }; createPage(fields: { title: string; parentId?: string | null }): { id: string } };
     registry: { flushAll(): Promise<void> };
-    index: { isReady: boolean; startedFrom: string | null; answerTimes: number[] };
+    index: { isReady: boolean; startedFrom: string | null; answerTimes: number[]; answerWaits: number[]; answerTransits: number[] };
   };
   __seen: { sidebar?: number; ready?: number };
   __keys: Key[];
@@ -186,15 +186,25 @@ it('paints a 10,000-page workspace before indexing it and draws each search keys
   const drawn = all.filter((k) => k.drawn !== undefined).map((k) => k.drawn! - k.at);
   const missed = all.length - drawn.length;
   const engine = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.answerTimes);
+  const queued = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.answerWaits);
+  const transits = await page.evaluate(() => (window as unknown as BenchWindow).__app.index.answerTransits);
   console.info(
     `[search browser] dialog, keystroke to drawn results (${all.length} keys, ${KEY_DELAY_MS} ms apart): median ${fmt(median(drawn))}, p95 ${fmt(quantile(drawn, 0.95))}, max ${fmt(Math.max(...drawn))}; ${missed} key(s) left without an update before the next key`,
   );
   console.info(`  of which the query in the worker (${engine.length} answers): median ${fmt(median(engine))}, p95 ${fmt(quantile(engine, 0.95))}, max ${fmt(Math.max(...engine))}`);
+  console.info(
+    `  from sent to the search beginning in the worker: median ${fmt(median(queued))}, p95 ${fmt(quantile(queued, 0.95))}; ` +
+      `the answer's way back to the window's handler: median ${fmt(median(transits))}, p95 ${fmt(quantile(transits, 0.95))}`,
+  );
   const timed = all.filter((k) => k.posted !== undefined && k.answered !== undefined && k.drawn !== undefined);
   const leg = (values: number[]) => `median ${fmt(median(values))}, p95 ${fmt(quantile(values, 0.95))}`;
   console.info(
     `  legs (${timed.length} keys): key to query sent ${leg(timed.map((k) => k.posted! - k.at))}; sent to answer back ${leg(timed.map((k) => k.answered! - k.posted!))}; ` +
       `answer to drawn frame ${leg(timed.map((k) => k.drawn! - k.answered!))}`,
+  );
+  const slowest = [...timed].sort((a, b) => b.drawn! - b.at - (a.drawn! - a.at)).slice(0, 5);
+  console.info(
+    `  slowest keys: ${slowest.map((k) => `"${k.query}" ${fmt(k.drawn! - k.at)} (sent ${fmt(k.posted! - k.at)}, back ${fmt(k.answered! - k.posted!)}, drawn ${fmt(k.drawn! - k.answered!)})`).join('; ')}`,
   );
 
   // The peers on the same texts and titles, in this page, asked every prefix the dialog was asked.

@@ -150,3 +150,42 @@ test('typing fast answers the last key; after a reload the stored index answers,
   await expect(options.first()).toContainText('Note 2345');
   await expect(dialog.getByText('1 result')).toBeVisible();
 });
+
+test('a start over the stored index reads no page texts in the window, and results still show their snippets', async ({ page }) => {
+  test.setTimeout(180_000);
+  await openApp(page, '/?debug#/home');
+  await seedLargeWorkspace(page);
+  await page.reload();
+  await page.waitForFunction(() => (window as unknown as StartupWindow).__app?.index.isReady === true, null, { timeout: 60_000 });
+  await expect.poll(() => indexSavedAt(page), { timeout: 30_000 }).not.toBeNull();
+
+  // every read of the texts store made on the window's own thread
+  await page.addInitScript(() => {
+    const w = window as unknown as { __textReads: number };
+    w.__textReads = 0;
+    for (const name of ['get', 'getAll', 'openCursor'] as const) {
+      const original = IDBObjectStore.prototype[name] as (...args: unknown[]) => IDBRequest;
+      IDBObjectStore.prototype[name] = function (this: IDBObjectStore, ...args: unknown[]) {
+        if (this.name === 'texts') w.__textReads++;
+        return original.apply(this, args);
+      } as never;
+    }
+  });
+  await page.reload();
+  await page.waitForFunction(() => (window as unknown as StartupWindow).__app?.index.isReady === true, null, { timeout: 60_000 });
+  expect(await page.evaluate(() => (window as unknown as StartupWindow).__app.index.startedFrom)).toBe('stored');
+  const reads = () => page.evaluate(() => (window as unknown as { __textReads: number }).__textReads);
+  expect(await reads()).toBe(0);
+
+  await page.keyboard.press('Control+K');
+  const dialog = page.getByRole('dialog', { name: 'Search' });
+  const field = dialog.getByRole('combobox', { name: 'Search' });
+  await field.fill('quinoabarrow');
+  const options = dialog.getByRole('listbox').getByRole('option');
+  await expect(options.first()).toContainText('Note 2345');
+  await expect(options.first().locator('.search-snippet mark')).toHaveText('quinoabarrow');
+  await field.fill('harbour lemon');
+  await expect(dialog.getByText('30+ results')).toBeVisible();
+  await expect(options.first().locator('.search-snippet mark').first()).toBeVisible();
+  expect(await reads()).toBe(0);
+});

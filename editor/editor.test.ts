@@ -72,6 +72,28 @@ describe('the editor bound to a page document', () => {
     expect(blocks.at(-1)).toEqual({ type: 'paragraph', attrs: { id: expect.any(String) } });
   });
 
+  it.each([
+    ['a few blocks', 5],
+    ['more blocks than are repaired one by one', 400],
+  ])('gives %s that arrive without ids after the editor bound an id each, keeping the ids they had', (_label, count) => {
+    const doc = new Y.Doc();
+    const editor = open(doc);
+    const arriving = new Y.Doc();
+    const blocks: BlockJson[] = Array.from({ length: count }, (_, i) => ({
+      type: 'bulletList',
+      content: [{ type: 'listItem', attrs: i === 1 ? { id: 'kept000000' } : {}, content: [{ type: 'paragraph', content: [{ type: 'text', text: `item ${i}` }] }] }],
+    }));
+    appendBlocks(contentFragment(arriving), blocks);
+    // The stored state merged in after binding, as a page opened right after it was made does.
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(arriving));
+    const ids = collectIds(editor.blocks());
+    // Each arriving list, item and paragraph, and the editor's own paragraph.
+    expect(ids.length).toBe(count * 3 + 1);
+    expect(new Set(ids).size).toBe(ids.length);
+    expect(ids).toContain('kept000000');
+    expect(editor.view.state.doc.textContent).toContain(`item ${count - 1}`);
+  });
+
   it('splitting a block gives the new half a fresh id; Enter at the start leaves the id with the rest', () => {
     const doc = new Y.Doc();
     appendBlocks(contentFragment(doc), [{ type: 'paragraph', attrs: { id: 'original00' }, content: [{ type: 'text', text: 'abcd' }] }]);

@@ -1,5 +1,5 @@
-import { useDeferredValue, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
+import { memo, useCallback, useDeferredValue, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { createPortal, flushSync } from 'react-dom';
 import { Database, FileText, Network, Plus, Search as SearchIcon } from 'lucide-react';
 import { useStore } from '../core/react/useStore';
 import { relativeTime } from '../core/shared/relativeTime';
@@ -12,6 +12,7 @@ import type { SearchHit } from './searchIndex';
 import type { SearchDialogServices } from './searchDialogServices';
 import {
   EDITED_CHOICES,
+  FIRST_SCREEN,
   INDEXING_REFRESH_MS,
   SHORT_WORD_WAIT_MS,
   SORT_CHOICES,
@@ -94,7 +95,8 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     return () => clearTimeout(timer);
   }, [query, wait]);
   const asked = wait ? settled : query;
-  const deferred = useDeferredValue(asked);
+  // with a worker nothing is deferred, so no second drawing of the dialog follows each key
+  const deferred = useDeferredValue(index.runsOffThread ? '' : asked);
   const shown = index.runsOffThread ? asked : deferred;
   // Before the full-text index is built, answers come from titles; they are completed when it is ready.
   const progress = useStore(index, (i) => i.progress());
@@ -103,10 +105,18 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
   // The rows drawn are the answer to `answer.query`: until a newer answer arrives, the last one stays. The
   // request leaves before the frame is painted.
   const [answer, setAnswer] = useState<{ query: string; hits: SearchHit[] } | null>(null);
-  useLayoutEffect(
-    () => requestResults(services, shown, filters, (found) => setAnswer({ query: shown, hits: found })),
-    [services, shown, filters, tick, indexReady, storeVersion],
-  );
+  useLayoutEffect(() => {
+    let asking = true;
+    const cancel = requestResults(services, shown, filters, (found) => {
+      const next = { query: shown, hits: found };
+      // An answer from the worker comes in its own task: draw it now rather than in a later scheduled one, so
+      // it reaches the next frame.
+      if (asking) setAnswer(next);
+      else flushSync(() => setAnswer(next));
+    });
+    asking = false;
+    return cancel;
+  }, [services, shown, filters, tick, indexReady, storeVersion]);
   const hits = answer?.hits ?? [];
   const answered = answer?.query ?? shown;
   const pending = index.pending();
@@ -136,6 +146,20 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
     services.openPage(page.id);
     closeRef.current();
   };
+  // Rows are drawn again only when what they show changed: a key that keeps a row's page, snippet and marks
+  // leaves it as it was.
+  const openRef = useRef(open);
+  openRef.current = open;
+  const openRow = useCallback((page: Page) => openRef.current(page), []);
+  const rows = useMemo(
+    () => hits.map((hit): RowView => ({ hit, terms: markTerms(hit, answered), path: pathText(store, hit.page.id) })),
+    // the paths follow the tree, which moves with the store's version
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [hits, answered, store, storeVersion],
+  );
+  // A new answer draws the first screen of rows at once and the rest just after, in a drawing of its own.
+  const laterRows = useDeferredValue(rows);
+  const drawnRows = laterRows === rows ? rows : rows.slice(0, FIRST_SCREEN);
 
   const create = async (title: string) => {
     if (busy || title === '') return;
@@ -264,18 +288,8 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
         {progress !== null && progress.total > 0 && <div className="search-indexing">{indexingText(progress)}</div>}
         {answer !== null && hits.length === 0 && <div className="search-empty">{trimmed === '' ? 'No pages yet' : 'No matching pages'}</div>}
         <ul ref={listRef} id={listId} role="listbox" aria-label="Results" className="search-results">
-          {hits.map((hit, row) => (
-            <ResultRow
-              key={hit.page.id}
-              id={optionId(row)}
-              row={row}
-              hit={hit}
-              terms={markTerms(hit, answered)}
-              path={pathText(store, hit.page.id)}
-              selected={row === current}
-              onHover={() => setActive(row)}
-              onChoose={() => open(hit.page)}
-            />
+          {drawnRows.map((row, at) => (
+            <ResultRow key={row.hit.page.id} id={optionId(at)} row={at} view={row} selected={at === current} onHover={setActive} onChoose={openRow} />
           ))}
           {trimmed !== '' && (
             <li
@@ -301,19 +315,35 @@ function SearchDialogBody({ mode, services, onClose }: SearchDialogProps) {
   );
 }
 
-interface ResultRowProps {
-  id: string;
-  row: number;
+/** What one row shows, worked out once per answer. */
+interface RowView {
   hit: SearchHit;
   terms: string[];
   path: string;
-  selected: boolean;
-  onHover: () => void;
-  onChoose: () => void;
 }
 
-function ResultRow({ id, row, hit, terms, path, selected, onHover, onChoose }: ResultRowProps) {
-  const { page, snippet } = hit;
+interface ResultRowProps {
+  id: string;
+  row: number;
+  view: RowView;
+  selected: boolean;
+  onHover: (row: number) => void;
+  onChoose: (page: Page) => void;
+}
+
+/** Two answers draw a row alike when its page record, snippet, marks and path are the same. */
+function sameRow(a: ResultRowProps, b: ResultRowProps): boolean {
+  if (a.id !== b.id || a.row !== b.row || a.selected !== b.selected || a.onHover !== b.onHover || a.onChoose !== b.onChoose) return false;
+  const x = a.view;
+  const y = b.view;
+  if (x === y) return true;
+  if (x.hit.page !== y.hit.page || x.hit.snippet !== y.hit.snippet || x.path !== y.path || x.terms.length !== y.terms.length) return false;
+  return x.terms.every((term, i) => term === y.terms[i]);
+}
+
+const ResultRow = memo(function ResultRow({ id, row, view, selected, onHover, onChoose }: ResultRowProps) {
+  const { page, snippet } = view.hit;
+  const { terms, path } = view;
   return (
     <li
       id={id}
@@ -321,9 +351,9 @@ function ResultRow({ id, row, hit, terms, path, selected, onHover, onChoose }: R
       role="option"
       aria-selected={selected}
       className={`search-row${selected ? ' is-active' : ''}`}
-      onMouseMove={onHover}
+      onMouseMove={() => onHover(row)}
       onMouseDown={(e) => e.preventDefault()}
-      onClick={onChoose}
+      onClick={() => onChoose(page)}
     >
       <span className="search-icon" aria-hidden="true">
         <PageIcon page={page} />
@@ -342,7 +372,7 @@ function ResultRow({ id, row, hit, terms, path, selected, onHover, onChoose }: R
       <span className="search-time">{relativeTime(page.updatedAt)}</span>
     </li>
   );
-}
+}, sameRow);
 
 function PageIcon({ page }: { page: Page }): ReactNode {
   if (page.icon) return <span className="search-emoji">{page.icon}</span>;

@@ -25,16 +25,22 @@ export interface FilterContext {
   isDescendant(pageId: string, ancestorId: string): boolean;
 }
 
-/** Keeps the entries whose page passes every set filter, in their order. */
-export function applyFilters<T extends { page: SearchPage }>(entries: readonly T[], filters: SearchFilters, ctx: FilterContext): T[] {
+/** A test of one page against every set filter, made once per search. */
+export function filterTest(filters: SearchFilters, ctx: FilterContext): (page: SearchPage) => boolean {
   const { createdBy, editedWithin, inPage } = filters;
   const since = editedWithin != null ? ctx.now - editedWithin * DAY : null;
-  return entries.filter(({ page }) => {
+  return (page) => {
     if (createdBy != null && page.createdBy !== createdBy) return false;
     if (since !== null && page.updatedAt < since) return false;
     if (inPage != null && (page.id === inPage || !ctx.isDescendant(page.id, inPage))) return false;
     return true;
-  });
+  };
+}
+
+/** Keeps the entries whose page passes every set filter, in their order. */
+export function applyFilters<T extends { page: SearchPage }>(entries: readonly T[], filters: SearchFilters, ctx: FilterContext): T[] {
+  const passes = filterTest(filters, ctx);
+  return entries.filter(({ page }) => passes(page));
 }
 
 /** Orders the entries as asked; "relevance" keeps the order they came in. Sorting is stable. */

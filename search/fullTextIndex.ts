@@ -13,7 +13,10 @@ export interface FullTextIndex extends Versioned {
   load(): Promise<void>;
   progress(): IndexingProgress | null;
   setText(pageId: string, text: string): void;
+  /** A page's stored text, or "" while it is still being read (listeners hear when it arrives). */
   textOf(pageId: string): string;
+  /** Counts the texts that arrived after `textOf` asked for them; a view showing texts redraws when it moves. */
+  textsArrived(): number;
   forget(pageIds: readonly string[]): void;
   backfill(): Promise<void>;
   pending(): number;

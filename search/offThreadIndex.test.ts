@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
+import MiniSearch from 'minisearch';
 import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
@@ -8,6 +9,7 @@ import { OffThreadIndex } from './offThreadIndex';
 import type { FromSearchWorker, SearchPort, ToSearchWorker } from './searchProtocol';
 import { SearchIndex, type SearchHit } from './searchIndex';
 import { SearchWorkerHost } from './searchWorkerHost';
+import { TextStore } from './textStore';
 
 /**
  * A worker on this thread: messages cross as structured clones, each in a task of its own, as they would
@@ -138,6 +140,72 @@ describe('the index in a worker', () => {
     expect(index.pending()).toBe(0);
     expect(titles(await ask(index, 'kestrel'))).toEqual(['Notes']);
     held.release();
+  });
+
+  it('reads no texts in the window at start: the backfill goes by the times the worker sent, a text asked for arrives later', async () => {
+    const log = store.createPage({ title: 'Log' });
+    const first = make(inThreadWorker().port);
+    await first.load();
+    first.setText(log.id, 'anchor chain and mooring rope');
+    await first.flush();
+    await first.dispose();
+
+    const windowReads: string[] = [];
+    const readAll = TextStore.prototype.readAll;
+    const readMany = TextStore.prototype.readMany;
+    const again = make(inThreadWorker().port);
+    const windowStore = (again as unknown as { db: TextStore }).db;
+    vi.spyOn(TextStore.prototype, 'readAll').mockImplementation(function (this: TextStore) {
+      if (this === windowStore) windowReads.push('all');
+      return readAll.call(this);
+    });
+    vi.spyOn(TextStore.prototype, 'readMany').mockImplementation(function (this: TextStore, ids: readonly string[]) {
+      if (this === windowStore) windowReads.push(...ids);
+      return readMany.call(this, ids);
+    });
+    const opening = vi.spyOn(registry, 'with');
+    await again.load();
+    expect(windowReads).toEqual([]);
+    // the stored text is as new as the page: nothing to open
+    await again.backfill();
+    expect(opening).not.toHaveBeenCalled();
+    const hits = await ask(again, 'mooring');
+    expect(hits?.map((h) => h.snippet)).toEqual(['anchor chain and mooring rope']);
+    expect(windowReads).toEqual([]);
+
+    let heard = 0;
+    const stop = again.subscribe(() => heard++);
+    expect(again.textOf(log.id)).toBe('');
+    await expect.poll(() => again.textOf(log.id)).toBe('anchor chain and mooring rope');
+    expect(heard).toBeGreaterThan(0);
+    expect(again.textsArrived()).toBe(1);
+    expect(windowReads).toEqual([log.id]);
+    stop();
+  });
+
+  it('asks ahead for the likely next keys while idle, so the next key finds its word already asked', async () => {
+    for (const title of ['Harbour log', 'Harvest notes', 'Hardware list', 'Heron', 'Tomato beds']) store.createPage({ title });
+    const index = make(inThreadWorker().port);
+    await index.load();
+    const prepared = vi.spyOn(SearchIndex.prototype, 'prepare');
+    expect(titles(await ask(index, 'ha'))).toHaveLength(3);
+    await expect.poll(() => prepared.mock.calls.map(([q]) => q)).toContain('har');
+    const asked = vi.spyOn(MiniSearch.prototype, 'search');
+    expect(titles(await ask(index, 'har'))?.sort()).toEqual(['Hardware list', 'Harvest notes', 'Harbour log'].sort());
+    // the index was asked again only ahead of the keys after it, never for the word "har" itself
+    expect(asked.mock.calls.filter(([query]) => JSON.stringify(query).includes('"har"'))).toEqual([]);
+  });
+
+  it('answers on this thread when a search fails in the worker, the failed request included', async () => {
+    store.createPage({ title: 'Harbour log' });
+    const index = make(inThreadWorker().port);
+    await index.load();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    vi.spyOn(SearchIndex.prototype, 'searchSettled').mockRejectedValueOnce(new Error('index broke'));
+    const hits = new Promise<SearchHit[]>((resolve) => index.request('harbour', {}, 30, resolve));
+    expect(titles(await hits)).toEqual(['Harbour log']);
+    expect(index.runsOffThread).toBe(false);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining('[search]'), 'index broke');
   });
 
   it('searches on this thread when the worker fails, from the texts it has', async () => {

@@ -20,12 +20,18 @@ export interface OffThreadIndexOptions {
 
 /**
  * The full-text index as the window holds it: the index itself is built, stored and queried in a worker, so
- * typing never waits for a query; the window keeps the page texts (for map cards and notes), takes the texts
- * of stale pages in idle moments and tells the worker what changed. Each new request supersedes the one
- * before: only the newest gets an answer.
+ * typing never waits for a query. The window reads no texts at start: the worker tells it when each stored
+ * text was taken, which is all the backfill needs; a text asked for (map cards and notes) is read then. It
+ * takes the texts of stale pages in idle moments and tells the worker what changed. Each new request
+ * supersedes the one before: only the newest gets an answer.
  */
 export class OffThreadIndex extends Listenable {
+  /** Texts set here or read on demand; the rest stay in storage until asked for. */
   private readonly texts = new Map<string, TextRecord>();
+  /** When each stored text was taken, as the worker found at start and as set since. */
+  private readonly textVersions = new Map<string, number>();
+  private readonly reading = new Set<string>();
+  private arrivals = 0;
   private readonly db: TextStore;
   private readonly tracker = new FactsTracker();
   private readonly filler: Backfill;
@@ -48,6 +54,10 @@ export class OffThreadIndex extends Listenable {
   private disposed = false;
   /** How long the worker took for each recent answer, in ms; the latest last (for figures). */
   readonly answerTimes: number[] = [];
+  /** How long each recent query waited in the worker before it began, in ms (for figures). */
+  readonly answerWaits: number[] = [];
+  /** How long each recent answer took to come back from the worker, in ms (for figures). */
+  readonly answerTransits: number[] = [];
   /** How the worker's index began: built from the texts or read back from storage. */
   startedFrom: 'fresh' | 'stored' | null = null;
 
@@ -58,11 +68,11 @@ export class OffThreadIndex extends Listenable {
   ) {
     super('search');
     this.now = options.now ?? Date.now;
-    this.db = new TextStore(options.dbName);
+    this.db = new TextStore(options.dbName, options.indexDbName ?? null);
     const target = {
       allPages: () => this.store.allPages(),
       getPage: (id: string) => this.store.getPage(id),
-      textAt: (id: string) => this.texts.get(id)?.at ?? 0,
+      textAt: (id: string) => this.texts.get(id)?.at ?? this.textVersions.get(id) ?? 0,
       setText: (id: string, text: string) => this.setText(id, text),
     };
     this.filler = new Backfill(target, registry, options.idle ?? waitForIdle);
@@ -112,15 +122,33 @@ export class OffThreadIndex extends Listenable {
       facts: this.tracker.diff(this.everyPage()),
     });
     this.unsubscribe = this.store.subscribe(() => this.scheduleFacts());
-    this.textsRead = this.readTexts();
-    await Promise.all([this.textsRead, ready]);
+    this.textsRead = ready;
+    await ready;
+    // map cards show their map's text: read those few now
+    this.readText(this.store.allPages().filter((page) => page.kind === 'neuralMap').map((page) => page.id));
   }
 
-  private async readTexts(): Promise<void> {
-    const records = await this.db.readAll();
-    for (const record of records) {
-      if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
-    }
+  /** Reads stored texts not yet here and tells listeners when they arrive. */
+  private readText(ids: readonly string[]): void {
+    const wanted = ids.filter((id) => !this.texts.has(id) && !this.reading.has(id) && this.textVersions.has(id));
+    if (wanted.length === 0 || this.disposed) return;
+    for (const id of wanted) this.reading.add(id);
+    void this.db.readMany(wanted).then((records) => {
+      for (const id of wanted) this.reading.delete(id);
+      if (this.disposed) return;
+      let arrived = false;
+      for (const record of records) {
+        // a text set meanwhile is newer
+        if (this.texts.has(record.id) || this.store.getPage(record.id) === undefined) continue;
+        this.texts.set(record.id, record);
+        arrived = true;
+      }
+      for (const id of wanted) if (!this.texts.has(id)) this.textVersions.delete(id);
+      if (arrived) {
+        this.arrivals++;
+        this.emit();
+      }
+    });
   }
 
   /** Every page record the worker must know, trashed ones included (filters drop them by their facts). */
@@ -138,6 +166,7 @@ export class OffThreadIndex extends Listenable {
       case 'ready':
         this.ready = true;
         this.startedFrom = message.startedFrom;
+        for (const [id, at] of message.versions) if (!this.texts.has(id)) this.textVersions.set(id, at);
         this.markReady();
         this.emit();
         return;
@@ -145,6 +174,8 @@ export class OffThreadIndex extends Listenable {
         const latest = this.latest;
         if (latest === null || latest.id !== message.id) return;
         if (this.answerTimes.push(message.tookMs) > 1000) this.answerTimes.shift();
+        if (this.answerWaits.push(message.queuedMs) > 1000) this.answerWaits.shift();
+        if (this.answerTransits.push(performance.timeOrigin + performance.now() - message.sentAt) > 1000) this.answerTransits.shift();
         this.latest = null;
         const hits: SearchHit[] = [];
         for (const wire of message.hits) {
@@ -186,6 +217,8 @@ export class OffThreadIndex extends Listenable {
     const waiting = this.latest;
     this.latest = null;
     await local.load();
+    // the index here read every text: the backfill goes by their times
+    for (const [id, at] of local.textVersionList()) if (!this.texts.has(id)) this.textVersions.set(id, at);
     this.markReady();
     for (const resolve of this.flushes.values()) resolve();
     this.flushes.clear();
@@ -219,6 +252,7 @@ export class OffThreadIndex extends Listenable {
     const cut = text.length > MAX_TEXT ? text.slice(0, MAX_TEXT) : text;
     const record: TextRecord = { id: pageId, text: cut, at: this.now() };
     this.texts.set(pageId, record);
+    this.textVersions.set(pageId, record.at);
     void this.db.put(record);
     if (this.local !== null) return this.local.setText(pageId, cut, record.at);
     // the worker must know the page before its text
@@ -226,13 +260,24 @@ export class OffThreadIndex extends Listenable {
     this.send({ kind: 'text', id: pageId, text: cut, at: record.at });
   }
 
+  textsArrived(): number {
+    return this.local?.textsArrived() ?? this.arrivals;
+  }
+
+  /** The page's stored text, or "" until it has been read: listeners hear when it arrives. */
   textOf(pageId: string): string {
-    return this.texts.get(pageId)?.text ?? '';
+    if (this.local !== null) return this.local.textOf(pageId);
+    const record = this.texts.get(pageId);
+    if (record === undefined) this.readText([pageId]);
+    return record?.text ?? '';
   }
 
   /** Drops pages from the texts, the worker's index and storage (pages deleted for good). */
   forget(pageIds: readonly string[]): void {
-    for (const id of pageIds) this.texts.delete(id);
+    for (const id of pageIds) {
+      this.texts.delete(id);
+      this.textVersions.delete(id);
+    }
     this.filler.forget(pageIds);
     void this.db.delete(pageIds);
     if (this.local !== null) this.local.forget(pageIds);
@@ -259,7 +304,7 @@ export class OffThreadIndex extends Listenable {
     const entry = { id: ++this.nextId, query, filters, limit, onAnswer };
     this.latest = entry;
     this.syncFacts();
-    this.send({ kind: 'query', id: entry.id, query, filters, limit });
+    this.send({ kind: 'query', id: entry.id, query, filters, limit, sentAt: performance.timeOrigin + performance.now() });
     return () => {
       if (this.latest === entry) this.latest = null;
     };

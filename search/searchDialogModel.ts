@@ -8,6 +8,8 @@ export type SearchMode = 'search' | 'quick';
 
 /** Results the dialog asks for; exactly this many reads as "30+". */
 export const DIALOG_LIMIT = 30;
+/** How many result rows a new answer draws at once; the rest follow in a drawing of their own. */
+export const FIRST_SCREEN = 12;
 /** How long a query ending in a one-letter word waits for the next key before it runs. */
 export const SHORT_WORD_WAIT_MS = 150;
 /** How often the dialog refreshes while the backfill is still reading pages. */

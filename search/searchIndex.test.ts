@@ -4,7 +4,10 @@ import { DocRegistry, type StorageProvider } from '../core/storage/registry';
 import type { Page } from '../core/workspace/page';
 import { appendBlocks, contentFragment } from '../editor/content/blocks';
 import { SearchIndex, type IndexingProgress, type SearchStoreView } from './searchIndex';
-import { EXPANSION_LIMIT } from './vocabulary';
+import MiniSearch, { type Query } from 'minisearch';
+import { boundedQuery, EXPANSION_LIMIT, Vocabulary } from './vocabulary';
+import { INDEX_OPTIONS, type IndexedDoc } from './options';
+import { termsOf } from './titleMatch';
 import { seededRandom } from '../core/shared/seededRandom';
 import { TEXTS_DB } from './textStore';
 
@@ -532,5 +535,31 @@ describe('short words', () => {
     expect(matched.has('hcommon')).toBe(true);
     expect(ids(index.search('heart f'))).toEqual(['target']);
     expect(ids(index.search('fa'))).toEqual(['target']);
+  });
+});
+
+describe('words after the first', () => {
+  it('scored only on the pages the words before them found, answer as the engine does for the whole query (seeded)', async () => {
+    const next = seededRandom(5);
+    const words = 'heart failure harbour harvest budget review basil tomato team tea river rival the then'.split(' ');
+    const say = (n: number) => Array.from({ length: n }, () => words[Math.floor(next() * words.length)]).join(' ');
+    const rows: [string, string, string][] = Array.from({ length: 80 }, (_, i) => [`p${i}`, say(2), say(20)]);
+    await seed(rows);
+    const engine = new MiniSearch<IndexedDoc>({ ...INDEX_OPTIONS });
+    engine.addAll(rows.map(([id, title, text]) => ({ id, title, text })));
+    const vocabulary = new Vocabulary();
+    for (const [, title, text] of rows) for (const term of termsOf(`${title} ${text}`)) vocabulary.add(term);
+    const whole = (q: string, combineWith: 'AND' | 'OR') => engine.search(boundedQuery(termsOf(q), vocabulary, combineWith, 0.375) as Query);
+    const row = (id: string, score: number, terms: readonly string[]) => `${id} ${score.toFixed(9)} ${[...terms].sort().join(',')}`;
+    for (const q of ['heart f', 'heart failure t', 'the h', 'budget review ba', 'tea the r', 'harbour zzz', 'r h t', 'heart heart']) {
+      const and = whole(q, 'AND');
+      const answer = and.length > 0 ? and : whole(q, 'OR');
+      const got = index.search(q, {}, 1000).map((h) => row(h.page.id, h.score, h.terms));
+      expect(got.sort(), q).toEqual(answer.map((r) => row(String(r.id), r.score, r.terms)).sort());
+      // the best few, picked without sorting every match, are the engine's best few
+      const best = index.search(q, {}, 5).map((h) => h.score.toFixed(9));
+      expect(best, q).toEqual(answer.slice(0, 5).map((r) => r.score.toFixed(9)));
+      expect(index.search(q, {}, 0), q).toEqual([]);
+    }
   });
 });

@@ -1,19 +1,22 @@
-import MiniSearch, { type AsPlainObject, type Options, type Query, type SearchOptions } from 'minisearch';
+import MiniSearch, { type AsPlainObject, type Options, type Query, type SearchOptions, type SearchResult } from 'minisearch';
 import { Listenable } from '../core/shared/listenable';
 import type { Page } from '../core/workspace/page';
 import { Backfill, waitForIdle, type SearchDocs } from './backfill';
-import { applyFilters, sortEntries, type SearchFilters } from './filters';
+import { applyFilters, filterTest, sortEntries, type SearchFilters } from './filters';
 import { DEFAULT_SEARCH_OPTIONS, INDEX_OPTIONS, type IndexedDoc } from './options';
 import type { SearchPage } from './pageFacts';
 import { matchTitles, termsOf } from './titleMatch';
 import { processTerm } from './tokenize';
-import { boundedQuery, Vocabulary, type TermQuery } from './vocabulary';
-import { combineParts, TermResults, type QueryMatch } from './termResults';
+import { boundedQuery, nextQueries, Vocabulary, type TermQuery } from './vocabulary';
+import { bestPassing, firstPassing, matchParts, TermResults, type QueryMatch } from './termResults';
 import { makeSnippet } from './snippet';
 import { TextStore, type TextRecord } from './textStore';
+import { IndexTexts } from './indexTexts';
+import type { IndexingProgress, SearchHit, SearchStoreView } from './searchTypes';
 import { INDEX_FORMAT, IndexStore, indexChecksum, type StoredIndex } from './storedIndex';
 
 export { BACKFILL_BATCH, type SearchDocs } from './backfill';
+export type { IndexingProgress, SearchHit, SearchRequest, SearchStoreView } from './searchTypes';
 
 /** Longer page texts are cut to this many characters. */
 export const MAX_TEXT = 200_000;
@@ -23,32 +26,13 @@ export const TITLE_DELAY_MS = 250;
 const LOAD_SLICE_MS = 50;
 /** How many recently edited pages an empty query lists. */
 const RECENT_LIMIT = 200;
+/** How many next keys are guessed and asked ahead while the search worker waits. */
+const GUESSES = 4;
 /** How long the index waits, without changes or searches, before it stores itself. */
 const SAVE_DELAY_MS = 3000;
 /** A stored index needing more pages re-indexed than this share of the workspace (and this many) is rebuilt instead. */
 const CATCH_UP_SHARE = 0.5;
 const CATCH_UP_MIN = 100;
-
-/** What the index reads of the workspace store (or, in the search worker, of the facts it was sent). */
-export interface SearchStoreView<P extends SearchPage = Page> {
-  getPage(id: string): P | undefined;
-  allPages(): P[];
-  recent(count?: number): P[];
-  isDescendant(pageId: string, otherId: string): boolean;
-  subscribe(listener: () => void): () => void;
-  getVersion(): number;
-}
-
-/** One search result. `terms` are the index terms that matched, for highlighting. */
-export interface SearchHit<P extends SearchPage = Page> {
-  page: P;
-  score: number;
-  terms: string[];
-  snippet: string | null;
-}
-
-/** Hands a search's answer over; returns the function that cancels the wait for it. */
-export type SearchRequest = (query: string, filters: SearchFilters, limit: number, onAnswer: (hits: SearchHit[]) => void) => () => void;
 
 /** Test seams: the clock, the idle wait and the database name. */
 export interface SearchIndexOptions {
@@ -67,12 +51,12 @@ export interface SearchIndexOptions {
   writeTexts?: boolean;
   /** How long the index waits, without changes or searches, before it stores itself; 3000 ms. */
   saveDelayMs?: number;
-}
-
-/** How far the start-up build has come: pages indexed of pages to index. */
-export interface IndexingProgress {
-  done: number;
-  total: number;
+  /**
+   * Read texts only as they are needed (those changed since the stored index, and those a result or a
+   * retitled page needs), telling changes by the versions kept beside the index; needs `indexDbName`.
+   * Searches then answer through `searchSettled`.
+   */
+  lazyTexts?: boolean;
 }
 
 /** A page is searchable while it is live: not in the trash and not a template. */
@@ -93,7 +77,11 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   private progressNow: IndexingProgress = { done: 0, total: 0 };
   /** Title terms per page for answers before the index is built, cached by title. */
   private readonly titleTerms = new Map<string, { title: string; terms: string[] }>();
-  private readonly texts = new Map<string, TextRecord>();
+  private readonly texts: IndexTexts;
+  /** Pages retitled while their text was still being read: indexed once it arrives. */
+  private readonly putWhenRead = new Set<string>();
+  /** Those pages' indexing, for searches to wait on. */
+  private readonly putting = new Set<Promise<void>>();
   /** The title last indexed per page; also tells which pages are in the index. */
   private titles = new Map<string, string>();
   /** The time of the text each page was indexed with; what a stored index is checked against. */
@@ -129,7 +117,9 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
   ) {
     super('search');
     this.now = options.now ?? Date.now;
-    this.db = new TextStore(options.dbName);
+    // wherever an index is kept, so are the texts' versions, whichever way the next start reads them
+    this.db = new TextStore(options.dbName, options.indexDbName ?? null);
+    this.texts = new IndexTexts(this.db, options.lazyTexts === true && options.indexDbName !== undefined, (id) => this.store.getPage(id) !== undefined);
     this.stored = options.indexDbName !== undefined ? new IndexStore(options.indexDbName) : null;
     this.indexKey = options.indexKey ?? 'workspace';
     this.writeTexts = options.writeTexts ?? true;
@@ -140,7 +130,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const target = {
       allPages: () => this.store.allPages(),
       getPage: (id: string) => this.store.getPage(id),
-      textAt: (id: string) => this.texts.get(id)?.at ?? 0,
+      textAt: (id: string) => this.texts.at(id),
       setText: (id: string, text: string) => this.setText(id, text),
     };
     this.filler = new Backfill(target, registry, options.idle ?? waitForIdle);
@@ -180,26 +170,57 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return this.loading;
   }
 
+  /** Indexes a page again, once its text has been read if it must be. */
+  private putOrRead(page: P): void {
+    if (!this.texts.needs(page.id)) return this.put(page);
+    if (this.putWhenRead.has(page.id)) return;
+    this.putWhenRead.add(page.id);
+    const done = this.texts.read([page.id]).then(() => {
+      this.putting.delete(done);
+      if (!this.putWhenRead.delete(page.id) || this.disposed) return;
+      const now = this.store.getPage(page.id);
+      if (now !== undefined && isLive(now) && this.titles.get(page.id) !== now.title) this.put(now);
+    });
+    this.putting.add(done);
+  }
+
+  /** When each stored text of this workspace was taken, as far as this index knows. */
+  textVersionList(): [string, number][] {
+    return this.texts.versionList();
+  }
+
   private async build(): Promise<void> {
-    const [records, saved] = await Promise.all([this.db.readAll(), this.stored?.read(this.indexKey) ?? null]);
+    // With lazy texts, the versions tell what changed since the stored index; without them (or without a
+    // stored index) every text is read, as a fresh build needs them all.
+    const lazy = this.texts.lazy;
+    const [versions, saved] = await Promise.all([lazy ? this.db.readVersions() : null, this.stored?.read(this.indexKey) ?? null]);
     if (this.disposed) return;
-    for (const record of records) {
-      // The database is shared by every workspace on the device: keep only this workspace's pages. A text set
-      // while loading is newer than the stored one.
-      if (this.store.getPage(record.id) !== undefined && !this.texts.has(record.id)) this.texts.set(record.id, record);
-    }
+    let readAll = !lazy || versions === null || saved === null;
+    if (readAll) await this.texts.readAll(versions);
+    else this.texts.useVersions(versions!);
+    if (this.disposed) return;
     this.titlesVersion = this.store.getVersion();
-    const live = this.store.allPages().filter(isLive);
+    let live = this.store.allPages().filter(isLive);
     // the blob is read apart from the database, so this wait holds up nobody else's reads
     const json = saved === null ? null : await saved.index.text().catch(() => null);
     if (this.disposed) return;
     const restored = saved !== null && json !== null && this.restore(saved, json, live);
     this.startedFrom = restored ? 'stored' : 'fresh';
-    const docs: IndexedDoc[] = [];
-    for (const page of live) {
-      if (restored && !this.isStale(page)) continue;
-      docs.push(this.docOf(page));
+    if (!restored && !readAll) {
+      // the stored index is unusable after all: build afresh, from every text
+      readAll = true;
+      await this.texts.readAll(versions);
+      if (this.disposed) return;
+      live = this.store.allPages().filter(isLive);
     }
+    const stale = restored ? live.filter((page) => this.isStale(page)) : live;
+    if (!readAll) {
+      // only the texts of pages to index again are read
+      await this.texts.read(stale.map((page) => page.id));
+      if (this.disposed) return;
+    }
+    const docs: IndexedDoc[] = [];
+    for (const page of stale) docs.push(this.docOf(page));
     if (restored) {
       // pages indexed then but no longer live
       const liveIds = new Set(live.map((p) => p.id));
@@ -207,7 +228,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     }
     for (const doc of docs) {
       this.titles.set(doc.id, doc.title);
-      this.indexedAt.set(doc.id, this.texts.get(doc.id)?.at ?? 0);
+      this.indexedAt.set(doc.id, this.texts.at(doc.id));
     }
     // A large workspace takes seconds to index: yield now and then so the window keeps drawing and answering.
     this.progressNow = { done: 0, total: docs.length };
@@ -227,6 +248,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
       else this.mini.add(docs[i]);
     }
     this.ready = true;
+    // the rest of the texts are read now, so that results' snippets need no read of their own
+    if (lazy) void this.texts.fill(this.yieldSlice);
     this.titleTerms.clear();
     this.termResults.clear();
     // texts handed over while the index was being built
@@ -242,7 +265,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
 
   /** Whether a page must be indexed again over a stored index: new, retitled or its text changed since. */
   private isStale(page: P): boolean {
-    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0);
+    return this.titles.get(page.id) !== page.title || this.indexedAt.get(page.id) !== this.texts.at(page.id);
   }
 
   /**
@@ -264,15 +287,11 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const indexedAt = new Map(saved.versions);
     let stale = 0;
     for (const page of live) {
-      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== (this.texts.get(page.id)?.at ?? 0)) stale++;
+      if (titles.get(page.id) !== page.title || indexedAt.get(page.id) !== this.texts.at(page.id)) stale++;
     }
     if (stale > Math.max(CATCH_UP_MIN, live.length * CATCH_UP_SHARE)) return false;
     this.vocabulary.clear();
-    for (const [term, fields] of js.index) {
-      let count = 0;
-      for (const docs of Object.values(fields)) for (const freq of Object.values(docs)) count += freq;
-      this.vocabulary.addCount(term, count);
-    }
+    this.vocabulary.addIndexCounts(js.index);
     this.mini = mini;
     this.termResults.clear();
     this.titles = titles;
@@ -288,7 +307,8 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const cut = text.length > MAX_TEXT ? text.slice(0, MAX_TEXT) : text;
     const previous = this.texts.get(pageId);
     const record: TextRecord = { id: pageId, text: cut, at };
-    this.texts.set(pageId, record);
+    this.texts.set(record);
+    this.putWhenRead.delete(pageId);
     if (!this.ready) this.textsWhileLoading.add(pageId);
     if (this.ready && isLive(page) && (previous?.text !== cut || !this.titles.has(pageId))) this.put(page);
     else if (this.ready && this.titles.has(pageId)) {
@@ -304,10 +324,16 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     return this.texts.get(pageId)?.text ?? '';
   }
 
+  /** Texts here are all read at start: none arrives later. */
+  textsArrived(): number {
+    return 0;
+  }
+
   /** Drops pages from the texts, the index and storage (pages deleted for good). */
   forget(pageIds: readonly string[]): void {
     for (const id of pageIds) {
       this.texts.delete(id);
+      this.putWhenRead.delete(id);
       this.unindex(id);
     }
     this.filler.forget(pageIds);
@@ -341,43 +367,99 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     const ctx = { now: this.now(), isDescendant: (a: string, b: string) => this.store.isDescendant(a, b) };
     let hits: SearchHit<P>[];
     if (q !== '') {
-      hits = [];
-      // In best-match order the first `limit` that pass the filters are the answer: a short word can match
-      // most of the workspace, and the rest need not be looked at.
-      const relevance = (filters.sort ?? 'relevance') === 'relevance';
-      for (const result of this.ready ? this.searchIndex(q, filters.titleOnly === true) : this.searchTitles(q)) {
-        const page = this.store.getPage(String(result.id));
-        if (page === undefined || page.deletedAt != null) continue;
-        const hit = { page, score: result.score, terms: result.terms, snippet: null };
-        if (!relevance) hits.push(hit);
-        else if (applyFilters([hit], filters, ctx).length > 0 && hits.push(hit) >= limit) break;
-      }
+      const passes = filterTest(filters, ctx);
+      const found = this.ready ? this.searchIndex(q, filters.titleOnly === true) : { matches: this.searchTitles(q), sorted: true };
+      const pick = (match: QueryMatch): SearchHit<P> | null => {
+        const page = this.store.getPage(match.id);
+        if (page === undefined || page.deletedAt != null || !passes(page)) return null;
+        return { page, score: match.score, terms: match.terms, snippet: null };
+      };
+      // In best-match order only the best `limit` that pass the filters are the answer: a short word can match
+      // most of the workspace, and the rest need not be sorted or looked at.
+      if ((filters.sort ?? 'relevance') === 'relevance') hits = found.sorted ? firstPassing(found.matches, limit, pick) : bestPassing(found.matches, limit, pick);
+      else hits = bestPassing(found.matches, Infinity, pick);
     } else {
       hits = this.store
         .recent(RECENT_LIMIT)
         .filter(isLive)
         .map((page) => ({ page, score: 0, terms: [], snippet: null }));
+      hits = applyFilters(hits, filters, ctx);
     }
-    const filtered = applyFilters(hits, filters, ctx);
-    const kept = sortEntries(filtered, filters.sort).slice(0, Math.max(0, limit));
+    const kept = sortEntries(hits, filters.sort).slice(0, Math.max(0, limit));
     if (q === '' || filters.titleOnly) return kept;
     return kept.map((hit) => ({ ...hit, snippet: this.snippet(hit.page.id, hit.terms) }));
   }
 
   /**
    * Index matches, all terms required, then any term when none has them all. Each word is asked of the index
-   * on its own and kept, so the next key asks only for the word that changed.
+   * on its own and kept, so the next key asks only for the word that changed; a word after the first is asked
+   * only about the pages the words before it found together, so a short last word that begins terms on most
+   * pages scores only those.
    */
-  private searchIndex(q: string, titleOnly: boolean): QueryMatch[] {
+  private searchIndex(q: string, titleOnly: boolean): { matches: QueryMatch[]; sorted: boolean } {
     const terms = termsOf(q);
+    if (terms.length === 0) return { matches: [], sorted: true };
     const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const field = titleOnly ? 't' : 'a';
+    const parts = this.wordParts(terms, titleOnly);
+    // one word's results come sorted from the engine; combined ones are left for the caller to pick from
+    if (parts.length === terms.length && parts[parts.length - 1].length > 0) return { matches: matchParts(parts, 'AND'), sorted: parts.length === 1 };
+    // no page has every word: any word will do, each asked of the whole index
+    const every = terms.map((term) => this.termResults.of(this.mini, `${field}:\u0000${term}`, this.wordQuery(term), options));
+    return { matches: matchParts(every, 'OR'), sorted: every.length === 1 };
+  }
+
+  /** Each word's results, a word after the first among the pages the words before it found; stops at none. */
+  private wordParts(terms: readonly string[], titleOnly: boolean): SearchResult[][] {
+    const options: SearchOptions = titleOnly ? { fields: ['title'] } : {};
+    const field = titleOnly ? 't' : 'a';
+    const parts: SearchResult[][] = [];
+    let within: ReadonlySet<string> | null = null;
+    let before = '';
+    for (const term of terms) {
+      if (within !== null && within.size === 0) break;
+      const among = within;
+      const asked = among === null ? options : { ...options, boostDocument: (id: string) => (among.has(id) ? 1 : 0) };
+      const part = this.termResults.of(this.mini, `${field}:${before}\u0000${term}`, this.wordQuery(term), asked);
+      parts.push(part);
+      within = this.termResults.idsOf(part);
+      before += `${term}\u0000`;
+    }
+    return parts;
+  }
+
+  /** The queries likely to be asked next after `query` (`nextQueries`), for the worker to ask ahead. */
+  guesses(query: string, filters: SearchFilters = {}, limit = GUESSES): string[] {
+    return this.ready && filters.titleOnly !== true ? nextQueries(query, this.vocabulary, limit) : [];
+  }
+
+  /** Asks the index, ahead of time, for the words of a query the user may type next; kept for when they do. */
+  prepare(query: string, filters: SearchFilters = {}): void {
+    if (!this.ready || query.trim() === '') return;
+    this.updateTitles();
+    this.wordParts(termsOf(query.trim()), filters.titleOnly === true);
+  }
+
+  /** The index query for one typed word: a short one expands to its most frequent continuations. */
+  private wordQuery(term: string): Query {
     const weight = DEFAULT_SEARCH_OPTIONS.weights?.prefix ?? 0.375;
-    const parts = terms.map((term) => {
-      const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
-      return this.termResults.of(this.mini, `${titleOnly ? 't' : 'a'}:${term}`, query as Query, options);
-    });
-    const found = combineParts(parts, 'AND');
-    return found.length > 0 ? found : combineParts(parts, 'OR');
+    const [query] = (boundedQuery([term], this.vocabulary, 'AND', weight) as { queries: TermQuery[] }).queries;
+    return query as Query;
+  }
+
+  /**
+   * `search`, once texts being read for retitled pages are in, and with the snippets of results whose texts
+   * had not been read yet: how a search is answered where texts are read as they are needed.
+   */
+  async searchSettled(query: string, filters: SearchFilters = {}, limit = 50): Promise<SearchHit<P>[]> {
+    this.updateTitles();
+    if (this.putting.size > 0) await Promise.all([...this.putting]);
+    const hits = this.search(query, filters, limit);
+    if (!this.texts.lazy || query.trim() === '' || filters.titleOnly === true) return hits;
+    const missing = hits.filter((hit) => hit.snippet === null && this.texts.needs(hit.page.id)).map((hit) => hit.page.id);
+    if (missing.length === 0) return hits;
+    await this.texts.read(missing);
+    return hits.map((hit) => (hit.snippet === null ? { ...hit, snippet: this.snippet(hit.page.id, hit.terms) } : hit));
   }
 
   /** Title matches for searches typed while the index is still being built. */
@@ -422,6 +504,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = null;
     this.filler.stop();
+    this.texts.stop();
     await this.saving;
     await Promise.all([this.db.close(), this.stored?.close()]);
   }
@@ -477,7 +560,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     for (const page of this.store.allPages()) {
       if (!isLive(page)) continue;
       live.add(page.id);
-      if (this.titles.get(page.id) !== page.title) this.put(page);
+      if (this.titles.get(page.id) !== page.title) this.putOrRead(page);
     }
     for (const id of [...this.titles.keys()]) {
       if (!live.has(id)) this.unindex(id);
@@ -494,7 +577,7 @@ export class SearchIndex<P extends SearchPage = Page> extends Listenable {
     else this.mini.add(doc);
     this.termResults.clear();
     this.titles.set(page.id, page.title);
-    this.indexedAt.set(page.id, this.texts.get(page.id)?.at ?? 0);
+    this.indexedAt.set(page.id, this.texts.at(page.id));
     this.scheduleSave();
   }
 

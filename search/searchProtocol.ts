@@ -7,7 +7,8 @@ export type ToSearchWorker =
   | { kind: 'facts'; diff: FactsDiff }
   | { kind: 'text'; id: string; text: string; at: number }
   | { kind: 'forget'; ids: string[] }
-  | { kind: 'query'; id: number; query: string; filters: SearchFilters; limit: number }
+  /** `sentAt`: when it left, on the clock both threads share (time origin plus now), for figures. */
+  | { kind: 'query'; id: number; query: string; filters: SearchFilters; limit: number; sentAt: number }
   | { kind: 'flush'; id: number };
 
 /** A result as it crosses to the window: the page by id, which the window looks up in its own store. */
@@ -21,8 +22,10 @@ export interface WireHit {
 /** What the search worker tells the window. */
 export type FromSearchWorker =
   | { kind: 'progress'; done: number; total: number }
-  | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null }
-  | { kind: 'answer'; id: number; hits: WireHit[]; tookMs: number }
+  /** `versions`: when each stored text the index knows was taken, so the window need not read them to tell. */
+  | { kind: 'ready'; startedFrom: 'fresh' | 'stored' | null; versions: [string, number][] }
+  /** `tookMs`: the search itself; `queuedMs`: how long the query waited in the worker before it began. */
+  | { kind: 'answer'; id: number; hits: WireHit[]; tookMs: number; queuedMs: number; sentAt: number }
   | { kind: 'flushed'; id: number }
   | { kind: 'failed'; message: string };
 

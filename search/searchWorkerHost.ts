@@ -1,3 +1,4 @@
+import type { SearchFilters } from './filters';
 import { PageFacts, type SearchPage } from './pageFacts';
 import type { FromSearchWorker, ToSearchWorker } from './searchProtocol';
 import { SearchIndex } from './searchIndex';
@@ -33,6 +34,10 @@ export class SearchWorkerHost {
   private index: SearchIndex<SearchPage> | null = null;
   private waiting: Extract<ToSearchWorker, { kind: 'query' }> | null = null;
   private scheduled = false;
+  /** Queries the user may type next, asked ahead one per task while no real one waits. */
+  private guessing: { query: string; filters: SearchFilters }[] = [];
+  private guessScheduled = false;
+  private receivedAt = 0;
 
   constructor(
     private readonly post: (message: FromSearchWorker) => void,
@@ -52,9 +57,12 @@ export class SearchWorkerHost {
         return this.index?.forget(message.ids);
       case 'query':
         this.waiting = message;
+        // the wait counts from when the query left the window, so time spent behind other work here is in it
+        this.receivedAt = message.sentAt - performance.timeOrigin;
         if (!this.scheduled) {
           this.scheduled = true;
-          this.later(() => this.answer());
+          // a search that fails ends this worker's part: the window answers on its own thread from then on
+          this.later(() => void this.answer().catch((error: unknown) => this.post({ kind: 'failed', message: error instanceof Error ? error.message : String(error) })));
         }
         return;
       case 'flush':
@@ -70,6 +78,29 @@ export class SearchWorkerHost {
     return index?.dispose() ?? Promise.resolve();
   }
 
+  /**
+   * While the user reads an answer, asks ahead for the keys most likely to come next (the costliest are the
+   * first letters of a word), so that when one comes its words are already known.
+   */
+  private guessAfter(query: string, filters: SearchFilters): void {
+    this.guessing = (this.index?.guesses(query, filters) ?? []).map((guess) => ({ query: guess, filters }));
+    if (this.guessing.length === 0 || this.guessScheduled) return;
+    this.guessScheduled = true;
+    this.later(() => this.guessNext());
+  }
+
+  private guessNext(): void {
+    this.guessScheduled = false;
+    // a real query goes first, and makes guesses of its own
+    if (this.waiting !== null || this.index === null) return;
+    const next = this.guessing.shift();
+    if (next === undefined) return;
+    this.index.prepare(next.query, next.filters);
+    if (this.guessing.length === 0) return;
+    this.guessScheduled = true;
+    this.later(() => this.guessNext());
+  }
+
   private open(message: Extract<ToSearchWorker, { kind: 'open' }>): void {
     if (this.index !== null) return;
     this.facts.apply(message.facts);
@@ -78,6 +109,7 @@ export class SearchWorkerHost {
       indexDbName: message.indexDb,
       indexKey: message.indexKey,
       writeTexts: false,
+      lazyTexts: true,
     });
     this.index = index;
     index.subscribe(() => {
@@ -85,22 +117,28 @@ export class SearchWorkerHost {
       if (progress !== null) this.post({ kind: 'progress', done: progress.done, total: progress.total });
     });
     index.load().then(
-      () => this.post({ kind: 'ready', startedFrom: index.startedFrom }),
+      () => this.post({ kind: 'ready', startedFrom: index.startedFrom, versions: index.textVersionList() }),
       (error: unknown) => this.post({ kind: 'failed', message: error instanceof Error ? error.message : String(error) }),
     );
   }
 
-  private answer(): void {
+  private async answer(): Promise<void> {
     this.scheduled = false;
     const query = this.waiting;
     this.waiting = null;
     if (query === null || this.index === null) return;
     const started = performance.now();
-    const hits = this.index.search(query.query, query.filters, query.limit);
+    const queuedMs = started - this.receivedAt;
+    const hits = await this.index.searchSettled(query.query, query.filters, query.limit);
+    // a newer query came while texts were read: only its answer is wanted
+    if (this.waiting !== null) return;
+    this.guessAfter(query.query, query.filters);
     this.post({
       kind: 'answer',
       id: query.id,
       tookMs: performance.now() - started,
+      queuedMs,
+      sentAt: performance.timeOrigin + performance.now(),
       hits: hits.map((hit) => ({ id: hit.page.id, score: hit.score, terms: hit.terms, snippet: hit.snippet })),
     });
   }

@@ -104,7 +104,7 @@ describe('the stored index', () => {
 
   /** Overwrites the stored record with what `damage` makes of it. */
   async function damageRecord(damage: (record: StoredIndex) => unknown): Promise<void> {
-    const db = await openDB(indexDb, 1);
+    const db = await openDB(indexDb);
     const record = (await db.get('indexes', 'workspace')) as StoredIndex;
     await db.put('indexes', damage(record) as StoredIndex);
     db.close();

@@ -22,12 +22,36 @@ export interface StoredIndex {
   savedAt: number;
 }
 
-interface IndexSchema extends DBSchema {
+/** When a stored text was taken, kept apart from the text so start-up can compare without reading bodies. */
+export interface TextVersion {
+  id: string;
+  at: number;
+}
+
+export interface IndexSchema extends DBSchema {
   indexes: { key: string; value: StoredIndex };
+  versions: { key: string; value: TextVersion };
 }
 
 /** The database of built indexes; apart from the texts so that neither's layout binds the other. */
 export const INDEX_DB = 'workspace-search-index';
+
+/**
+ * Opens the index database, creating what is missing (version 2 added the text versions); null when it
+ * cannot be opened. Another window asking to upgrade it is let through: `onBlocking` forgets this connection.
+ */
+export function openIndexDb(name: string, onBlocking: () => void): Promise<IDBPDatabase<IndexSchema> | null> {
+  return openDB<IndexSchema>(name, 2, {
+    upgrade(db) {
+      if (!db.objectStoreNames.contains('indexes')) db.createObjectStore('indexes', { keyPath: 'key' });
+      if (!db.objectStoreNames.contains('versions')) db.createObjectStore('versions', { keyPath: 'id' });
+    },
+    blocking: (_current, _blocked, event) => {
+      (event.target as IDBDatabase).close();
+      onBlocking();
+    },
+  }).catch(() => null);
+}
 
 /** FNV-1a over a string, as 8 hex digits. Cheap, and enough to tell a damaged record from a sound one. */
 function fnv1a(text: string, seed = 0x811c9dc5): number {
@@ -71,17 +95,7 @@ export class IndexStore {
   constructor(private readonly name: string = INDEX_DB) {}
 
   private open(): Promise<IDBPDatabase<IndexSchema> | null> {
-    if (this.db === null) {
-      this.db = openDB<IndexSchema>(this.name, 1, {
-        upgrade(db) {
-          if (!db.objectStoreNames.contains('indexes')) db.createObjectStore('indexes', { keyPath: 'key' });
-        },
-        blocking: (_current, _blocked, event) => {
-          (event.target as IDBDatabase).close();
-          this.db = null;
-        },
-      }).catch(() => null);
-    }
+    this.db ??= openIndexDb(this.name, () => (this.db = null));
     return this.db;
   }
 

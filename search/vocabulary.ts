@@ -1,3 +1,5 @@
+import { termsOf } from './titleMatch';
+
 /** How long a word may be and still be expanded here rather than by the index's own prefix walk. */
 export const SHORT_WORD = 3;
 
@@ -32,10 +34,48 @@ export class Vocabulary {
     }
   }
 
+  /** Counts every term of a serialised index, each as often as it occurs in its documents' fields. */
+  addIndexCounts(index: readonly [string, Record<string, Record<string, number>>][]): void {
+    for (const [term, fields] of index) {
+      let count = 0;
+      for (const docs of Object.values(fields)) for (const freq of Object.values(docs)) count += freq;
+      this.addCount(term, count);
+    }
+  }
+
   /** Forgets every term. */
   clear(): void {
     this.counts.clear();
     this.buckets.clear();
+  }
+
+  /**
+   * The characters most likely to be typed after `prefix`, most likely first: those that continue the known
+   * terms beginning with it, weighed by how often each term was seen. For an empty prefix, first characters.
+   */
+  nextChars(prefix: string, limit: number): string[] {
+    const chars = [...prefix];
+    const weights = new Map<string, number>();
+    const weigh = (ch: string, count: number) => weights.set(ch, (weights.get(ch) ?? 0) + count);
+    if (chars.length === 0) {
+      for (const [key, bucket] of this.buckets) {
+        if ([...key].length !== 1) continue;
+        let total = 0;
+        for (const term of bucket) total += this.counts.get(term) ?? 0;
+        weigh(key, total);
+      }
+    } else {
+      const bucket = this.buckets.get(chars.slice(0, SHORT_WORD).join('')) ?? [];
+      for (const term of bucket) {
+        if (term.length <= prefix.length || !term.startsWith(prefix)) continue;
+        const next = [...term.slice(prefix.length)][0];
+        weigh(next, this.counts.get(term) ?? 0);
+      }
+    }
+    return [...weights]
+      .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1))
+      .slice(0, Math.max(0, limit))
+      .map(([ch]) => ch);
   }
 
   /** How many distinct terms are known. */
@@ -108,4 +148,17 @@ export function boundedQuery(terms: readonly string[], vocabulary: Vocabulary, c
       return { combineWith: 'OR', queries: [{ combineWith: 'OR', queries: [term], prefix: false }, ...continuations] };
     }),
   };
+}
+
+/**
+ * The queries likely to be asked after `query`: it with one more character, the characters that most often
+ * continue its last word (or begin one, after a space or with nothing typed).
+ */
+export function nextQueries(query: string, vocabulary: Vocabulary, limit: number): string[] {
+  const q = query.trimStart();
+  const open = q === '' || /\s$/u.test(q);
+  const words = termsOf(q);
+  const last = open ? '' : (words[words.length - 1] ?? '');
+  if (!open && last === '') return [];
+  return vocabulary.nextChars(last, limit).map((ch) => `${q}${ch}`);
 }

@@ -12,6 +12,7 @@ import {
   backupSize,
   buildBackup,
   deleteBackup,
+  docEntry,
   listBackups,
   NEWER_BACKUP,
   NO_MANIFEST,
@@ -112,6 +113,87 @@ describe('building and restoring a backup', () => {
     await restoreBackup(b.app, bytes);
     expect([...b.stored.keys()]).toEqual(['f1']);
     expect(new Uint8Array(await b.stored.get('f1')!.blob.arrayBuffer())).toEqual(new Uint8Array([7]));
+  });
+});
+
+const sameBytes = (x: Uint8Array | undefined, y: Uint8Array | undefined) =>
+  x !== undefined && y !== undefined && x.length === y.length && x.every((v, i) => v === y[i]);
+
+/** The backup as it was built before it was cut into slices: everything zipped in one call. */
+async function oneCallBackup(app: BackupApp): Promise<Uint8Array> {
+  const names = [...new Set([...(await app.registry.storedDocs()), 'workspace'])];
+  const entries: Record<string, Uint8Array> = {};
+  for (const name of names) entries[docEntry(name)] = await app.registry.with(name, (doc) => Y.encodeStateAsUpdate(doc));
+  const files = [];
+  for (const file of await app.files!.allFiles()) {
+    entries[`files/${file.id}`] = new Uint8Array(await file.blob.arrayBuffer());
+    files.push({ id: file.id, name: file.name, type: file.type, size: file.size, path: `files/${file.id}` });
+  }
+  const manifest = { format: 'workspace-backup', version: 1, createdAt: app.now!(), workspace: app.store.name(), docs: names, files };
+  entries['manifest.json'] = strToU8(JSON.stringify(manifest, null, 2));
+  return zipSync(entries, { level: 6 });
+}
+
+describe('building a backup in slices', () => {
+  const PAGES = 150;
+
+  /** A workspace of many pages with text, an empty file and one large enough to take many chunks. */
+  async function manyPages() {
+    const a = await makeApp();
+    a.store.name('Archive');
+    for (let i = 0; i < PAGES; i++) {
+      const page = a.store.createPage({ title: `Page ${i}` });
+      await a.registry.with(`page:${page.id}`, (d) => d.getText('t').insert(0, `notes for page ${i} `.repeat(20)));
+    }
+    const big = new Uint8Array(700_000);
+    for (let i = 0; i < big.length; i++) big[i] = (i * 2_654_435_761) >>> 24;
+    await a.files.putFile('file000000000001', { blob: new Blob([big]), name: 'scan.bin', type: 'application/octet-stream', size: big.length });
+    await a.files.putFile('file000000000002', { blob: new Blob([]), name: 'empty.txt', type: 'text/plain', size: 0 });
+    await a.registry.flushAll();
+    return { ...a, big };
+  }
+
+  it.each([
+    ['with no time left in any slice, after every document and chunk', 0, PAGES + 11],
+    ['with all the time in the world, never', Infinity, 0],
+  ])('gives the window back %s', async (_label, budget, atLeast) => {
+    const a = await manyPages();
+    let pauses = 0;
+    const bytes = await buildBackup(a.app, { budget, pause: async () => void pauses++ });
+    if (budget === Infinity) expect(pauses).toBe(0);
+    else expect(pauses).toBeGreaterThanOrEqual(atLeast);
+    expect(readManifest(bytes).docs).toHaveLength(PAGES + 1);
+  });
+
+  it('pauses on a real clock once a slice has used its budget', async () => {
+    const a = await manyPages();
+    const clock = { t: 0 };
+    let pauses = 0;
+    // Every reading of the clock stands for a millisecond of work.
+    await buildBackup(a.app, { budget: 8, clock: () => clock.t++, pause: async () => void pauses++ });
+    expect(pauses).toBeGreaterThanOrEqual(Math.floor(clock.t / 10));
+    expect(pauses).toBeLessThan(clock.t / 4);
+  });
+
+  it('holds the same manifest, documents and files as a backup zipped in one call, and restores them', async () => {
+    const a = await manyPages();
+    const sliced = unzipSync(await buildBackup(a.app, { budget: 0, pause: () => Promise.resolve() }));
+    const whole = unzipSync(await oneCallBackup(a.app));
+    expect(Object.keys(sliced)).toEqual(Object.keys(whole));
+    expect(Object.keys(whole).filter((name) => !sameBytes(sliced[name], whole[name]))).toEqual([]);
+    expect(sameBytes(sliced['files/file000000000001'], a.big)).toBe(true);
+
+    const b = await makeApp();
+    await restoreBackup(b.app, await buildBackup(a.app));
+    const reopened = new DocRegistry(b.provider, 0);
+    const differ: string[] = [];
+    for (const name of readManifest(await oneCallBackup(a.app)).docs) {
+      const restored = await reopened.with(name, (d) => Y.encodeStateAsUpdate(d));
+      if (!sameBytes(restored, whole[docEntry(name)])) differ.push(name);
+    }
+    expect(differ).toEqual([]);
+    expect(sameBytes(new Uint8Array(await b.stored.get('file000000000001')!.blob.arrayBuffer()), a.big)).toBe(true);
+    expect(b.stored.get('file000000000002')!.size).toBe(0);
   });
 });
 

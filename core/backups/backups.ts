@@ -1,4 +1,4 @@
-import { strFromU8, strToU8, unzipSync, zipSync, type Zippable } from 'fflate';
+import { strFromU8, strToU8, unzipSync } from 'fflate';
 import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
 import * as Y from 'yjs';
 import { allFiles, putFile, putFiles } from '../files/files';
@@ -6,6 +6,8 @@ import type { StoredFile } from '../files/fileStore';
 import { prefs as windowPrefs, type PrefsStore } from '../prefs/prefs';
 import type { DocRegistry } from '../storage/registry';
 import type { WorkspaceStore } from '../workspace/store';
+import { TimeSlicer, type TimeSliceOptions } from './timeSlice';
+import { ZipWriter } from './zipWriter';
 
 export const BACKUP_FORMAT = 'workspace-backup';
 export const BACKUP_VERSION = 1;
@@ -58,24 +60,34 @@ export const windowFiles: BackupFiles = { allFiles, putFile, putFiles };
 export const docEntry = (name: string) => `docs/${encodeURIComponent(name)}.yjs`;
 const fileEntry = (id: string) => `files/${id}`;
 
-/** The whole stored workspace and every attachment of the device, as zip bytes. */
-export async function buildBackup(app: BackupApp): Promise<Uint8Array> {
+/**
+ * The whole stored workspace and every attachment of the device, as zip bytes.
+ * The work is cut into short slices with the window given back between them,
+ * so a backup of a large workspace never freezes typing.
+ */
+export async function buildBackup(app: BackupApp, slicing?: TimeSliceOptions): Promise<Uint8Array> {
   const { registry } = app;
   const files = app.files ?? windowFiles;
+  const slicer = new TimeSlicer(slicing);
+  const zip = new ZipWriter(slicer);
   await registry.flushAll();
   const names = [...new Set([...(await registry.storedDocs()), 'workspace'])];
-  const zip: Zippable = {};
+  await slicer.tick();
   for (const name of names) {
     const wasOpen = registry.isOpen(name);
-    zip[docEntry(name)] = await registry.with(name, (doc) => Y.encodeStateAsUpdate(doc));
+    const update = await registry.with(name, (doc) => Y.encodeStateAsUpdate(doc));
     // A backup reads every page once; it should not keep them all open for the grace period.
     if (!wasOpen) registry.close(name);
+    await slicer.tick();
+    await zip.add(docEntry(name), update);
+    await slicer.tick();
   }
   const listed: BackupManifest['files'][number][] = [];
   for (const file of await files.allFiles()) {
     const path = fileEntry(file.id);
-    zip[path] = new Uint8Array(await file.blob.arrayBuffer());
+    await zip.add(path, new Uint8Array(await file.blob.arrayBuffer()));
     listed.push({ id: file.id, name: file.name, type: file.type, size: file.size, path });
+    await slicer.tick();
   }
   const manifest: BackupManifest = {
     format: BACKUP_FORMAT,
@@ -85,8 +97,8 @@ export async function buildBackup(app: BackupApp): Promise<Uint8Array> {
     docs: names,
     files: listed,
   };
-  zip['manifest.json'] = strToU8(JSON.stringify(manifest, null, 2));
-  return zipSync(zip, { level: 6 });
+  await zip.add('manifest.json', strToU8(JSON.stringify(manifest, null, 2)));
+  return zip.finish();
 }
 
 function unzip(bytes: Uint8Array, only?: string): Record<string, Uint8Array> {

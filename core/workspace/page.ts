@@ -57,11 +57,21 @@ export type ListKey = string | null;
 
 export const TRASH_LIST = 'trash:';
 
+// One key string per database, so lists keyed by it hash each key once, not once per row.
+const rowLists = new Map<string, string>();
+const templateLists = new Map<string, string>();
+
+function keyOf(keys: Map<string, string>, prefix: string, id: string): string {
+  let key = keys.get(id);
+  if (key === undefined) keys.set(id, (key = prefix + id));
+  return key;
+}
+
 /** The sibling list of a page, decided by Trash, then rows, then templates, then the parent. */
 export function listKey(page: Page): ListKey {
   if (page.deletedAt !== null) return TRASH_LIST;
-  if (page.rowOf !== null) return `rows:${page.rowOf}`;
-  if (page.templateOf !== null) return `templates:${page.templateOf}`;
+  if (page.rowOf !== null) return keyOf(rowLists, 'rows:', page.rowOf);
+  if (page.templateOf !== null) return keyOf(templateLists, 'templates:', page.templateOf);
   return page.parentId;
 }
 
@@ -212,18 +222,35 @@ export function patchPage(previous: Page, entry: Y.Map<unknown>, keys: Iterable<
  * those read the same, else a copy with just them read again, so a bulk change
  * reads each row's changed value once rather than all its values.
  */
-function patchProps(previous: Readonly<Record<string, unknown>>, map: Y.Map<unknown>, keys: ReadonlySet<string>): Readonly<Record<string, unknown>> {
+export function patchProps(previous: Readonly<Record<string, unknown>>, map: Y.Map<unknown>, keys: Iterable<string | null>): Readonly<Record<string, unknown>> {
   let next: Record<string, unknown> | null = null;
   for (const key of keys) {
+    if (key === null) continue;
     const value = map.get(key);
-    const had = Object.prototype.hasOwnProperty.call(previous, key);
-    if (value === undefined ? !had : had && JSON.stringify(previous[key]) === JSON.stringify(value)) continue;
+    const old = previous[key];
+    if (value === undefined) {
+      if (old === undefined && !Object.prototype.hasOwnProperty.call(previous, key)) continue;
+      next ??= { ...previous };
+      delete next[key];
+      continue;
+    }
+    // Plain values compare by identity; lists and objects by their JSON text.
+    if (old === value || (typeof value === 'object' && old !== undefined && typeof old === 'object' && JSON.stringify(old) === JSON.stringify(value))) {
+      continue;
+    }
     next ??= { ...previous };
-    if (value === undefined) delete next[key];
-    else next[key] = deepFreeze(value instanceof Y.AbstractType ? value.toJSON() : value);
+    next[key] = deepFreeze(value instanceof Y.AbstractType ? value.toJSON() : value);
   }
   // Frozen here, value by value, so the record's freeze need not walk the values kept.
   return next ? Object.freeze(next) : previous;
+}
+
+/** A record with new row properties (already frozen) and every other field kept. */
+export function withProps(previous: Page, props: Readonly<Record<string, unknown>>): Page {
+  if (props === previous.props) return previous;
+  const next = copyOf(previous);
+  next.props = props;
+  return Object.freeze(next);
 }
 
 function sameField(key: keyof Page, x: unknown, y: unknown): boolean {

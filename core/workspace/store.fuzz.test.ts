@@ -93,13 +93,35 @@ function runSeed(seed: number, steps = 250, replicaCount = 3): void {
     } else if (roll < 0.93) {
       // A bulk write: several props in one transaction, as a type change makes them.
       const [a, b] = [some()!, some()!];
+      if (random() < 0.5) {
+        store.setPropOnPages(`p${step % 3}`, [
+          [a, { n: step }],
+          [b, random() < 0.5 ? null : [step]],
+        ]);
+      } else {
+        store.transact(() => {
+          store.setProp(a, `p${step % 3}`, { n: step }, { touch: false });
+          store.setProp(b, `p${(step + 1) % 3}`, random() < 0.5 ? null : [step], { touch: false });
+          store.setProp(a, `p${(step + 2) % 3}`, null, { touch: false });
+        });
+      }
+    } else if (roll < 0.965) {
+      store.setLinks(some()!, [some()!, some()!]);
+    } else {
+      // Several writes in one transaction: each is read back at once, before the observer runs.
+      const [a, b] = [some()!, some()!];
       store.transact(() => {
         store.setProp(a, `p${step % 3}`, { n: step }, { touch: false });
-        store.setProp(b, `p${(step + 1) % 3}`, random() < 0.5 ? null : [step], { touch: false });
-        store.setProp(a, `p${(step + 2) % 3}`, null, { touch: false });
+        store.updatePage(a, { title: `u${step}` }, { touch: random() < 0.5 });
+        store.setProp(b, 'q', step);
+        store.movePage(b, random() < 0.5 ? null : a, { afterId: some() });
+        store.setLinks(a, [b]);
+        if (random() < 0.3) store.deletePages([b]);
+        for (const id of [a, b]) {
+          const page = store.getPage(id);
+          if (page) expect(page).toEqual(readPage(id, store.pages.get(id)));
+        }
       });
-    } else {
-      store.setLinks(some()!, [some()!, some()!]);
     }
     expectIndexSound(store);
     // Random partial deliveries between random pairs.

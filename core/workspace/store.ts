@@ -7,6 +7,7 @@ import {
   isLive,
   listKey,
   patchPage,
+  patchProps,
   readPage,
   samePage,
   TRASH_LIST,
@@ -14,7 +15,9 @@ import {
   type Page,
   type PageOptions,
   type PagePatch,
+  withProps,
 } from './page';
+import { PageChangeTracker, type PageChanges } from './pageChanges';
 import { SiblingIndex } from './siblingIndex';
 import { collectForPurge, collectForTrash } from './cascade';
 import {
@@ -39,6 +42,13 @@ const STRUCTURAL = ['parentId', 'order', 'id', 'rowOf', 'templateOf', 'deletedAt
 // A batch this large (a load, a restore) rebuilds the sibling lists instead of patching them.
 const BULK_CHANGES = 256;
 const PROPS_KEY: ReadonlySet<string> = new Set(['props']);
+// The keys each kind of write changes, so a write inside a transaction reads just those again.
+const STAMP_KEYS: readonly string[] = ['updatedAt', 'editedBy'];
+const TOUCH_KEYS: ReadonlySet<string> = new Set(STAMP_KEYS);
+const MOVE_KEYS: ReadonlySet<string> = new Set(['parentId', 'order']);
+const ORDER_KEY: ReadonlySet<string> = new Set(['order']);
+const TRASH_KEY: ReadonlySet<string> = new Set(['deletedAt']);
+const LINKS_KEY: ReadonlySet<string> = new Set(['links']);
 
 export interface WorkspaceStoreOptions {
   /** The clock of every time stamp; Date.now unless told. */
@@ -80,6 +90,9 @@ export class WorkspaceStore extends Listenable {
   private readonly transactions: OpenTransactions;
   private liveCache: readonly Page[] | null = null;
   private readonly reminderIndex: ReminderIndex;
+  private readonly tracker: PageChangeTracker;
+  // The record of a page as cached, for the sibling index to swap in.
+  private readonly current = (id: string): Page | undefined => this.cache.get(id);
 
   constructor(
     readonly doc: Y.Doc,
@@ -93,11 +106,11 @@ export class WorkspaceStore extends Listenable {
     this.inbox = doc.getArray('inbox');
     this.info = doc.getMap('info');
     this.databases = doc.getMap('databases');
+    this.tracker = new PageChangeTracker(this.pages);
     this.pages.forEach((entry, id) => {
       const page = readPage(id, entry);
       if (page) this.cache.set(id, page);
     });
-    this.pages.observeDeep((events) => this.onPageEvents(events));
     const mark = () => {
       this.changed = true;
     };
@@ -110,8 +123,10 @@ export class WorkspaceStore extends Listenable {
     this.info.observe(mark);
     this.databases.observeDeep(mark);
     this.transactions = openTransactions(doc);
-    // Observers of one transaction have all run by now: notify once for it.
+    // Observers of one transaction have all run by now: bring the pages up to date, then notify once for it.
     doc.on('afterTransaction', (transaction: Y.Transaction) => {
+      const changes = this.tracker.collect(transaction);
+      if (changes) this.applyPageChanges(changes);
       this.transactions.end(transaction);
       if (!this.changed) return;
       this.changed = false;
@@ -159,7 +174,7 @@ export class WorkspaceStore extends Listenable {
   /** Any sibling list by key, in sibling order. */
   listed(key: ListKey): Page[] {
     this.settle();
-    this.childIndex ??= new SiblingIndex(this.cache.values());
+    this.childIndex ??= new SiblingIndex(this.cache.values(), this.current);
     return [...this.childIndex.get(key)];
   }
 
@@ -289,22 +304,33 @@ export class WorkspaceStore extends Listenable {
     const entry = this.entry(id);
     if (!entry) throw new Error(`Unknown page ${id}`);
     const current = (this.cache.get(id) ?? {}) as Record<string, unknown>;
-    this.write([id], () => {
-      for (const [key, value] of Object.entries(patch)) {
-        if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
-        // An absent key reads as its default, so writing the default changes nothing.
-        const stored = key in current ? current[key] : entry.get(key);
-        if (JSON.stringify(stored ?? null) !== JSON.stringify(value)) entry.set(key, value);
-      }
-      if (options.touch !== false) this.stamp(entry);
-    });
+    const written = new Set<string>();
+    this.write(
+      [id],
+      () => {
+        for (const [key, value] of Object.entries(patch)) {
+          if (value === undefined || key === 'id' || key === 'parentId' || key === 'order' || key === 'props') continue;
+          // An absent key reads as its default, so writing the default changes nothing.
+          const stored = key in current ? current[key] : entry.get(key);
+          if (JSON.stringify(stored ?? null) !== JSON.stringify(value)) {
+            entry.set(key, value);
+            written.add(key);
+          }
+        }
+        if (options.touch !== false) {
+          this.stamp(entry);
+          for (const key of STAMP_KEYS) written.add(key);
+        }
+      },
+      written,
+    );
   }
 
   /** Marks the page edited now; nothing for a missing page. */
   touch(id: string): void {
     const entry = this.entry(id);
     if (!entry) return;
-    this.write([id], () => this.stamp(entry));
+    this.write([id], () => this.stamp(entry), TOUCH_KEYS);
   }
 
   /** Writes or (with null or undefined) clears one row property. */
@@ -314,7 +340,7 @@ export class WorkspaceStore extends Listenable {
     const write = (fn: () => void) => {
       // A quiet write inside a caller's transaction (a bulk change over many rows) has its
       // record read once, when the observer runs or something reads it first, not per write.
-      if (!this.inTransaction() || options.touch !== false) return this.write([id], fn);
+      if (!this.inTransaction() || options.touch !== false) return this.write([id], fn, new Set(['props', ...STAMP_KEYS]), new Set([propertyId]));
       this.transact(fn);
       this.staleProps.add(id);
     };
@@ -335,6 +361,31 @@ export class WorkspaceStore extends Listenable {
   }
 
   /**
+   * Writes (or, with null or undefined, clears) one row property on many pages
+   * in one transaction, without counting as edits: the bulk changes of a
+   * database (a type change, an option deleted) over all its rows. Each value
+   * is compared with the stored one and written only when it differs; pages
+   * that are gone are passed over. The records are brought up to date once,
+   * when the transaction ends.
+   */
+  setPropOnPages(propertyId: string, values: Iterable<readonly [pageId: string, value: unknown]>): void {
+    // Inside a caller's transaction the observer runs later; a read before then settles these pages.
+    const deferred = this.inTransaction();
+    this.transact(() => {
+      for (const [id, value] of values) {
+        const entry = this.entry(id);
+        if (!entry) continue;
+        let props = entry.get('props');
+        if (!(props instanceof Y.Map)) {
+          props = new Y.Map<unknown>();
+          entry.set('props', props);
+        }
+        if (writeProp(props as Y.Map<unknown>, propertyId, value) && deferred) this.staleProps.add(id);
+      }
+    });
+  }
+
+  /**
    * Reparents and reorders a page. Refused (false) for a missing page, a
    * missing parent, or a parent that is the page itself or inside it.
    */
@@ -345,10 +396,14 @@ export class WorkspaceStore extends Listenable {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(parentId, afterId, beforeId, id);
-    this.write([id], () => {
-      if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
-      if (entry.get('order') !== order) entry.set('order', order);
-    });
+    this.write(
+      [id],
+      () => {
+        if (entry.get('parentId') !== parentId) entry.set('parentId', parentId);
+        if (entry.get('order') !== order) entry.set('order', order);
+      },
+      MOVE_KEYS,
+    );
     return true;
   }
 
@@ -360,7 +415,7 @@ export class WorkspaceStore extends Listenable {
     const afterId = options.afterId === id ? null : options.afterId;
     const beforeId = options.beforeId === id ? null : options.beforeId;
     const order = this.orderBetween(listKey(page), afterId, beforeId, id);
-    this.write([id], () => entry.set('order', order));
+    this.write([id], () => entry.set('order', order), ORDER_KEY);
     return true;
   }
 
@@ -368,23 +423,31 @@ export class WorkspaceStore extends Listenable {
   deletePages(ids: readonly string[]): string[] {
     const collected = collectForTrash(this, ids);
     const now = this.now();
-    this.write(collected, () => {
-      for (const id of collected) {
-        const entry = this.entry(id);
-        if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
-      }
-    });
+    this.write(
+      collected,
+      () => {
+        for (const id of collected) {
+          const entry = this.entry(id);
+          if (entry && typeof entry.get('deletedAt') !== 'number') entry.set('deletedAt', now);
+        }
+      },
+      TRASH_KEY,
+    );
     return collected;
   }
 
   /** Takes exactly these pages out of Trash. */
   restorePages(ids: readonly string[]): void {
-    this.write(ids, () => {
-      for (const id of ids) {
-        const entry = this.entry(id);
-        if (entry?.has('deletedAt')) entry.delete('deletedAt');
-      }
-    });
+    this.write(
+      ids,
+      () => {
+        for (const id of ids) {
+          const entry = this.entry(id);
+          if (entry?.has('deletedAt')) entry.delete('deletedAt');
+        }
+      },
+      TRASH_KEY,
+    );
   }
 
   /** Removes the pages and all their descendants for good, with their reminders; returns the removed ids. */
@@ -407,7 +470,7 @@ export class WorkspaceStore extends Listenable {
     const stored = entry.get('links');
     const same = Array.isArray(stored) && stored.length === links.length && stored.every((v, i) => v === links[i]);
     if (same) return;
-    this.write([id], () => entry.set('links', links));
+    this.write([id], () => entry.set('links', links), LINKS_KEY);
   }
 
   // ---- reminders and inbox ----
@@ -492,7 +555,7 @@ export class WorkspaceStore extends Listenable {
    */
   orderBetween(key: ListKey, afterId?: string | null, beforeId?: string | null, excludeId?: string | null): OrderKey {
     // Reads the index in place: creating a row in a 100,000-row database must not copy the list.
-    this.childIndex ??= new SiblingIndex(this.cache.values());
+    this.childIndex ??= new SiblingIndex(this.cache.values(), this.current);
     const list = this.childIndex.get(key);
     const at = (id: string | null | undefined): number => {
       const page = id ? this.cache.get(id) : undefined;
@@ -537,11 +600,11 @@ export class WorkspaceStore extends Listenable {
    * date where the observer has not yet: inside a caller's transaction, or in
    * a write made from an observer, it runs only when the outer one ends.
    */
-  private write(ids: readonly string[], fn: () => void): void {
+  private write(ids: readonly string[], fn: () => void, keys?: ReadonlySet<string>, propKeys?: ReadonlySet<string>): void {
     const before = ids.map((id) => this.cache.get(id));
     this.transact(fn);
     ids.forEach((id, i) => {
-      if (this.cache.get(id) === before[i]) this.writeThrough(id);
+      if (this.cache.get(id) === before[i]) this.writeThrough(id, keys, propKeys);
     });
   }
 
@@ -550,7 +613,11 @@ export class WorkspaceStore extends Listenable {
    * with its entry; given the keys that changed, reads just those again.
    */
   private writeThrough(id: string, keys?: ReadonlySet<string>, propKeys?: ReadonlySet<string>): void {
-    this.staleProps.delete(id);
+    // Props written quietly earlier in the transaction are read again with the rest.
+    if (this.staleProps.delete(id) && keys && (!keys.has('props') || propKeys !== undefined)) {
+      keys = new Set([...keys, 'props']);
+      propKeys = undefined;
+    }
     const previous = this.cache.get(id);
     const entry = this.pages.get(id);
     let next: Page | null;
@@ -574,50 +641,67 @@ export class WorkspaceStore extends Listenable {
     for (const id of [...this.staleProps]) this.writeThrough(id, PROPS_KEY);
   }
 
-  private onPageEvents(events: Y.YEvent<Y.AbstractType<unknown>>[]): void {
-    // Per page, the keys of its entry that changed; null when the entry itself came, went or was replaced.
-    const changes = new Map<string, Set<string> | null>();
-    // Per page, the row properties that changed; null when the whole props map is read again.
-    const propKeys = new Map<string, Set<string> | null>();
-    let structural = false;
-    for (const event of events) {
-      if (event.target === this.pages) {
-        structural = true;
-        for (const key of (event as Y.YMapEvent<unknown>).keysChanged) if (key !== null) changes.set(key, null);
-        continue;
-      }
-      // The path is worked out anew on every read of it.
-      const path = event.path;
-      const id = path[0];
-      if (typeof id !== 'string') continue;
-      let keys = changes.get(id);
-      if (keys === null) continue;
-      if (keys === undefined) changes.set(id, (keys = new Set()));
-      if (path.length === 1 && event instanceof Y.YMapEvent) {
-        for (const key of event.keysChanged) {
-          keys.add(key);
-          if (STRUCTURAL.includes(key)) structural = true;
-          if (key === 'props') propKeys.set(id, null);
-        }
-      } else if (typeof path[1] === 'string') {
-        // A change inside a nested value: that key is read again, the row properties just where they changed.
-        keys.add(path[1]);
-        if (path[1] === 'props') {
-          const known = propKeys.get(id);
-          if (path.length === 2 && event instanceof Y.YMapEvent && known !== null) {
-            const set = known ?? new Set<string>();
-            for (const key of event.keysChanged) set.add(key);
-            propKeys.set(id, set);
-          } else propKeys.set(id, null);
-        }
-      } else {
-        changes.set(id, null);
-      }
+  /** Folds one transaction's page changes into the records and the sibling lists. */
+  private applyPageChanges({ whole, entries, props }: PageChanges): void {
+    this.changed = true;
+    let structural = whole.size > 0;
+    if (!structural) {
+      for (const keys of entries.values()) if (STRUCTURAL.some((key) => keys.has(key))) structural = true;
     }
     // Patching is exact for any batch; a very large one is cheaper to rebuild.
-    if (structural && changes.size > BULK_CHANGES) this.childIndex = null;
-    for (const [id, keys] of changes) this.writeThrough(id, keys ?? undefined, propKeys.get(id) ?? undefined);
-    this.changed = true;
+    if (structural && whole.size + entries.size > BULK_CHANGES) this.childIndex = null;
+    for (const id of whole) {
+      this.tracker.learn(id, this.pages.get(id));
+      this.writeThrough(id);
+    }
+    // Where each page's props change sits, once some page changed elsewhere too.
+    let propsAt: Map<string, number> | undefined;
+    for (const [id, changed] of entries) {
+      if (whole.has(id)) continue;
+      const keys = new Set<string>();
+      for (const key of changed) if (key !== null) keys.add(key);
+      let propKeys: Set<string> | undefined;
+      if (keys.has('props')) {
+        // A new props map: learnt, and read whole.
+        this.tracker.learnProps(id, this.pages.get(id) as Y.Map<unknown>);
+      } else {
+        propsAt ??= new Map(props.ids.map((pageId, i) => [pageId, i]));
+        const at = propsAt.get(id);
+        if (at !== undefined) {
+          keys.add('props');
+          propKeys = new Set();
+          for (const key of props.keys[at]) if (key !== null) propKeys.add(key);
+        }
+      }
+      this.writeThrough(id, keys, propKeys);
+    }
+    // Pages whose only change is to values in their props map, the whole of a bulk change.
+    const elsewhere = whole.size > 0 || entries.size > 0;
+    for (let i = 0; i < props.ids.length; i++) {
+      const id = props.ids[i];
+      if (!elsewhere || (!whole.has(id) && !entries.has(id))) this.patchPropsOf(id, props.maps[i], props.keys[i]);
+    }
+  }
+
+  /**
+   * Brings a record up to date after a change to values in its props map and
+   * nothing else: reads just those values, keeps every other field, and leaves
+   * the record where it sits in its sibling list.
+   */
+  private patchPropsOf(id: string, props: Y.Map<unknown>, keys: Iterable<string | null>): void {
+    const previous = this.cache.get(id);
+    // A page not cached yet (its "id" still missing) is read whole. The map is the page's own:
+    // had it been replaced in this transaction, its entry's event would have named "props".
+    if (!previous) {
+      this.writeThrough(id);
+      return;
+    }
+    if (this.staleProps.size > 0) this.staleProps.delete(id);
+    const next = withProps(previous, patchProps(previous.props, props, keys));
+    if (next === previous) return;
+    this.liveCache = null;
+    this.cache.set(id, next);
+    this.childIndex?.swap(previous);
   }
 
   /** An index rebuilt from scratch, for checking the patched one. */
@@ -629,6 +713,20 @@ export class WorkspaceStore extends Listenable {
   debugCurrentIndex(): [ListKey, readonly Page[]][] | null {
     return this.childIndex?.entries() ?? null;
   }
+}
+
+/** Writes one value into a props map when it differs from the stored one; true when it wrote. */
+function writeProp(map: Y.Map<unknown>, propertyId: string, value: unknown): boolean {
+  if (value === null || value === undefined) {
+    if (!map.has(propertyId)) return false;
+    map.delete(propertyId);
+    return true;
+  }
+  const stored = map.get(propertyId);
+  // Plain values compare by identity; lists and objects by their JSON text.
+  if (stored === value || (typeof value === 'object' && typeof stored === 'object' && JSON.stringify(stored) === JSON.stringify(value))) return false;
+  map.set(propertyId, value);
+  return true;
 }
 
 function byCode(a: string, b: string): number {

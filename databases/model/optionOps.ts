@@ -2,7 +2,7 @@
 import { newId, ID_LENGTH } from '../../core/shared/newId';
 import { optionByName } from '../values/options';
 import { plain } from './entry';
-import { rowsAndTemplates, writeProperty, writeQuietly } from './records';
+import { pagesHoldingValues, writeProperty, writeQuietlyAll } from './records';
 import type { StoreCore as DatabaseStore } from './storeCore';
 import { autoColour, optionColours } from './types';
 import type { OptionColour, Property, PropertyOption, StatusGroup } from './types';
@@ -62,16 +62,18 @@ export function deleteOption(store: DatabaseStore, databaseId: string, propertyI
       ? { statusGroups: property.statusGroups.map((g) => ({ ...g, optionIds: g.optionIds.filter((id) => id !== optionId) })) }
       : {}),
   };
+  const writes: [string, unknown][] = [];
+  for (const page of pagesHoldingValues(store, databaseId)) {
+    const v = page.props[propertyId];
+    if (v === optionId) writes.push([page.id, null]);
+    else if (Array.isArray(v) && v.includes(optionId)) {
+      const rest = v.filter((x) => x !== optionId);
+      writes.push([page.id, rest.length > 0 ? rest : null]);
+    }
+  }
   store.transact(() => {
     writeProperty(store, databaseId, next);
-    for (const row of rowsAndTemplates(store, databaseId)) {
-      const v = row.values[propertyId];
-      if (v === optionId) writeQuietly(store, row.id, propertyId, null);
-      else if (Array.isArray(v) && v.includes(optionId)) {
-        const rest = v.filter((x) => x !== optionId);
-        writeQuietly(store, row.id, propertyId, rest.length > 0 ? rest : null);
-      }
-    }
+    writeQuietlyAll(store, propertyId, writes);
   });
 }
 

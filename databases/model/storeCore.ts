@@ -5,7 +5,7 @@ import type { Page } from '../../core/workspace/page';
 import type { WorkspaceStore } from '../../core/workspace/store';
 import type { RowComputer } from './computer';
 import type { StoreEffects } from './effects';
-import type { AutomationAction, AutomationEvent, Database, Property, PropertyConfig, PropertyType, Row, View, ViewPatch, ViewType } from './types';
+import type { AutomationAction, AutomationEvent, Database, Person, Property, PropertyConfig, PropertyType, Row, View, ViewPatch, ViewType } from './types';
 
 export interface CreateDatabaseOptions {
   hostPageId?: string;
@@ -65,6 +65,7 @@ export interface StoreCore {
   toRow(page: Page): Row;
   rows(databaseId: string): readonly Row[];
   row(pageId: string | null | undefined): Row | null;
+  person(id: string): Person | null;
   templates(databaseId: string): Page[];
   computer(): RowComputer;
   addProperty(databaseId: string, options: AddPropertyOptions): Property;

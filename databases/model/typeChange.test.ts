@@ -140,6 +140,12 @@ describe('changing a type converts every value', () => {
       writes.push(id);
       setProp(id, pid, value, options);
     };
+    const setPropOnPages = t.ws.setPropOnPages.bind(t.ws);
+    t.ws.setPropOnPages = (pid, values) => {
+      const list = [...values];
+      writes.push(...list.map(([id]) => id));
+      setPropOnPages(pid, list);
+    };
     t.dbs.changeType(t.id, t.pid, 'unique_id');
     expect(valuesOf(t)).toEqual([1, 2, 3]);
     expect(writes.sort()).toEqual([...t.rows].sort());
@@ -160,5 +166,36 @@ describe('changing a type converts every value', () => {
     t.dbs.setValue(template, t.pid, '7');
     t.dbs.changeType(t.id, t.pid, 'number');
     expect(t.dbs.row(template)!.values[t.pid]).toBe(7);
+  });
+});
+
+describe('what subscribers see of a bulk change', () => {
+  /** Subscribes a reader that, when told of a change, reads the rows and the computer as views do. */
+  function reader(t: ReturnType<typeof withValues>) {
+    const seen: { values: unknown[]; typed: unknown[] }[] = [];
+    const stop = t.dbs.subscribe(() => {
+      const property = t.dbs.prop(t.id, t.pid);
+      const computer = t.dbs.computer();
+      const rows = t.dbs.rows(t.id);
+      seen.push({ values: rows.map((r) => r.values[t.pid]), typed: rows.map((r) => computer.value(r, property)) });
+    });
+    return { seen, stop };
+  }
+
+  it.each<[string, (t: ReturnType<typeof withValues>) => void, unknown[], unknown[]]>([
+    ['a type change', (t) => t.dbs.changeType(t.id, t.pid, 'text'), ['A, B', 'B', undefined], ['A, B', 'B', null]],
+    ['an option deleted', (t) => t.dbs.deleteOption(t.id, t.pid, t.ids.A), [['B'], ['B'], undefined], [['B'], ['B'], []]],
+  ])('tells each subscriber once, after %s, with rows and computed values already new', (_label, change, values, typed) => {
+    const t = withValues('multi_select', [(o) => [o.A, o.B], (o) => [o.B], () => null], ['A', 'B']);
+    const untouched = t.dbs.rows(t.id)[2];
+    const { seen, stop } = reader(t);
+    change(t);
+    stop();
+    expect(seen).toHaveLength(1);
+    const ids = (list: unknown[]) => list.map((v) => (Array.isArray(v) ? v.map((id) => nameOf(t, id) ?? id) : v));
+    expect(ids(seen[0].values)).toEqual(values);
+    expect(seen[0].typed).toEqual(typed);
+    // A row whose value did not change keeps its object.
+    expect(t.dbs.rows(t.id)[2]).toBe(untouched);
   });
 });

@@ -6,13 +6,15 @@ import { readDateText, writeStoredDate } from '../values/dates';
 import { readDecimal } from '../values/numbers';
 import { isTruthyWord, toList } from '../values/stored';
 import { isDateTyped, isPersonTyped, type TypedValue } from '../values/typed';
+import { storedTypedValue } from '../values/typedValue';
+import type { Page } from '../../core/workspace/page';
 import { TITLE_ID, defaultStatusGroups, typeDefaults, CONFIG_KEYS } from './defaults';
 import { plain } from './entry';
 import { withoutRulesOn } from './filters';
 import { removeReverse } from './properties';
-import { rowsAndTemplates, viewsOf, writeProperty, writeQuietly, writeView } from './records';
+import { pagesHoldingValues, viewsOf, writeProperty, writeQuietlyAll, writeView } from './records';
 import type { StoreCore as DatabaseStore } from './storeCore';
-import { autoColour, optionTypes } from './types';
+import { autoColour, computedTypes, optionTypes } from './types';
 import type { Property, PropertyOption, PropertyType, StatusGroup } from './types';
 
 /** Options met or made while converting, shared by every row. */
@@ -109,9 +111,11 @@ export function convertValue(
 export function changeType(store: DatabaseStore, databaseId: string, propertyId: string, newType: PropertyType): void {
   const old = store.prop(databaseId, propertyId);
   if (old.type === newType || old.type === 'title' || newType === 'title' || propertyId === TITLE_ID) return;
-  const computer = store.computer();
-  const rows = rowsAndTemplates(store, databaseId);
-  const before = rows.map((row) => ({ row, raw: row.values[propertyId], v: computer.value(row, old) }));
+  const pages = pagesHoldingValues(store, databaseId);
+  // A stored value's typed value comes from the value alone; only computed ones need rows and the computer.
+  const computer = computedTypes.has(old.type) ? store.computer() : null;
+  const typed = (page: Page): TypedValue =>
+    computer ? computer.value(store.toRow(page), old) : storedTypedValue(page.props[propertyId], old, store);
 
   const inFamily = optionTypes.has(old.type) && optionTypes.has(newType);
   const enteringStatusFromOutside = newType === 'status' && !optionTypes.has(old.type);
@@ -132,14 +136,17 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
     groups = defaultStatusGroups();
   }
   const collector = new OptionCollector(options);
-  const after = before.map(({ row, raw, v }) => ({ row, raw, next: convertValue(old.type, newType, raw, v, collector) }));
+  const writes = pages.map((page) => {
+    const raw = page.props[propertyId];
+    return [page.id, convertValue(old.type, newType, raw, typed(page), collector)] as [string, unknown];
+  });
   // A new unique id numbers the rows afresh, oldest first; done here so each row is written once.
   let counter: number | null = null;
   if (newType === 'unique_id') {
     const stored = store.counterMap(databaseId).get(propertyId);
     counter = typeof stored === 'number' && Number.isFinite(stored) ? stored : 0;
-    const byAge = after.filter((x) => store.workspace.getPage(x.row.id)?.rowOf === databaseId).sort((a, b) => a.row.createdAt - b.row.createdAt);
-    for (const item of byAge) item.next = ++counter;
+    const byAge = pages.map((page, i) => ({ page, i })).filter(({ page }) => page.rowOf === databaseId).sort((a, b) => a.page.createdAt - b.page.createdAt);
+    for (const { i } of byAge) writes[i][1] = ++counter;
   }
 
   if (optionTypes.has(newType)) {
@@ -155,9 +162,8 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
   store.transact(() => {
     if (old.type === 'relation') removeReverse(store, old);
     writeProperty(store, databaseId, record);
-    for (const { row, raw, next } of after) {
-      if (JSON.stringify(raw ?? null) !== JSON.stringify(next ?? null)) writeQuietly(store, row.id, propertyId, next);
-    }
+    // Values that did not change are left alone by the bulk write.
+    writeQuietlyAll(store, propertyId, writes);
     if (counter !== null && store.counterMap(databaseId).get(propertyId) !== counter) store.counterMap(databaseId).set(propertyId, counter);
     for (const view of viewsOf(store, databaseId)) {
       const calcs = view.calcs?.[propertyId] !== undefined ? { ...view.calcs, [propertyId]: 'none' as const } : view.calcs;

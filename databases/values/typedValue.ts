@@ -46,10 +46,29 @@ export function storedDateTyped(value: unknown): DateTyped | null {
  * the computer's business and give null here, as does a button.
  */
 export function typedValue(row: Row, property: Property, source: ValueSource): TypedValue {
-  const raw = row.values[property.id];
   switch (property.type) {
     case 'title':
       return row.title;
+    case 'created_by':
+      return row.createdBy ? personOf(source, row.createdBy) : null;
+    case 'last_edited_by':
+      return row.editedBy ? personOf(source, row.editedBy) : null;
+    case 'created_time':
+      return dateTyped(row.createdAt, null, true);
+    case 'last_edited_time':
+      return dateTyped(row.updatedAt, null, true);
+    default:
+      return storedTypedValue(row.values[property.id], property, source);
+  }
+}
+
+/**
+ * The typed value of a value as stored in a row's props: what `typedValue`
+ * gives for a property of a stored type, from the raw value alone, so bulk
+ * changes need not build a row for each page.
+ */
+export function storedTypedValue(raw: unknown, property: Property, source: ValueSource): TypedValue {
+  switch (property.type) {
     case 'text':
     case 'url':
     case 'email':
@@ -81,14 +100,6 @@ export function typedValue(row: Row, property: Property, source: ValueSource): T
       return fileRecords(raw).map((f) => f.name);
     case 'person':
       return idList(raw).map((id) => personOf(source, id));
-    case 'created_by':
-      return row.createdBy ? personOf(source, row.createdBy) : null;
-    case 'last_edited_by':
-      return row.editedBy ? personOf(source, row.editedBy) : null;
-    case 'created_time':
-      return dateTyped(row.createdAt, null, true);
-    case 'last_edited_time':
-      return dateTyped(row.updatedAt, null, true);
     case 'unique_id':
       return uniqueIdText(property, raw);
     case 'relation': {

@@ -49,22 +49,47 @@ export function filledColumnIds(doc: PmNode): Set<string> {
   return ids;
 }
 
-/** The outer column lists of a document, by position. */
-function outerLists(doc: PmNode): { pos: number; node: PmNode }[] {
+/** A span of positions the change touched. */
+export interface TouchedRange {
+  from: number;
+  to: number;
+}
+
+/** The outer column lists of a document, by position; only in the top-level blocks touching `ranges` when given. */
+function outerLists(doc: PmNode, ranges?: readonly TouchedRange[]): { pos: number; node: PmNode }[] {
   const out: { pos: number; node: PmNode }[] = [];
-  doc.forEach((child, offset) => {
+  const add = (child: PmNode, offset: number) => {
     for (const at of factsOf(child).lists) out.push({ pos: offset + at, node: doc.nodeAt(offset + at)! });
-  });
-  return out;
+  };
+  if (!ranges) {
+    doc.forEach(add);
+    return out;
+  }
+  const seen = new Set<number>();
+  const size = doc.content.size;
+  for (const { from, to } of ranges) {
+    const a = Math.max(0, Math.min(from, size));
+    const b = Math.max(a, Math.min(to, size));
+    doc.nodesBetween(a, b, (child, offset) => {
+      if (!seen.has(offset)) {
+        seen.add(offset);
+        add(child, offset);
+      }
+      return false;
+    });
+  }
+  return out.sort((x, y) => x.pos - y.pos);
 }
 
 /**
  * Tidies the column lists of `tr`'s document after a change from `before`.
  * Only outer lists are looked at, from the last to the first so that earlier
- * positions stay valid. Returns whether anything changed.
+ * positions stay valid; with `touched`, only those in the blocks the change
+ * reached (a column empties only where something changed). Returns whether
+ * anything changed.
  */
-export function tidyColumns(before: PmNode, tr: Transaction): boolean {
-  const lists = outerLists(tr.doc);
+export function tidyColumns(before: PmNode, tr: Transaction, touched?: readonly TouchedRange[]): boolean {
+  const lists = outerLists(tr.doc, touched);
   if (lists.length === 0) return false;
   const wasFilled = filledColumnIds(before);
   const { schema } = tr.doc.type;

@@ -3,6 +3,7 @@ import type { Node as PmNode } from 'prosemirror-model';
 import { EditorState, NodeSelection, TextSelection } from 'prosemirror-state';
 import { schema } from '../schema/schema';
 import { tidyColumns } from './cleanup';
+import { columnsPlugin } from './columnsPlugin';
 import { columnDrop, edgeZone, targetBlockAt } from './drop';
 
 // Documents as short strings: a paragraph is its text ("" empty), a column list is [[...], [...]].
@@ -71,6 +72,32 @@ describe('column clean-up after a change', () => {
     const before = docOf(build([['a'], ['b']], n1), build('mid'), build([['c'], ['d'], ['e']], n2));
     const after = docOf(build([['a'], ['']], n1), build('mid'), build([['c'], [''], ['e']], n2));
     expect(tidied(before, after)).toEqual(['a', 'mid', [['c'], ['e']]]);
+  });
+});
+
+describe('column clean-up as the editor runs it', () => {
+  const withPlugin = (doc: PmNode) => EditorState.create({ schema, doc, plugins: [columnsPlugin()] });
+  /** Position just inside the text of the paragraph in column `col` of the list at block `index`. */
+  const inColumn = (doc: PmNode, index: number, col: number) => {
+    let pos = 0;
+    for (let i = 0; i < index; i++) pos += doc.child(i).nodeSize;
+    const list = doc.child(index);
+    pos += 1;
+    for (let c = 0; c < col; c++) pos += list.child(c).nodeSize;
+    return pos + 2;
+  };
+
+  it('tidies the list a deletion emptied, far down a long page, and leaves the lists that were not touched', () => {
+    const filler = Array.from({ length: 200 }, (_, i) => build(`line ${i}`));
+    const doc = docOf(build([['a'], ['b']], ['u1', 'u2']), ...filler, build([['c'], ['d']], ['t1', 't2']), build(''));
+    let state = withPlugin(doc);
+    const at = inColumn(state.doc, 201, 1);
+    state = state.apply(state.tr.delete(at, at + 1));
+    expect(shapes(state.doc).slice(200)).toEqual(['line 199', 'c', '']);
+    expect(shapes(state.doc)[0]).toEqual([['a'], ['b']]);
+    // Typing elsewhere leaves the untouched list as it is.
+    state = state.apply(state.tr.insertText('!', 4 + state.doc.child(0).nodeSize));
+    expect(shapes(state.doc)[0]).toEqual([['a'], ['b']]);
   });
 });
 

@@ -1,6 +1,7 @@
 import { Plugin, PluginKey, type Transaction } from 'prosemirror-state';
 import { Decoration, DecorationSet, type EditorView } from 'prosemirror-view';
 import { ySyncPluginKey } from 'y-prosemirror';
+import { changedRanges } from '../plugins/changedRanges';
 import { followHistory } from '../plugins/history';
 import { tidyColumns } from './cleanup';
 import { columnDrop, edgeZone, targetBlockAt, type DropTarget } from './drop';
@@ -52,7 +53,7 @@ export function columnsPlugin(): Plugin<DropTarget | null> {
     appendTransaction: (trs, old, state) => {
       if (!trs.some((t) => t.docChanged) || fromDocument(trs)) return null;
       const tr = state.tr;
-      if (!tidyColumns(old.doc, tr)) return null;
+      if (!tidyColumns(old.doc, tr, changedRanges(trs).ranges)) return null;
       return followHistory(trs, tr);
     },
     props: {

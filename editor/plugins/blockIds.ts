@@ -1,8 +1,9 @@
 import { Fragment, type Node as PmNode } from 'prosemirror-model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from 'prosemirror-state';
-import { Mapping } from 'prosemirror-transform';
+import type { Mapping } from 'prosemirror-transform';
 import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { ID_TYPES } from '../schema/attrs';
+import { changedRanges, type Range } from './changedRanges';
 import { followHistory } from './history';
 
 const ID_TYPE_SET = new Set(ID_TYPES);
@@ -92,23 +93,44 @@ export function fillAllIds(tr: Transaction): boolean {
   return true;
 }
 
-interface Range {
-  from: number;
-  to: number;
+// A copy of a node in which the blocks without an id get one; the rest is kept as it is.
+function withMissingIds(node: PmNode): PmNode {
+  if (node.isText || node.isLeaf) return carriesId(node) && !node.attrs.id ? node.type.create({ ...node.attrs, id: newBlockId() }, null, node.marks) : node;
+  const children: PmNode[] = [];
+  let same = true;
+  node.forEach((child) => {
+    const next = withMissingIds(child);
+    if (next !== child) same = false;
+    children.push(next);
+  });
+  const missing = carriesId(node) && !node.attrs.id;
+  if (same && !missing) return node;
+  return node.type.create(missing ? { ...node.attrs, id: newBlockId() } : node.attrs, Fragment.fromArray(children), node.marks);
 }
 
-// The ranges of the new document touched by the transactions.
-function changedRanges(trs: readonly Transaction[]): { ranges: Range[]; mapping: Mapping } {
-  let ranges: Range[] = [];
-  const mapping = new Mapping();
-  for (const tr of trs) {
-    for (const map of tr.mapping.maps) {
-      ranges = ranges.map((r) => ({ from: map.map(r.from, -1), to: map.map(r.to, 1) }));
-      map.forEach((_oldStart, _oldEnd, newStart, newEnd) => ranges.push({ from: newStart, to: newEnd }));
-      mapping.appendMap(map);
-    }
+/**
+ * Gives the blocks at `positions` (ascending, each without an id) fresh ids.
+ * One step a block replaces the whole document each time, so content loaded
+ * without ids (thousands of blocks) is rebuilt in one step instead.
+ */
+function fillMissingIds(tr: Transaction, positions: readonly number[]): void {
+  if (positions.length <= BATCH_REPAIRS) {
+    for (const pos of positions) tr.setNodeAttribute(pos, 'id', newBlockId());
+    return;
   }
-  return { ranges, mapping };
+  const doc = tr.doc;
+  const firstIndex = doc.resolve(positions[0]).index(0);
+  const lastIndex = doc.resolve(positions[positions.length - 1]).index(0);
+  let from = 0;
+  for (let i = 0; i < firstIndex; i++) from += doc.child(i).nodeSize;
+  let to = from;
+  const rebuilt: PmNode[] = [];
+  for (let i = firstIndex; i <= lastIndex; i++) {
+    const child = doc.child(i);
+    rebuilt.push(withMissingIds(child));
+    to += child.nodeSize;
+  }
+  tr.replaceWith(from, to, rebuilt);
 }
 
 /** Calls `f` once for each node touching the ranges, which are clamped to the document. */
@@ -156,12 +178,14 @@ function repairIds(trs: readonly Transaction[], oldState: EditorState, newState:
   let changed = false;
 
   // Null ids inside the touched ranges.
+  const missing: number[] = [];
   eachNodeIn(doc, ranges, (node, pos) => {
-    if (carriesId(node) && !node.attrs.id) {
-      tr.setNodeAttribute(pos, 'id', newBlockId());
-      changed = true;
-    }
+    if (carriesId(node) && !node.attrs.id) missing.push(pos);
   });
+  if (missing.length > 0) {
+    fillMissingIds(tr, missing);
+    changed = true;
+  }
 
   // Ids that now appear more often around the change than they did before it.
   const inverse = mapping.invert();

@@ -35,7 +35,7 @@ describe('window arithmetic', () => {
     expect(rangeRules('7', [[0, 99]], 100)).toBe('');
     const css = rangeRules('7', [[0, 49]], 100);
     expect(css).toContain('.block-editor[data-long="7"] > :nth-child(n+51 of :not(.ProseMirror-widget)):nth-child(-n+100 of :not(.ProseMirror-widget))');
-    expect(css).toMatch(/\{ display: none; \}$/);
+    expect(css).toMatch(/^@media screen \{ .*\{ display: none; \} \}$/s);
   });
 
   it('picks the blocks covering the visible band and its margins, and caps the count', () => {
@@ -99,5 +99,35 @@ describe('long page state', () => {
     state = state.apply(state.tr.delete(from, state.doc.content.size - state.doc.lastChild!.nodeSize));
     expect(state.doc.childCount).toBe(381);
     expect(longPageKey.getState(state)!.window).toEqual([350, 380]);
+  });
+
+  /** Spacers as [from, to, position]: where each stands and for which blocks. */
+  const placed = (state: EditorState) =>
+    longPageKey
+      .getState(state)!
+      .decorations.find()
+      .map((d) => `${(d.spec as { key: string }).key}@${d.from}`);
+
+  const blockStart = (doc: PmNode, index: number) => {
+    let pos = 0;
+    for (let i = 0; i < index; i++) pos += doc.child(i).nodeSize;
+    return pos;
+  };
+
+  it.each([
+    ['typing in a drawn block', (s: EditorState) => s.tr.insertText('typed', 3)],
+    ['deleting text in a drawn block', (s: EditorState) => s.tr.delete(2, 5)],
+    ['a peer typing in a hidden block', (s: EditorState) => s.tr.insertText('far', blockStart(s.doc, 250) + 2)],
+    ['turning a drawn block into a heading', (s: EditorState) => s.tr.setBlockType(1, 2, schema.nodes.heading, { level: 2 })],
+    ['replacing a hidden block with another', (s: EditorState) => s.tr.replaceWith(blockStart(s.doc, 300), blockStart(s.doc, 301), schema.node('heading', { level: 1 }, [schema.text('New')]))],
+    ['splitting a drawn block', (s: EditorState) => s.tr.split(4)],
+    ['removing a hidden block', (s: EditorState) => s.tr.delete(blockStart(s.doc, 200), blockStart(s.doc, 201))],
+  ])('after %s, the spacers stand where ones placed from scratch would', (_label, change) => {
+    let state = stateOf(page(400));
+    state = state.apply(state.tr.setMeta(longPageKey, [100, 160]));
+    state = state.apply(change(state));
+    const fresh = stateOf(state.doc).apply(stateOf(state.doc).tr.setMeta(longPageKey, longPageKey.getState(state)!.window));
+    expect(longPageKey.getState(state)!.ranges).toEqual(longPageKey.getState(fresh)!.ranges);
+    expect(placed(state)).toEqual(placed(fresh));
   });
 });

@@ -1,5 +1,5 @@
 import type { Node as PmNode } from 'prosemirror-model';
-import { Plugin, PluginKey, TextSelection, type EditorState } from 'prosemirror-state';
+import { Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from 'prosemirror-state';
 import { Decoration, DecorationSet, type EditorView } from 'prosemirror-view';
 
 // A browser lays out and hit-tests every child of an editable element on each
@@ -222,10 +222,17 @@ export function rangeRules(id: string, ranges: readonly BlockRange[], count: num
   const block = ':not(.ProseMirror-widget)';
   const scope = `.block-editor[data-long="${id}"] >`;
   const selectors = hiddenRuns(ranges, count).map(([a, b]) => `${scope} :nth-child(n+${a} of ${block}):nth-child(-n+${b} of ${block})`);
-  return selectors.length ? `${selectors.join(',\n')} { display: none; }` : '';
+  // Screen only: a printed page shows every block (and no spacers, see editor.css).
+  return selectors.length ? `@media screen { ${selectors.join(',\n')} { display: none; } }` : '';
 }
 
-function nextState(state: EditorState, wanted: BlockRange, previous: LongPageState | null, docChanged: boolean): LongPageState {
+/**
+ * The next window state. A change that leaves the number of blocks and the
+ * drawn ranges as they were (typing in a block) maps the spacers instead of
+ * walking every block to place them anew.
+ */
+function nextState(state: EditorState, wanted: BlockRange, previous: LongPageState | null, tr: Transaction | null): LongPageState {
+  const docChanged = tr === null || tr.docChanged;
   const count = state.doc.childCount;
   const from = clampIndex(wanted[0], count);
   const to = clampIndex(Math.max(wanted[1], from), count);
@@ -239,7 +246,13 @@ function nextState(state: EditorState, wanted: BlockRange, previous: LongPageSta
     return previous.window[0] === from && previous.window[1] === to ? previous : { ...previous, window: [from, to] };
   }
   const kept = same ? previous.ranges : ranges;
-  return { window: [from, to], ranges: kept, decorations: buildDecorations(state.doc, kept) };
+  let decorations: DecorationSet | null = null;
+  if (same && tr && tr.before.childCount === count) {
+    decorations = previous.decorations.map(tr.mapping, state.doc);
+    // A change reaching a block's edge (turning it into another kind) can drop the spacer there.
+    if (decorations.find().length !== previous.decorations.find().length) decorations = null;
+  }
+  return { window: [from, to], ranges: kept, decorations: decorations ?? buildDecorations(state.doc, kept) };
 }
 
 /** Shows the blocks around a position (before scrolling it into view). */
@@ -276,39 +289,79 @@ function* drawnBlocks(view: EditorView, ranges: readonly BlockRange[]): Generato
 
 let editorCount = 0;
 
+/**
+ * The style sheet that hides the blocks outside the drawn ranges. It is written
+ * as the view computes its attributes, before the view draws the document, so
+ * the browser never lays out thousands of blocks that are about to be hidden.
+ */
+class RangeSheet {
+  private el: HTMLStyleElement | null = null;
+  private ruled: readonly BlockRange[] | null = null;
+  private ruledCount = -1;
+
+  constructor(private readonly id: string) {}
+
+  sync(state: LongPageState | null, count: number): void {
+    const ranges = state?.ranges ?? null;
+    if (ranges === this.ruled && (!state || count === this.ruledCount)) return;
+    this.ruled = ranges;
+    this.ruledCount = count;
+    if (!state && !this.el) return;
+    if (!this.el) {
+      this.el = document.createElement('style');
+      document.head.append(this.el);
+    }
+    this.el.textContent = state ? rangeRules(this.id, state.ranges, count) : '';
+  }
+
+  remove(): void {
+    this.el?.remove();
+    this.el = null;
+    this.ruled = null;
+  }
+}
+
 class LongPageView {
   private readonly model: HeightModel;
   private frame = 0;
   private width = 0;
   private scroller: HTMLElement | null = null;
   private gapsFitted: readonly BlockRange[] | null = null;
-  private readonly sheet = document.createElement('style');
-  private ruled: readonly BlockRange[] | null = null;
-  private ruledCount = -1;
-  private readonly onScroll = () => this.measure();
-  private readonly onResize = () => this.schedule();
+  /** The blocks whose height may have changed since the last measure; 'all' after a scroll, a resize or a new window. */
+  private dirty: BlockRange | 'all' | null = 'all';
+  private readonly onScroll = () => {
+    this.dirty = 'all';
+    this.measure();
+  };
+  private readonly onResize = () => {
+    this.dirty = 'all';
+    this.schedule();
+  };
 
   constructor(
     private readonly view: EditorView,
-    private readonly id: string,
+    private readonly sheet: RangeSheet,
   ) {
     this.model = modelOf(view);
-    document.head.append(this.sheet);
     document.addEventListener('scroll', this.onScroll, { capture: true, passive: true });
     window.addEventListener('resize', this.onResize);
     this.update();
   }
 
-  update(): void {
+  update(_view?: EditorView, prevState?: EditorState): void {
     const state = longPageKey.getState(this.view.state);
-    const count = this.view.state.doc.childCount;
-    // Synchronously, so the view scrolls to the selection with the right blocks shown.
-    if ((state?.ranges ?? null) !== this.ruled || (state && count !== this.ruledCount)) {
-      this.ruled = state?.ranges ?? null;
-      this.ruledCount = count;
-      this.sheet.textContent = state ? rangeRules(this.id, state.ranges, count) : '';
+    const doc = this.view.state.doc;
+    this.sheet.sync(state ?? null, doc.childCount);
+    if (!state) return;
+    const before = prevState ? longPageKey.getState(prevState) : null;
+    if (!prevState || !before || before.ranges !== state.ranges || prevState.doc.childCount !== doc.childCount) {
+      this.dirty = 'all';
+    } else if (prevState.doc !== doc && this.dirty !== 'all') {
+      // Typing changes the height of the block typed in, not of the others.
+      const changed = changedBlocks(prevState.doc, doc);
+      if (changed) this.dirty = this.dirty ? [Math.min(this.dirty[0], changed[0]), Math.max(this.dirty[1], changed[1])] : changed;
     }
-    if (state) this.schedule();
+    this.schedule();
   }
 
   destroy(): void {
@@ -350,7 +403,15 @@ class LongPageView {
       const bottom = next instanceof HTMLElement ? next.getBoundingClientRect().top : prev.dom.getBoundingClientRect().bottom;
       this.model.record(prev.node, bottom - prev.top);
     };
-    for (const block of drawnBlocks(view, state.ranges)) {
+    // Only the blocks that may have changed height, and the window's ends to see whether it still covers the view.
+    const dirty = this.dirty;
+    this.dirty = null;
+    const [first, last] = state.window;
+    const visit =
+      dirty === 'all'
+        ? state.ranges
+        : mergeRanges([[first, first], [last, last], ...(dirty ? intersect(state.ranges, dirty) : [])]);
+    for (const block of drawnBlocks(view, visit)) {
       const rect = block.dom.getBoundingClientRect();
       if (prev && prev.index === block.index - 1) this.model.record(prev.node, rect.top - prev.top);
       else close(prev?.dom.nextElementSibling ?? null);
@@ -408,6 +469,29 @@ class LongPageView {
   }
 }
 
+/** The top-level blocks of `after` that are not those of `before`, as an index range (null when none differ). */
+function changedBlocks(before: PmNode, after: PmNode): BlockRange | null {
+  const count = after.childCount;
+  if (before.childCount !== count) return [0, count - 1];
+  let from = 0;
+  while (from < count && before.child(from) === after.child(from)) from++;
+  if (from === count) return null;
+  let to = count - 1;
+  while (to > from && before.child(to) === after.child(to)) to--;
+  return [from, to];
+}
+
+/** The parts of sorted ranges that fall inside `span`. */
+function intersect(ranges: readonly BlockRange[], span: BlockRange): BlockRange[] {
+  const out: BlockRange[] = [];
+  for (const [from, to] of ranges) {
+    const a = Math.max(from, span[0]);
+    const b = Math.min(to, span[1]);
+    if (a <= b) out.push([a, b]);
+  }
+  return out;
+}
+
 /** Start position of the top-level block at an index. */
 function rangeStart(doc: PmNode, index: number): number {
   let pos = 0;
@@ -422,24 +506,29 @@ function rangeStart(doc: PmNode, index: number): number {
  */
 export function longPagePlugin(): Plugin<LongPageState | null> {
   const id = String(++editorCount);
+  const sheet = new RangeSheet(id);
   return new Plugin<LongPageState | null>({
     key: longPageKey,
     state: {
       init: (_config, state) => {
         if (state.doc.childCount < LONG_PAGE_BLOCKS) return null;
-        return nextState(state, [0, FIRST_WINDOW - 1], null, true);
+        return nextState(state, [0, FIRST_WINDOW - 1], null, null);
       },
       apply: (tr, previous, _old, state) => {
         if (state.doc.childCount < LONG_PAGE_BLOCKS) return null;
         const meta = tr.getMeta(longPageKey) as BlockRange | undefined;
         if (!meta && previous && !tr.docChanged && !tr.selectionSet) return previous;
         const wanted = meta ?? previous?.window ?? windowAround(blockIndexAt(state, state.selection.head));
-        return nextState(state, wanted, previous, tr.docChanged);
+        return nextState(state, wanted, previous, tr);
       },
     },
-    view: (view) => new LongPageView(view, id),
+    view: (view) => new LongPageView(view, sheet),
     props: {
-      attributes: (state): Record<string, string> => (longPageKey.getState(state) ? { 'data-long': id } : {}),
+      attributes: (state): Record<string, string> => {
+        const long = longPageKey.getState(state);
+        sheet.sync(long ?? null, state.doc.childCount);
+        return long ? { 'data-long': id } : {};
+      },
       decorations: (state) => longPageKey.getState(state)?.decorations ?? null,
       handleKeyDown: (view, event) => {
         if (!(event.ctrlKey || event.metaKey) || event.altKey || (event.key !== 'Home' && event.key !== 'End')) return false;

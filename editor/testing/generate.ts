@@ -1,4 +1,6 @@
 import type { BlockJson } from '../content/types';
+import { ID_LENGTH } from '../../core/shared/newId';
+import { ID_TYPES } from '../schema/attrs';
 
 // A deterministic page of mixed blocks for benchmarks and large-content tests.
 
@@ -41,4 +43,19 @@ export function generatedPage(count: number): BlockJson[] {
     }
   }
   return blocks;
+}
+
+/**
+ * The blocks as the editor stores them: every block that carries an id has one
+ * (deterministic, of the usual length), as a page keeps after its first edit.
+ */
+export function withBlockIds(blocks: readonly BlockJson[], prefix = 'g'): BlockJson[] {
+  let n = 0;
+  const visit = (block: BlockJson): BlockJson => {
+    const content = block.content?.map(visit);
+    const out: BlockJson = { ...block, ...(content ? { content } : {}) };
+    if (ID_TYPES.includes(block.type)) out.attrs = { ...block.attrs, id: `${prefix}${String(n++).padStart(ID_LENGTH.block - prefix.length, '0')}` };
+    return out;
+  };
+  return blocks.map(visit);
 }

@@ -4,6 +4,8 @@ import { katexNow, loadKatex, type Katex } from './katexLoader';
 import type { EditorHost } from '../host';
 import type { EditorEvents } from '../events';
 import { drawnFrom, h, setShared } from './dom';
+import { longPageKey } from '../plugins/longPage';
+import { canDefer, whenNearViewport } from './nearViewport';
 
 // Plain DOM views for the blocks whose look needs more than their HTML form.
 
@@ -117,7 +119,7 @@ export function calloutView(readOnly: () => boolean, events: EditorEvents): Node
 
 /** An equation drawn with KaTeX; text that does not render shows as itself. */
 export function mathView(inline: boolean): NodeViewConstructor {
-  return (node): NodeView => {
+  return (node, view): NodeView => {
     // A click (or Enter when selected) opens the equation's editor.
     const dom = h(inline ? 'span' : 'div', {
       'data-type': inline ? 'inline-math' : 'block-math',
@@ -154,16 +156,31 @@ export function mathView(inline: boolean): NodeViewConstructor {
         dom.classList.add(inline ? 'inline-math-error' : 'block-math-error');
       }
     };
-    render(node);
+    // On a long page, an equation far from the viewport shows its text until it is scrolled near.
+    let waiting: (() => void) | null = null;
+    if (longPageKey.getState(view.state) && canDefer() && String(node.attrs.latex ?? '') !== '') {
+      dom.textContent = String(node.attrs.latex);
+      waiting = whenNearViewport(dom, () => {
+        waiting = null;
+        render(current);
+      });
+    } else {
+      render(node);
+    }
     return {
       dom,
       update: (n) => {
         if (n.type !== current.type) return false;
-        if (n.attrs.latex !== current.attrs.latex) render(n);
+        if (n.attrs.latex !== current.attrs.latex) {
+          waiting?.();
+          waiting = null;
+          render(n);
+        }
         current = n;
         return true;
       },
       ignoreMutation: () => true,
+      destroy: () => waiting?.(),
     };
   };
 }

@@ -8,13 +8,16 @@ export interface TocEntry {
   text: string;
 }
 
-/**
- * The headings of a document in order: every heading and every toggle with a
- * level (by its summary). Only containers are walked, never into text.
- */
-export function tocEntries(doc: PmNode): TocEntry[] {
+// Blocks are immutable and shared between versions of a document, so a block's
+// headings are found once: a keystroke then costs a look-up a top-level block.
+const headingsOf = new WeakMap<PmNode, readonly TocEntry[]>();
+
+/** The headings in one top-level block, with positions from the block's start. */
+function blockHeadings(block: PmNode): readonly TocEntry[] {
+  const hit = headingsOf.get(block);
+  if (hit) return hit;
   const out: TocEntry[] = [];
-  doc.descendants((node, pos) => {
+  const visit = (node: PmNode, pos: number): boolean => {
     if (node.type.name === 'heading') {
       out.push({ pos, level: Number(node.attrs.level) || 1, text: node.textContent });
       return false;
@@ -25,6 +28,20 @@ export function tocEntries(doc: PmNode): TocEntry[] {
       return true;
     }
     return node.isBlock && !node.isTextblock && !node.isAtom;
+  };
+  if (visit(block, 0)) block.descendants((node, pos) => visit(node, pos + 1));
+  headingsOf.set(block, out);
+  return out;
+}
+
+/**
+ * The headings of a document in order: every heading and every toggle with a
+ * level (by its summary). Only containers are walked, never into text.
+ */
+export function tocEntries(doc: PmNode): TocEntry[] {
+  const out: TocEntry[] = [];
+  doc.forEach((block, offset) => {
+    for (const entry of blockHeadings(block)) out.push(offset === 0 ? entry : { ...entry, pos: entry.pos + offset });
   });
   return out;
 }

@@ -9,6 +9,7 @@ import { navigate, pageAddress } from '../../core/prefs/routes';
 import { EmojiPicker } from '../emoji/EmojiPicker';
 import { contentFragment, readBlocks } from '../../editor/content/blocks';
 import { useApp } from '../app/context';
+import { useStore } from '../../core/react/useStore';
 import { DeleteIdeasDialog } from './DeleteIdeasDialog';
 
 interface MapPageBodyProps {
@@ -23,6 +24,7 @@ const OPEN_FAILED = 'This map couldn’t be opened';
 /** A map page's body: draws the map the application opened for the page. */
 export function MapPageBody({ page, readOnly, target }: MapPageBodyProps) {
   const app = useApp();
+  const textsArrived = useStore(app.index, (i) => i.textsArrived());
   const [open, setOpen] = useState<OpenMap | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [asking, setAsking] = useState<{ request: DeleteRequest; resolve: (mode: DeleteMode | null) => void } | null>(null);
@@ -64,7 +66,9 @@ export function MapPageBody({ page, readOnly, target }: MapPageBodyProps) {
       blocksOf: (id) => app.registry.with(`page:${id}`, (doc) => readBlocks(contentFragment(doc))),
       IconPicker: EmojiPicker,
     };
-  }, [app]);
+    // linked pages' texts are read when first asked for: a new value lets the panels show them once they arrive
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [app, textsArrived]);
 
   const confirmDelete = useCallback((request: DeleteRequest) => new Promise<DeleteMode | null>((resolve) => setAsking({ request, resolve })), []);
 

@@ -91,6 +91,8 @@ export function MapsHome() {
   const guest = useCloud(app, (c) => c?.info?.role === 'guest');
   const now = useNow(30_000);
   const maps = useStore(app.store, (s) => mapPages(s.everyPage()));
+  // the cards' lines come from stored texts, read after start-up
+  useStore(app.index, (i) => i.textsArrived());
   const [creating, setCreating] = useState(false);
 
   const create = async (sample = false) => {

@@ -30,7 +30,7 @@ function makeApp() {
   registries.push(registry);
   const store = new WorkspaceStore(new Y.Doc());
   const texts = new Map<string, string>();
-  const index = { textOf: (id: string) => texts.get(id) ?? '', setText: (id: string, text: string) => texts.set(id, text) };
+  const index = { textOf: (id: string) => texts.get(id) ?? '', setText: (id: string, text: string) => texts.set(id, text), subscribe: () => () => {}, getVersion: () => 0, textsArrived: () => 0 };
   const app = { store, registry, index, watchVersions: () => () => Promise.resolve(), createPage: (parentId: string | null, title = '') => store.createPage({ parentId, title }).id };
   Object.assign(app, { openPage: (id: string, options?: OpenPageOptions) => openPage(app as unknown as OpenPageDeps, id, options) });
   return { app: app as unknown as AppCore, store, registry, texts };
