@@ -23,6 +23,8 @@ function folderZip(pages: number): Buffer {
 
 let bench: BenchBrowser | null = null;
 let page: Page;
+/** Milliseconds per import, by size. */
+const took = new Map<number, number>();
 
 beforeAll(async () => {
   bench = await startBrowser();
@@ -31,6 +33,14 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await bench?.stop();
+  // Linear means the cost of a page does not depend on how many come with it.
+  const [small, large] = [Math.min(...took.keys()), Math.max(...took.keys())];
+  if (took.size > 1) {
+    console.log(
+      `[bench] ${large.toLocaleString('en-US')} pages took ${(took.get(large)! / took.get(small)!).toFixed(1)}× the time of ${small.toLocaleString('en-US')} ` +
+        `(linear: ${(large / small).toFixed(0)}×); a page cost ${(took.get(large)! / large / (took.get(small)! / small)).toFixed(2)}× as much`,
+    );
+  }
 });
 
 it.each(SIZES)('imports a zip of %i Markdown pages from the Import dialog', async (pages) => {
@@ -55,6 +65,7 @@ it.each(SIZES)('imports a zip of %i Markdown pages from the Import dialog', asyn
   await dialog.getByTestId('import-files').setInputFiles({ name: 'Notes.zip', mimeType: 'application/zip', buffer: zip });
   await dialog.getByText(/^Imported \d[\d,]* pages/).waitFor({ timeout: 590_000 });
   const ms = Date.now() - t0;
+  took.set(pages, ms);
   const stalls = await page.evaluate(() => (window as unknown as { __stalls: number[] }).__stalls);
   const longest = Math.max(0, ...stalls);
   const memory = await page.evaluate(() => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0);

@@ -12,7 +12,13 @@ import { inPageParser, type ImportParser } from './parser';
 export interface ImportApp {
   readonly store: WorkspaceStore;
   readonly dbs: DatabaseStore;
-  readonly registry: { with<T>(name: string, operation: (doc: Y.Doc) => T | Promise<T>): Promise<T> };
+  readonly registry: {
+    with<T>(name: string, operation: (doc: Y.Doc) => T | Promise<T>): Promise<T>;
+    /** When given, documents are opened a few pages ahead, so their loading overlaps the work on the page before. */
+    acquire?(name: string): { readonly ready: Promise<unknown>; release(): void };
+    /** When given, a page's document is closed once its body is in, rather than kept open for the grace period. */
+    close?(name: string): void;
+  };
   /** When given, imported pages are searchable at once rather than after the next backfill. */
   readonly index?: { setText(pageId: string, text: string): void };
   /** Deletes pages for good with their subtrees and content; what a cancelled import uses to take back what it made. */
@@ -71,6 +77,15 @@ export interface ImportContext {
   readonly parser: ImportParser;
   readonly signal: AbortSignal | null;
   readonly progress: { done: number; total: number; report: (progress: ImportProgress) => void; pausedAt: number };
+  /** Links and texts of pages whose bodies are in, not yet handed to the store and the index. */
+  readonly finished: FinishedPage[];
+}
+
+/** What a page's body gives the rest of the workspace once it is appended. */
+export interface FinishedPage {
+  readonly pageId: string;
+  readonly links: readonly string[];
+  readonly text: string;
 }
 
 /** A fresh context for one import of the set under the parent. */
@@ -86,6 +101,7 @@ export function createContext(app: ImportApp, vfs: VirtualFileSet, parentId: str
     parser: run.parser ?? inPageParser,
     signal: run.signal ?? null,
     progress: { done: 0, total: 0, report: run.onProgress ?? (() => {}), pausedAt: now() },
+    finished: [],
   };
 }
 
@@ -103,6 +119,7 @@ export function checkCancelled(ctx: ImportContext): void {
 export async function pause(ctx: ImportContext): Promise<void> {
   checkCancelled(ctx);
   if (now() - ctx.progress.pausedAt < SLICE_MS) return;
+  // A timer, not a posted message: messages can keep running ahead of the page's own due timers.
   await new Promise<void>((resolve) => setTimeout(resolve, 0));
   ctx.progress.pausedAt = now();
   checkCancelled(ctx);
@@ -120,6 +137,50 @@ export async function fileDone(ctx: ImportContext): Promise<void> {
   ctx.progress.done = Math.min(ctx.progress.total, ctx.progress.done + 1);
   ctx.progress.report({ done: ctx.progress.done, total: ctx.progress.total });
   await pause(ctx);
+}
+
+/**
+ * The most pages one workspace transaction of an import makes or updates. Each
+ * transaction notifies the store's listeners once (the sidebar, the views, the
+ * search facts each look over every page), so a page at a time would cost the
+ * square of the pages; a few hundred at a time keeps an import linear.
+ */
+export const PAGES_PER_STEP = 250;
+
+/**
+ * Runs `make` on each item, a step at a time: each step one workspace
+ * transaction of at most PAGES_PER_STEP items, with a turn for the page (and a
+ * chance to cancel) between steps, so a cancel never leaves a step half-made.
+ * `make` only writes: whatever takes long is worked out before.
+ */
+export async function inSteps<T>(ctx: ImportContext, items: readonly T[], make: (item: T) => void): Promise<void> {
+  for (let at = 0; at < items.length; at += PAGES_PER_STEP) {
+    checkCancelled(ctx);
+    const step = items.slice(at, at + PAGES_PER_STEP);
+    ctx.app.store.transact(() => step.forEach(make));
+    await pause(ctx);
+  }
+}
+
+/** Keeps a page's links and text until enough pages are done to hand them over in one step. */
+export function pageFinished(ctx: ImportContext, page: FinishedPage): void {
+  ctx.finished.push(page);
+  if (ctx.finished.length >= PAGES_PER_STEP) handOverFinished(ctx);
+}
+
+/**
+ * Stores the links of the finished pages in one workspace transaction, then
+ * gives their texts to the search index (one look at the workspace for all of
+ * them, since the store changes once).
+ */
+export function handOverFinished(ctx: ImportContext): void {
+  if (ctx.finished.length === 0) return;
+  const pages = ctx.finished.splice(0);
+  const { store, index } = ctx.app;
+  store.transact(() => {
+    for (const page of pages) store.setLinks(page.pageId, page.links);
+  });
+  if (index) for (const page of pages) index.setText(page.pageId, page.text);
 }
 
 /** Makes a page and counts it; a page made under the import's parent is a root. */

@@ -2,7 +2,7 @@
 // dates and source, its media stored as attachments and its to-dos kept.
 import { TITLE_ID } from '../../databases/model/defaults';
 import { writeStoredDate } from '../../databases/values/dates';
-import { expectFiles, fileDone, pause, unreadable, type ImportContext } from './context';
+import { expectFiles, fileDone, inSteps, pause, unreadable, type ImportContext } from './context';
 import { filesWith, textOf } from './fileSet';
 import { md5Hex } from './md5';
 import { lastSegment, withoutExtension } from './names';
@@ -93,14 +93,23 @@ async function noteHtml(ctx: ImportContext, note: Element): Promise<string> {
 
 async function importEnex(ctx: ImportContext, name: string, xml: Document): Promise<void> {
   const { dbs, store } = ctx.app;
-  const db = dbs.create({ inline: false, parentId: ctx.parentId, name: withoutExtension(name), view: 'table', blankRows: 0 });
+  // The database with its properties in one transaction.
+  const { db, tags, created, updated, source } = store.transact(() => {
+    const db = dbs.create({ inline: false, parentId: ctx.parentId, name: withoutExtension(name), view: 'table', blankRows: 0 });
+    return {
+      db,
+      tags: db.properties.find((p) => p.type === 'multi_select' && p.id !== TITLE_ID) ?? dbs.addProperty(db.id, { type: 'multi_select', name: 'Tags' }),
+      created: dbs.addProperty(db.id, { type: 'date', name: 'Created' }),
+      updated: dbs.addProperty(db.id, { type: 'date', name: 'Updated' }),
+      source: dbs.addProperty(db.id, { type: 'url', name: 'Source' }),
+    };
+  });
   ctx.stats.databases++;
   ctx.stats.rootIds.push(db.hostPageId);
-  const tags = db.properties.find((p) => p.type === 'multi_select' && p.id !== TITLE_ID) ?? dbs.addProperty(db.id, { type: 'multi_select', name: 'Tags' });
-  const created = dbs.addProperty(db.id, { type: 'date', name: 'Created' });
-  const updated = dbs.addProperty(db.id, { type: 'date', name: 'Updated' });
-  const source = dbs.addProperty(db.id, { type: 'url', name: 'Source' });
-  for (const note of [...xml.getElementsByTagName('note')]) {
+  const notes = [...xml.getElementsByTagName('note')];
+  const rows: { note: Element; rowId: string }[] = [];
+  // The rows first, a step of notes per transaction; then the bodies.
+  await inSteps(ctx, notes, (note) => {
     const values: Record<string, unknown> = {};
     const tagIds = children(note, 'tag')
       .map((t) => (t.textContent ?? '').trim())
@@ -114,8 +123,10 @@ async function importEnex(ctx: ImportContext, name: string, xml: Document): Prom
     const url = childText(children(note, 'note-attributes')[0], 'source-url').trim();
     if (/^https?:/i.test(url)) values[source.id] = url;
     const title = childText(note, 'title').trim() || 'Untitled';
-    const rowId = store.transact(() => dbs.addRow(db.id, { title, values, silent: true, templateId: null }));
+    rows.push({ note, rowId: dbs.addRow(db.id, { title, values, silent: true, templateId: null }) });
     ctx.stats.pages++;
+  });
+  for (const { note, rowId } of rows) {
     await appendBody(ctx, rowId, await noteHtml(ctx, note));
     await pause(ctx);
   }

@@ -1,11 +1,11 @@
 // A folder of pages: Markdown or HTML files, folders as pages, CSV files as
 // databases whose rows are the page files in the folder of the same name.
 import type { ImportContext, PageRef } from './context';
-import { createImportedPage, expectFiles, fileDone, pause } from './context';
+import { createImportedPage, expectFiles, fileDone, inSteps, pause } from './context';
 import { finishMarkdownHtml } from '../../editor/paste/convert';
 import { filesWith, textOf, type VirtualFile } from './fileSet';
 import { htmlBody, htmlTitle, markdownSource, markdownTitle } from './bodies';
-import { appendBody, htmlParts, parseHtml, resolveParts } from './references';
+import { appendBody, htmlParts, letGoOfPage, parseHtml, resolveParts } from './references';
 import { databaseFromTable } from './table';
 import type { TablePlan } from './tablePlan';
 import { depthOf, displayName, extensionOf, folderOf, lastSegment, withoutExtension } from './names';
@@ -89,12 +89,16 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     await fileDone(ctx);
   }
 
-  const pages = pageFiles.map(candidate).sort(shallowFirst);
-  const made: { file: VirtualFile; pageId: string; title: string; isRow: boolean }[] = [];
-  for (const { file, stripped } of pages) {
-    const text = textOf(file);
-    const name = displayName(lastSegment(stripped));
-    const title = (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name;
+  // Titles first (an HTML title means parsing the page), so that the steps that make the pages only write.
+  const pages: (Candidate & { readonly title: string; readonly name: string })[] = [];
+  for (const page of pageFiles.map(candidate).sort(shallowFirst)) {
+    const text = textOf(page.file);
+    const name = displayName(lastSegment(page.stripped));
+    pages.push({ ...page, name, title: (kind === 'html' ? htmlTitle(parseHtml(text)) : markdownTitle(text)) || name });
+    await pause(ctx);
+  }
+  const made: MadePage[] = [];
+  await inSteps(ctx, pages, ({ file, stripped, name, title }) => {
     const database = databases.get(folderOf(stripped));
     let pageId: string;
     let shownTitle = title;
@@ -113,17 +117,74 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
     pageFor.set(stripped, pageId);
     ctx.pageByPath.set(withoutExtension(file.path), { id: pageId, title: shownTitle });
     made.push({ file, pageId, title, isRow: database !== undefined });
-    await pause(ctx);
+  });
+
+  // The parse of each body and the loading of its page's document start a few pages ahead of need.
+  const { parser } = ctx;
+  const { registry } = ctx.app;
+  const ahead = new Ahead(
+    made,
+    (page) => {
+      const markdown = isHtmlPath(page.file.path) ? null : parser.markdown(markdownSource(textOf(page.file), page.title, page.isRow));
+      // Handled where it is awaited; a cancel leaves some never awaited.
+      markdown?.catch(() => {});
+      return { markdown, doc: registry.acquire?.(`page:${page.pageId}`) ?? null };
+    },
+    (started) => started.doc?.release(),
+  );
+  try {
+    for (let i = 0; i < made.length; i++) {
+      const { file, pageId } = made[i];
+      const folder = folderOf(file.path);
+      const { markdown, doc } = ahead.take(i);
+      try {
+        const parts = markdown
+          ? await resolveParts(ctx, await markdown, folder, finishMarkdownHtml)
+          : await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folder);
+        await appendBody(ctx, pageId, parts);
+      } finally {
+        doc?.release();
+        letGoOfPage(ctx, pageId);
+      }
+      await fileDone(ctx);
+    }
+  } finally {
+    ahead.dispose();
+  }
+}
+
+interface MadePage {
+  readonly file: VirtualFile;
+  readonly pageId: string;
+  readonly title: string;
+  readonly isRow: boolean;
+}
+
+const isHtmlPath = (path: string) => extensionOf(path) === 'html' || extensionOf(path) === 'htm';
+
+/** How many pages are prepared ahead of the one being written, so the page's thread is not kept waiting between pages. */
+const PREPARED_AHEAD = 8;
+
+/** Work on each item started a few items before it is taken; `dispose` lets go of what was started and never taken. */
+class Ahead<T, R> {
+  private readonly started = new Map<number, R>();
+  private next = 0;
+
+  constructor(
+    private readonly items: readonly T[],
+    private readonly start: (item: T) => R,
+    private readonly letGo: (started: R) => void,
+  ) {}
+
+  take(i: number): R {
+    while (this.next < this.items.length && this.next <= i + PREPARED_AHEAD) this.started.set(this.next, this.start(this.items[this.next++]));
+    const started = this.started.get(i) ?? this.start(this.items[i]);
+    this.started.delete(i);
+    return started;
   }
 
-  for (const { file, pageId, title, isRow } of made) {
-    const text = textOf(file);
-    const folder = folderOf(file.path);
-    const isHtml = extensionOf(file.path) === 'html' || extensionOf(file.path) === 'htm';
-    const parts = isHtml
-      ? await resolveParts(ctx, htmlParts(htmlBody(parseHtml(text))), folder)
-      : await resolveParts(ctx, await ctx.parser.markdown(markdownSource(text, title, isRow)), folder, finishMarkdownHtml);
-    await appendBody(ctx, pageId, parts);
-    await fileDone(ctx);
+  dispose(): void {
+    for (const started of this.started.values()) this.letGo(started);
+    this.started.clear();
   }
 }

@@ -1,6 +1,6 @@
 // The sources an import can read, and the import operation itself.
 import { ImportCancelled } from './cancel';
-import { createContext, type ImportApp, type ImportContext, type ImportRun, type ImportStats, type SaveFile } from './context';
+import { createContext, handOverFinished, type ImportApp, type ImportContext, type ImportRun, type ImportStats, type SaveFile } from './context';
 import { importConfluence } from './confluence';
 import { importCsvFiles } from './csvFiles';
 import { importEvernote } from './evernote';
@@ -94,8 +94,11 @@ export async function runImport(
       await takeBack(ctx);
       throw new ImportCancelled();
     }
+    // What was made stays, with the links and texts of its finished pages.
+    handOverFinished(ctx);
     throw error;
   }
+  handOverFinished(ctx);
   if (ctx.stats.rootIds.length === 0 && ctx.stats.pages === 0) throw new Error(NOTHING_IMPORTED);
   return ctx.stats;
 }

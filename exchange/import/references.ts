@@ -5,7 +5,7 @@ import { ID_LENGTH, newId } from '../../core/shared/newId';
 import { appendBlocks, contentFragment, pageText, scanContent } from '../../editor/content/blocks';
 import { boundHtmlDepth, htmlToBlocks } from '../../editor/paste/convert';
 import type { BlockJson } from '../../editor/content/types';
-import { pause, type ImportContext } from './context';
+import { pageFinished, pause, type ImportContext } from './context';
 import { extensionOf, hasScheme, lastSegment, resolveTarget, withoutExtension } from './names';
 
 export const missingImage = (src: string) => `Missing image ${src}`;
@@ -164,7 +164,7 @@ export async function resolveReferences(ctx: ImportContext, html: string, folder
 /**
  * Converts a body (or the parts of a long one, in order) to blocks, cleaned
  * and sanitised on the way, and appends them to the page; then hands the page's
- * links to the store (and its text to the search index).
+ * links to the store (and its text to the search index), a step of pages at a time.
  */
 export async function appendBody(ctx: ImportContext, pageId: string, html: string | readonly string[]): Promise<void> {
   const parts = typeof html === 'string' ? [html] : html;
@@ -192,6 +192,15 @@ export async function appendBody(ctx: ImportContext, pageId: string, html: strin
   const links = await ctx.app.registry.with(`page:${pageId}`, (doc) => scanContent(contentFragment(doc)).links);
   await pause(ctx);
   const text = await ctx.app.registry.with(`page:${pageId}`, (doc) => pageText(contentFragment(doc)));
-  ctx.app.store.setLinks(pageId, links);
-  ctx.app.index?.setText(pageId, text);
+  pageFinished(ctx, { pageId, links, text });
+  letGoOfPage(ctx, pageId);
+}
+
+/**
+ * Closes an imported page's document when nothing holds it: thousands of pages
+ * kept open for the registry's grace period would hold their memory for no one.
+ * Its writes still land; opening it again reads them back.
+ */
+export function letGoOfPage(ctx: ImportContext, pageId: string): void {
+  ctx.app.registry.close?.(`page:${pageId}`);
 }

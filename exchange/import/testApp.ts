@@ -25,6 +25,8 @@ export interface ImportTestApp extends ImportApp {
   /** The non-row pages under a parent, by title. */
   childTitles(parentId: string | null): string[];
   pageTitled(title: string): Page;
+  /** The names of the documents open now. */
+  openDocs(): string[];
 }
 
 export async function importTestApp(): Promise<ImportTestApp> {
@@ -46,6 +48,7 @@ export async function importTestApp(): Promise<ImportTestApp> {
     saveFile,
     blocksOf: (pageId) => registry.with(`page:${pageId}`, (d) => readBlocks(contentFragment(d))),
     childTitles: (parentId) => store.children(parentId).map((p) => p.title),
+    openDocs: () => registry.openNames(),
     pageTitled: (title) => {
       const page = store.allPages().find((p) => p.title === title);
       if (!page) throw new Error(`No page titled ${title}`);
