@@ -29,6 +29,8 @@ export interface ImportApp {
 export interface ImportProgress {
   readonly done: number;
   readonly total: number;
+  /** While the pages are being made, before any body goes in: pages made of the pages to make. */
+  readonly making?: { readonly done: number; readonly total: number };
 }
 
 /** How the dialog follows and stops an import. */
@@ -154,12 +156,17 @@ export const PAGES_PER_STEP = 250;
  * `make` only writes: whatever takes long is worked out before.
  */
 export async function inSteps<T>(ctx: ImportContext, items: readonly T[], make: (item: T) => void): Promise<void> {
+  const { progress } = ctx;
+  // Only worth telling when it takes more than one step.
+  const tell = items.length > PAGES_PER_STEP;
   for (let at = 0; at < items.length; at += PAGES_PER_STEP) {
     checkCancelled(ctx);
+    if (tell) progress.report({ done: progress.done, total: progress.total, making: { done: at, total: items.length } });
     const step = items.slice(at, at + PAGES_PER_STEP);
     ctx.app.store.transact(() => step.forEach(make));
     await pause(ctx);
   }
+  if (tell) progress.report({ done: progress.done, total: progress.total });
 }
 
 /** Keeps a page's links and text until enough pages are done to hand them over in one step. */

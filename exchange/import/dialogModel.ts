@@ -47,8 +47,10 @@ export function pageToOpen(stats: Pick<ImportStats, 'rootIds'>): string | null {
   return stats.rootIds[0] ?? null;
 }
 
-/** What the drop zone says while an import runs: which file of how many, once there are several. */
+/** What the drop zone says while an import runs: which page is being made, then which file of how many, once there are several. */
 export function progressText(progress: ImportProgress | null): string {
+  const making = progress?.making;
+  if (making && making.total > 1) return `Making page ${Math.min(making.done + 1, making.total)} of ${making.total}…`;
   if (!progress || progress.total <= 1) return IMPORTING;
   return `Importing ${Math.min(progress.done + 1, progress.total)} of ${progress.total} files…`;
 }

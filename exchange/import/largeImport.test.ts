@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { PAGES_PER_STEP } from './context';
+import { PAGES_PER_STEP, type ImportProgress } from './context';
+import { progressText } from './dialogModel';
 import { runImport, type ImporterId } from './importers';
 import { files, importTestApp, type ImportTestApp } from './testApp';
 
@@ -100,6 +101,27 @@ describe('a large import', () => {
     expect(texts.size).toBe(PAGES);
     expect(texts.get(app.pageTitled('Note 42').id)).toContain('Text of 42');
     expect(app.openDocs()).toEqual(['workspace']);
+  }, 60_000);
+});
+
+describe('the progress of a large import', () => {
+  it.each<[string, ImporterId, Record<string, string>, number]>([
+    ['Markdown folder', 'markdown', folder('md', markdown), PAGES],
+    ['Evernote notes', 'enex', enex(), 1],
+  ])('%s: moves through the making of its pages, then through its files', async (_, importer, input, fileCount) => {
+    const app = await importTestApp();
+    const shown: string[] = [];
+    const onProgress = (p: ImportProgress) => {
+      const text = progressText(p);
+      if (shown.at(-1) !== text) shown.push(text);
+    };
+    await runImport(app, files(input), importer, null, app.saveFile, { onProgress });
+    const making = shown.filter((t) => t.startsWith('Making'));
+    expect(making).toEqual(range(Math.ceil(PAGES / PAGES_PER_STEP)).map((s) => `Making page ${s * PAGES_PER_STEP + 1} of ${PAGES}…`));
+    // The pages are all made before any file's body counts as done.
+    const first = shown.indexOf(making[0]);
+    expect(shown.slice(first + making.length).every((t) => !t.startsWith('Making'))).toBe(true);
+    expect(shown.at(-1)).toBe(fileCount > 1 ? `Importing ${fileCount} of ${fileCount} files…` : 'Importing…');
   }, 60_000);
 });
 
