@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { PAGES_PER_STEP, type ImportProgress } from './context';
 import { progressText } from './dialogModel';
 import { runImport, type ImporterId } from './importers';
-import { files, importTestApp, type ImportTestApp } from './testApp';
+import { docx, files, importTestApp, type ImportTestApp } from './testApp';
 
 // A large import must cost a constant amount per page. The costs that grew with the
 // square of the pages were the store's notifications (each listener looks over every
@@ -42,7 +42,7 @@ const confluence = (): Record<string, string> => {
 };
 
 /** Imports while counting what a large import must keep few: notifications, pages looked over, versions the index sees. */
-async function countedImport(importer: ImporterId, input: Record<string, string>) {
+async function countedImport(importer: ImporterId, input: Record<string, string | Uint8Array>) {
   const app: ImportTestApp = await importTestApp();
   let notifications = 0;
   // What a sidebar or a view does on each notification: look over every page.
@@ -100,6 +100,20 @@ describe('a large import', () => {
     expect(versions.size).toBeLessThanOrEqual(Math.ceil(PAGES / PAGES_PER_STEP));
     expect(texts.size).toBe(PAGES);
     expect(texts.get(app.pageTitled('Note 42').id)).toContain('Text of 42');
+    expect(app.openDocs()).toEqual(['workspace']);
+  }, 60_000);
+});
+
+describe('a Word import of several documents', () => {
+  it('makes their pages in one step and hands their texts over in one more', async () => {
+    const DOCUMENTS = 6;
+    const input = Object.fromEntries(range(DOCUMENTS).map((i) => [`Doc ${i}.docx`, docx(`<w:p><w:r><w:t>Text of ${i}</w:t></w:r></w:p>`, 0)]));
+    const { app, stats, notifications, versions, texts } = await countedImport('docx', input);
+    expect(stats.pages).toBe(DOCUMENTS);
+    expect(app.childTitles(null)).toEqual(range(DOCUMENTS).map((i) => `Doc ${i}`));
+    expect(notifications).toBe(2);
+    expect(versions.size).toBe(1);
+    expect(texts.get(app.pageTitled('Doc 4').id)).toContain('Text of 4');
     expect(app.openDocs()).toEqual(['workspace']);
   }, 60_000);
 });

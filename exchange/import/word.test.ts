@@ -1,40 +1,13 @@
 // @vitest-environment jsdom
-import { zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { runImport } from './importers';
-import { importTestApp, outline } from './testApp';
+import { docx, importTestApp, outline } from './testApp';
 import { bytesFile } from './fileSet';
 import { imageExtension } from './word';
-
-const enc = (s: string) => new TextEncoder().encode(s);
-const NS = [
-  'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"',
-  'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"',
-  'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"',
-  'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"',
-  'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"',
-].join(' ');
 
 const text = (t: string, style?: string) => `<w:p>${style ? `<w:pPr><w:pStyle w:val="${style}"/></w:pPr>` : ''}<w:r><w:t>${t}</w:t></w:r></w:p>`;
 const picture = (rel: string, descr: string | null) =>
   `<w:p><w:r><w:drawing><wp:inline><wp:docPr id="1" name="Picture"${descr === null ? '' : ` descr="${descr}"`}/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:blipFill><a:blip r:embed="${rel}"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>`;
-
-/** A small .docx: paragraphs and images, each image a PNG part. */
-function docx(body: string, images: number): Uint8Array {
-  const rels = Array.from({ length: images }, (_, i) => `<Relationship Id="img${i + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image${i + 1}.png"/>`).join('');
-  const parts: Record<string, Uint8Array> = {
-    '[Content_Types].xml': enc(
-      '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>',
-    ),
-    '_rels/.rels': enc(
-      '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
-    ),
-    'word/_rels/document.xml.rels': enc(`<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">${rels}</Relationships>`),
-    'word/document.xml': enc(`<?xml version="1.0" encoding="UTF-8"?><w:document ${NS}><w:body>${body}</w:body></w:document>`),
-  };
-  for (let i = 1; i <= images; i++) parts[`word/media/image${i}.png`] = new Uint8Array([137, 80, 78, 71, i]);
-  return zipSync(parts);
-}
 
 describe('Word import', () => {
   it('makes a page named after the file, with its text and its images as attachments', async () => {

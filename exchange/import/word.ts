@@ -1,6 +1,6 @@
 // Word documents: each .docx a page, its images stored as attachments.
 import { unzipSync } from 'fflate';
-import { createImportedPage, expectFiles, fileDone, unreadable, type ImportContext } from './context';
+import { createImportedPage, expectFiles, fileDone, ImportCancelled, inSteps, PAGES_PER_STEP, unreadable, type ImportContext } from './context';
 import { filesWith, type VirtualFile } from './fileSet';
 import { extensionOf, lastSegment, withoutExtension } from './names';
 import { appendBody, htmlParts, resolveParts } from './references';
@@ -42,48 +42,80 @@ export function wellFormedParts(file: VirtualFile): boolean {
   return true;
 }
 
-/** Each .docx a page under the import's parent, with the converter's warnings noted. */
+/** A document read and converted, whose page is not made yet. */
+interface Converted {
+  readonly name: string;
+  readonly html: string;
+  pageId?: string;
+}
+
+/**
+ * Each .docx a page under the import's parent, with the converter's warnings
+ * noted. Documents are converted a step at a time; each step's pages are made
+ * in one go, then their bodies go in.
+ */
 export async function importWord(ctx: ImportContext): Promise<void> {
   const mammoth = await loadConverter();
   const documents = filesWith(ctx.vfs, 'docx');
   expectFiles(ctx, documents.length);
-  for (const file of documents) {
-    const name = lastSegment(file.path);
-    if (!wellFormedParts(file)) {
-      ctx.stats.warnings.push(unreadable(name));
-      await fileDone(ctx);
-      continue;
-    }
-    // A storage failure ends the import; a document the converter cannot read is only skipped.
-    let saveFailure: unknown = null;
-    const convertImage = mammoth.images.imgElement(async (image) => {
-      const ext = imageExtension(image.contentType);
-      const bytes = new Uint8Array(await image.readAsArrayBuffer());
-      try {
-        const src = await ctx.saveFile(bytes, `image.${ext}`, image.contentType || `image/${ext}`);
-        ctx.stats.files++;
-        return { src };
-      } catch (e) {
-        saveFailure = e ?? new Error('Import failed');
-        throw e;
-      }
-    });
-    // The package reads `arrayBuffer` in its browser build and `buffer` in Node (the tests).
-    const input = { arrayBuffer: file.data.slice().buffer, buffer: file.data } as unknown as Parameters<Mammoth['convertToHtml']>[0];
-    let result: Awaited<ReturnType<Mammoth['convertToHtml']>>;
+  for (let at = 0; at < documents.length; at += PAGES_PER_STEP) {
+    const converted: Converted[] = [];
     try {
-      result = await mammoth.convertToHtml(input, { convertImage });
-    } catch {
-      if (saveFailure !== null) throw saveFailure;
-      ctx.stats.warnings.push(unreadable(name));
-      await fileDone(ctx);
-      continue;
+      for (const file of documents.slice(at, at + PAGES_PER_STEP)) {
+        const html = await convert(ctx, mammoth, file);
+        if (html !== null) converted.push({ name: lastSegment(file.path), html });
+        await fileDone(ctx);
+      }
+    } catch (error) {
+      // A failure to store keeps the documents converted before it.
+      if (!(error instanceof ImportCancelled)) await makePages(ctx, converted);
+      throw error;
     }
-    // The converter reports a failed image as a message and goes on; storage failures must end the import.
-    if (saveFailure !== null) throw saveFailure;
-    for (const message of result.messages) ctx.stats.warnings.push(`${name}: ${message.message}`);
-    const pageId = createImportedPage(ctx, ctx.parentId, withoutExtension(name));
-    await appendBody(ctx, pageId, await resolveParts(ctx, htmlParts(result.value), ''));
-    await fileDone(ctx);
+    await makePages(ctx, converted);
   }
+}
+
+/** The converted documents' pages, made a step at a time, then their bodies. */
+async function makePages(ctx: ImportContext, converted: Converted[]): Promise<void> {
+  await inSteps(ctx, converted, (doc) => {
+    doc.pageId = createImportedPage(ctx, ctx.parentId, withoutExtension(doc.name));
+  });
+  for (const doc of converted) await appendBody(ctx, doc.pageId!, await resolveParts(ctx, htmlParts(doc.html), ''));
+}
+
+/** A document's body as HTML, its images stored; null (with a note) when it cannot be read. */
+async function convert(ctx: ImportContext, mammoth: Mammoth, file: VirtualFile): Promise<string | null> {
+  const name = lastSegment(file.path);
+  if (!wellFormedParts(file)) {
+    ctx.stats.warnings.push(unreadable(name));
+    return null;
+  }
+  // A storage failure ends the import; a document the converter cannot read is only skipped.
+  let saveFailure: unknown = null;
+  const convertImage = mammoth.images.imgElement(async (image) => {
+    const ext = imageExtension(image.contentType);
+    const bytes = new Uint8Array(await image.readAsArrayBuffer());
+    try {
+      const src = await ctx.saveFile(bytes, `image.${ext}`, image.contentType || `image/${ext}`);
+      ctx.stats.files++;
+      return { src };
+    } catch (e) {
+      saveFailure = e ?? new Error('Import failed');
+      throw e;
+    }
+  });
+  // The package reads `arrayBuffer` in its browser build and `buffer` in Node (the tests).
+  const input = { arrayBuffer: file.data.slice().buffer, buffer: file.data } as unknown as Parameters<Mammoth['convertToHtml']>[0];
+  let result: Awaited<ReturnType<Mammoth['convertToHtml']>>;
+  try {
+    result = await mammoth.convertToHtml(input, { convertImage });
+  } catch {
+    if (saveFailure !== null) throw saveFailure;
+    ctx.stats.warnings.push(unreadable(name));
+    return null;
+  }
+  // The converter reports a failed image as a message and goes on; storage failures must end the import.
+  if (saveFailure !== null) throw saveFailure;
+  for (const message of result.messages) ctx.stats.warnings.push(`${name}: ${message.message}`);
+  return result.value;
 }
