@@ -176,7 +176,17 @@ function keepSoftBreaksOnly(el: Element): void {
 
 /** The renderer's HTML (`renderMarkdown`, perhaps from a worker) sanitised, with task lists marked as to-do lists. */
 export function finishMarkdownHtml(rendered: string): string {
-  const body = bodyOf(sanitizeKeepingCheckboxes(rendered));
+  return markdownHtmlForBlocks(sanitizeKeepingCheckboxes(rendered));
+}
+
+/**
+ * As `finishMarkdownHtml`, but NOT sanitised: only for HTML that goes on to
+ * `htmlToBlocks`, which sanitises it (once, last, as every body is) before the
+ * schema reads it. Long imported bodies are spared a second pass. Nothing here
+ * loads or runs: the markup is only read in a detached document.
+ */
+export function markdownHtmlForBlocks(rendered: string): string {
+  const body = bodyOf(rendered);
   for (const ul of body.querySelectorAll('ul')) {
     const items = [...ul.children].filter((c) => c.tagName === 'LI');
     const boxOf = (li: Element) =>
@@ -205,8 +215,7 @@ export function finishMarkdownHtml(rendered: string): string {
     el.setAttribute(MARKDOWN_SPACES, '');
     if (el.tagName !== 'CODE') keepSoftBreaksOnly(el);
   }
-  // Checkboxes left in ordinary lists go too. The HTML is already sanitised (inputs aside), so
-  // removing them is all a second sanitising pass would do, at twice the cost on a long text.
+  // Checkboxes left in ordinary lists go too (the block converter's cleaning would drop them anyway).
   for (const input of [...body.getElementsByTagName('input')]) removeCheckbox(input);
   return body.innerHTML;
 }

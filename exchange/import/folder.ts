@@ -2,7 +2,7 @@
 // databases whose rows are the page files in the folder of the same name.
 import type { ImportContext, PageRef } from './context';
 import { createImportedPage, expectFiles, fileDone, inSteps, pause } from './context';
-import { finishMarkdownHtml } from '../../editor/paste/convert';
+import { markdownHtmlForBlocks } from '../../editor/paste/convert';
 import { filesWith, textOf, type VirtualFile } from './fileSet';
 import { htmlBody, htmlTitle, markdownSource, markdownTitle } from './bodies';
 import { appendBody, htmlParts, letGoOfPage, parseHtml, resolveParts } from './references';
@@ -139,7 +139,7 @@ export async function importFolder(ctx: ImportContext, kind: FolderKind): Promis
       const { markdown, doc } = ahead.take(i);
       try {
         const parts = markdown
-          ? await resolveParts(ctx, await markdown, folder, finishMarkdownHtml)
+          ? await resolveParts(ctx, await markdown, folder, markdownHtmlForBlocks)
           : await resolveParts(ctx, htmlParts(htmlBody(parseHtml(textOf(file)))), folder);
         await appendBody(ctx, pageId, parts);
       } finally {

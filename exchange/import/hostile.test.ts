@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { zipSync } from 'fflate';
-import { describe, expect, it } from 'vitest';
+import DOMPurify from 'dompurify';
+import { describe, expect, it, vi } from 'vitest';
 import { bytesFile, notText, type ImportFile } from './fileSet';
 import { CANCELLED, type ImportProgress } from './context';
 import { MAX_PAGE_FILE_BYTES, pageFileTooLarge, runImport, type ImporterId } from './importers';
@@ -99,5 +100,29 @@ describe('progress and cancel', () => {
     await expect(runImport(app, input(), importer, null, app.saveFile, { signal: controller.signal, onProgress })).rejects.toThrow(CANCELLED);
     expect(app.store.everyPage().map((p) => p.id).sort()).toEqual(before);
     expect(app.dbs.databases()).toHaveLength(databasesBefore);
+  });
+});
+
+describe('hostile markup in an imported body', () => {
+  it.each<[string, ImporterId, string]>([
+    ['Markdown', 'markdown', 'Note.md'],
+    ['HTML', 'html', 'Note.html'],
+  ])('%s: is sanitised once, on its way to blocks, and nothing hostile is kept', async (_, importer, path) => {
+    const app = await importTestApp();
+    const hostile =
+      '<p>Kept</p><img src="https://example.com/a.png" onerror="alert(1)"><script>alert(2)</script>' +
+      '<a href="javascript:alert(3)">bad</a><iframe src="https://example.com"></iframe><form><input onfocus="alert(4)"></form>';
+    const body = importer === 'markdown' ? `# Note\n\n${hostile}\n\n- [x] done\n` : `<html><body><h1>Note</h1>${hostile}</body></html>`;
+    const sanitize = vi.spyOn(DOMPurify, 'sanitize');
+    try {
+      await runImport(app, files({ [path]: body }), importer, null, app.saveFile);
+      expect(sanitize).toHaveBeenCalledTimes(1);
+    } finally {
+      sanitize.mockRestore();
+    }
+    const json = JSON.stringify(await app.blocksOf(app.pageTitled('Note').id));
+    expect(json).toContain('Kept');
+    for (const bad of ['onerror', 'alert', 'javascript:', 'iframe', 'onfocus']) expect(json).not.toContain(bad);
+    if (importer === 'markdown') expect(json).toContain('"checked":true');
   });
 });
