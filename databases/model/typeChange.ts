@@ -33,6 +33,9 @@ class OptionCollector {
   }
 }
 
+// An empty id names no option: carried over it would be a chip with no name.
+const optionIds = (raw: unknown): string[] => toList(raw).filter((x): x is string => typeof x === 'string' && x !== '');
+
 const asList = (v: TypedValue): readonly TypedValue[] => (Array.isArray(v) ? v : v === null || v === '' ? [] : [v as TypedValue]);
 
 /**
@@ -63,8 +66,8 @@ export function convertValue(
     case 'select':
     case 'status': {
       if (inFamily) {
-        const first = toList(raw)[0];
-        return typeof first === 'string' ? first : null;
+        const first = optionIds(raw)[0];
+        return first ?? null;
       }
       const w = asList(typed());
       if (w.length === 0) return null;
@@ -72,7 +75,7 @@ export function convertValue(
     }
     case 'multi_select': {
       if (inFamily) {
-        const ids = toList(raw).filter((x): x is string => typeof x === 'string');
+        const ids = optionIds(raw);
         return ids.length > 0 ? ids : null;
       }
       const names = asList(typed()).flatMap((el) => (typeof el === 'string' ? el.split(',') : [valueText(el)]));
