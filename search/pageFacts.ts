@@ -1,5 +1,5 @@
 import { Listenable } from '../core/shared/listenable';
-import { compareOrder } from '../core/shared/orderKey';
+import { newestPages } from '../core/shared/newestPages';
 import type { Page } from '../core/workspace/page';
 
 /** What the index and its filters read of a page; all a search worker is told. */
@@ -68,14 +68,16 @@ export class PageFacts extends Listenable {
 
   /** Pages not in the trash and not templates, as the workspace store lists them. */
   allPages(): SearchPage[] {
-    this.live ??= [...this.pages.values()].filter((p) => p.deletedAt === null && p.templateOf === null);
-    return [...this.live];
+    return [...this.livePages()];
   }
 
   recent(count = 8): SearchPage[] {
-    return this.allPages()
-      .sort((a, b) => b.updatedAt - a.updatedAt || compareOrder(a, b))
-      .slice(0, Math.max(0, count));
+    return newestPages(this.livePages(), count);
+  }
+
+  private livePages(): readonly SearchPage[] {
+    this.live ??= [...this.pages.values()].filter((p) => p.deletedAt === null && p.templateOf === null);
+    return this.live;
   }
 
   /** Whether `otherId` is among the ancestors of `id`; a cycle ends within as many steps as pages. */

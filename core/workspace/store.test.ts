@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import * as Y from 'yjs';
 import { WorkspaceStore, DAY_MS } from './store';
 import { listKey, type Page } from './page';
+import { seededRandom as prng } from '../shared/seededRandom';
 
 /** A store on a fresh document with a clock the test moves by hand. */
 function makeStore(start = 1_000_000) {
@@ -398,6 +399,28 @@ describe('links and reading', () => {
     expect(titles(store.recent(2))).toEqual(['A', 'B']);
     expect(titles(store.favorites())).toEqual(['B', 'C']);
     expect(store.name()).toBe('My workspace');
+  });
+
+  it.each([1, 2, 3, 4])('lists recent pages as a full sort would, ties included (seed %i)', (seed) => {
+    const { store, clock } = makeStore();
+    const random = prng(seed);
+    const made: string[] = [];
+    // Few distinct times, and many parents whose first children share an order key.
+    for (let i = 0; i < 200; i++) {
+      clock.t = 1_000_000 + Math.floor(random() * 6);
+      const parentId = made.length > 0 && random() < 0.7 ? made[Math.floor(random() * made.length)] : null;
+      made.push(store.createPage({ title: `p${i}`, parentId }).id);
+    }
+    for (let i = 0; i < 40; i++) {
+      clock.t = 1_000_000 + Math.floor(random() * 6);
+      store.touch(made[Math.floor(random() * made.length)]);
+    }
+    store.deletePages([made[Math.floor(random() * made.length)]]);
+    const full = store
+      .allPages()
+      .sort((a, b) => b.updatedAt - a.updatedAt || (a.order < b.order ? -1 : a.order > b.order ? 1 : a.id < b.id ? -1 : 1));
+    for (const count of [0, 1, 8, 50, 199, 500]) expect(store.recent(count).map((p) => p.id)).toEqual(full.slice(0, count).map((p) => p.id));
+    expect(store.recent().map((p) => p.id)).toEqual(full.slice(0, 8).map((p) => p.id));
   });
 
   it('takes in a large batch from a peer (a first sync) with sound sibling lists', () => {

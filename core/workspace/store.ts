@@ -3,6 +3,7 @@ import { Listenable } from '../shared/listenable';
 import { newId, ID_LENGTH } from '../shared/newId';
 import { openTransactions, type OpenTransactions } from '../shared/openTransactions';
 import { compareOrder, keyBetween, type OrderKey } from '../shared/orderKey';
+import { newestPages } from '../shared/newestPages';
 import {
   isLive,
   listKey,
@@ -149,9 +150,13 @@ export class WorkspaceStore extends Listenable {
 
   /** The live pages, rows included. */
   allPages(): Page[] {
+    return [...this.live()];
+  }
+
+  private live(): readonly Page[] {
     this.settle();
     this.liveCache ??= [...this.cache.values()].filter(isLive);
-    return [...this.liveCache];
+    return this.liveCache;
   }
 
   children(parentId: string | null): Page[] {
@@ -215,11 +220,9 @@ export class WorkspaceStore extends Listenable {
     return this.allPages().filter((p) => p.favorite).sort(compareOrder);
   }
 
-  /** The most recently edited live pages, newest first. */
+  /** The most recently edited live pages, newest first; equal times in sibling order. */
   recent(count = 8): Page[] {
-    return this.allPages()
-      .sort((a, b) => b.updatedAt - a.updatedAt || compareOrder(a, b))
-      .slice(0, Math.max(0, count));
+    return newestPages(this.live(), count);
   }
 
   /** Ids of pages in Trash for longer than `days`. */

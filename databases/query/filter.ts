@@ -84,11 +84,11 @@ function ruleIds(value: unknown): string[] {
   return idList(value);
 }
 
-/** The start of the day a date rule names, or null when it does not read. */
-export function ruleDay(value: unknown, now: number): number | null {
+/** The start of the day a date rule names, or null when it does not read; `now` is asked only for a relative day. */
+export function ruleDay(value: unknown, now: number | (() => number)): number | null {
   if (value && typeof value === 'object' && !Array.isArray(value)) {
     const v = value as { relative?: unknown; date?: unknown };
-    if (typeof v.relative === 'string') return relativeDay(v.relative, now);
+    if (typeof v.relative === 'string') return relativeDay(v.relative, typeof now === 'function' ? now() : now);
     if (typeof v.date === 'string') return parseStoredDate(v.date.slice(0, 10));
     return null;
   }
@@ -128,7 +128,8 @@ export function ruleTest(database: Database, rule: FilterRule, context: FilterCo
       if (rule.operator === 'is_not_checked') return (row) => value(row) !== true;
       return PASS;
     case 'date':
-      return dateTest(rule, value, computer.now);
+      // The clock is read only by rules on relative dates, so views on fixed dates stay kept across moments.
+      return dateTest(rule, value, () => computer.now);
     default:
       return PASS;
   }
@@ -226,13 +227,13 @@ function multiTest(property: Property, rule: FilterRule, me: string | undefined)
   return PASS;
 }
 
-function dateTest(rule: FilterRule, value: Read, now: number): RowTest {
+function dateTest(rule: FilterRule, value: Read, now: () => number): RowTest {
   const span = (row: Row): [number, number] | null => {
     const v = value(row);
     return isDateTyped(v) ? dateSpan(v) : null;
   };
   if (rule.operator === 'is_within') {
-    const range = typeof rule.value === 'string' ? withinRange(rule.value, now) : null;
+    const range = typeof rule.value === 'string' ? withinRange(rule.value, now()) : null;
     return (row) => {
       const se = span(row);
       if (!se) return false;

@@ -37,7 +37,7 @@ export function relativeDateKey(start: number, now: number): GroupKey {
   return d < -30 ? key('r_', 'Older') : key('r7', 'Later');
 }
 
-function dateKey(start: number, spec: GroupSpec, now: number): GroupKey {
+function dateKey(start: number, spec: GroupSpec, now: () => number): GroupKey {
   switch (spec.granularity ?? 'month') {
     case 'day':
       return key(formatPattern(start, 'YYYY-MM-DD'), formatPattern(start, 'MMM D, YYYY'));
@@ -48,13 +48,13 @@ function dateKey(start: number, spec: GroupSpec, now: number): GroupKey {
     case 'year':
       return key(`y${formatPattern(start, 'YYYY')}`, formatPattern(start, 'YYYY'));
     case 'relative':
-      return relativeDateKey(start, now);
+      return relativeDateKey(start, now());
     default:
       return key(`m${formatPattern(start, 'YYYY-MM')}`, formatPattern(start, 'MMMM YYYY'));
   }
 }
 
-function valueKeys(v: TypedValue, spec: GroupSpec, now: number): GroupKey[] {
+function valueKeys(v: TypedValue, spec: GroupSpec, now: () => number): GroupKey[] {
   if (v === null || v === '' || (Array.isArray(v) && v.length === 0)) return [];
   if (isDateTyped(v)) return [dateKey(v.start, spec, now)];
   if (typeof v === 'number') {
@@ -113,11 +113,14 @@ function groupKeyer(property: Property, spec: GroupSpec, computer: ValueComputer
       const unchecked: readonly GroupKey[] = [key('false', 'Unchecked')];
       return (row) => (computer.value(row, property) === true ? checked : unchecked);
     }
-    default:
+    default: {
+      // Only relative-date groups read the clock, so other groupings stay kept across moments.
+      const now = () => computer.now;
       return (row) => {
-        const keys = valueKeys(computer.value(row, property), spec, computer.now);
+        const keys = valueKeys(computer.value(row, property), spec, now);
         return keys.length > 0 ? keys : none;
       };
+    }
   }
 }
 

@@ -43,7 +43,14 @@ function run(f: Fixture, viewId: string) {
   const computer = f.dbs.computer();
   const result = runView(db, view, rows, computer);
   const fresh = computeView(db, view, rows, computer);
-  return { result, ids: result.rows.map((r) => r.title), freshIds: fresh.rows.map((r) => r.title) };
+  const labels = (groups: typeof result.groups) => groups?.map((g) => g.label) ?? null;
+  return {
+    result,
+    ids: result.rows.map((r) => r.title),
+    freshIds: fresh.rows.map((r) => r.title),
+    groups: labels(result.groups),
+    freshGroups: labels(fresh.groups),
+  };
 }
 
 describe('view results kept across versions', () => {
@@ -92,6 +99,43 @@ describe('a view reading the clock', () => {
     expect(after.result.rows === before.result.rows).toBe(reused);
     expect(after.ids).toEqual(expected);
     expect(after.freshIds).toEqual(expected);
+  });
+});
+
+describe('a view on dates after the clock moves a day', () => {
+  type Setting = (due: string) => Parameters<DatabaseStore['updateView']>[2];
+  const rule = (operator: string, value: unknown): Setting => (due) => ({
+    filter: { kind: 'group', id: 'root', op: 'and', items: [{ kind: 'rule', id: 'r', propertyId: due, operator, value }] } as never,
+  });
+  const grouped = (granularity: 'month' | 'relative'): Setting => (due) => ({ groupBy: { propertyId: due, hidden: [], order: [], granularity } });
+  it.each<[string, Setting, boolean, string[], string[] | null]>([
+    ['filtered on a fixed date is kept', rule('is', { date: '2026-03-04' }), true, ['A'], null],
+    ['filtered on a fixed date written plainly is kept', rule('is_on_or_after', '2026-03-01'), true, ['A', 'B'], null],
+    ['filtered before a fixed date is kept', rule('is_before', { date: '2026-03-05' }), true, ['A'], null],
+    ['filtered on a relative day is recomputed', rule('is', { relative: 'tomorrow' }), false, ['B'], null],
+    ['filtered within a relative range is recomputed', rule('is_within', 'next_week'), false, ['B'], null],
+    ['grouped by month is kept', grouped('month'), true, ['A', 'B'], ['March 2026']],
+    ['grouped by relative day is recomputed', grouped('relative'), false, ['A', 'B'], ['Yesterday', 'Tomorrow']],
+  ])('%s', (_name, setting, reused, expected, groups) => {
+    const f = setUp();
+    let now = new Date(2026, 2, 4, 10).getTime();
+    f.dbs.now = () => now;
+    const due = f.dbs.addProperty(f.tasks, { type: 'date', name: 'Due' });
+    f.dbs.setValue(f.ids.a, due.id, { start: '2026-03-04' });
+    f.dbs.setValue(f.ids.b, due.id, { start: '2026-03-06' });
+    f.dbs.updateView(f.tasks, f.views.byAmount, setting(due.id));
+    const before = run(f, f.views.byAmount);
+    // Kept while nothing moves, whatever the view reads.
+    f.ws.createPage({ title: 'Notes' });
+    expect(run(f, f.views.byAmount).result.rows === before.result.rows).toBe(true);
+    now += 86_400_000;
+    f.ws.createPage({ title: 'More notes' });
+    const after = run(f, f.views.byAmount);
+    expect(after.result.rows === before.result.rows).toBe(reused);
+    expect(after.ids).toEqual(expected);
+    expect(after.freshIds).toEqual(expected);
+    expect(after.groups).toEqual(groups);
+    expect(after.freshGroups).toEqual(groups);
   });
 });
 

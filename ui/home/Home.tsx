@@ -9,7 +9,6 @@ import { CoverStripe } from '../page/CoverStripe';
 import { PageIcon } from '../sidebar/PageTree';
 import { displayTitle } from '../shell/windowTitle';
 import { greeting } from './greeting';
-import { newestPages } from './recentPages';
 
 function PageCard({ page, now }: { page: Page; now: number }) {
   return (
@@ -33,8 +32,7 @@ export function Home() {
   const app = useApp();
   const { name } = usePrefs();
   const now = useNow(30_000);
-  // The store's recent list sorts every page; home needs only the head.
-  const recent = useStore(app.store, (s) => newestPages(s.allPages(), 8));
+  const recent = useStore(app.store, (s) => s.recent(8));
   const favorites = useStore(app.store, (s) => s.favorites());
   return (
     <div className="home page-width">

@@ -1,21 +1,22 @@
-import { compareOrder } from '../../core/shared/orderKey';
+import { compareOrder } from './orderKey';
 
-interface Dated {
+export interface Dated {
   readonly id: string;
   readonly order: string;
   readonly updatedAt: number;
 }
 
-// Newest first; equal times in sibling order, as the store's own list sorts.
-const newerFirst = (a: Dated, b: Dated): number => b.updatedAt - a.updatedAt || compareOrder(a, b);
+/** Newest first; equal times in sibling order, then by id, so the order is total. */
+export const newerFirst = (a: Dated, b: Dated): number => b.updatedAt - a.updatedAt || compareOrder(a, b);
 
 /**
  * The `count` most recently edited of `pages`, newest first: the head of the
  * fully sorted list, found in one pass that keeps only `count` pages, so a
- * workspace of many rows costs a scan instead of a sort on every draw of home.
+ * workspace of many rows costs a scan instead of a sort on every ask.
  */
 export function newestPages<P extends Dated>(pages: Iterable<P>, count: number): P[] {
-  const limit = Math.max(0, Math.floor(count));
+  // A count that is not a number asks for nothing rather than for everything.
+  const limit = Number.isNaN(count) ? 0 : Math.max(0, Math.floor(count));
   const kept: P[] = [];
   if (limit === 0) return kept;
   for (const page of pages) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { seededRandom } from '../../core/shared/seededRandom';
-import { newestPages } from './recentPages';
+import { seededRandom } from './seededRandom';
+import { newestPages } from './newestPages';
 
 const page = (id: string, updatedAt: number, order = id) => ({ id, order, updatedAt });
 const ids = (list: readonly { id: string }[]) => list.map((p) => p.id);
@@ -18,6 +18,10 @@ describe('newestPages', () => {
     ['a count of zero', [page('a', 1)], 0, []],
     ['a negative count', [page('a', 1)], -3, []],
     ['no pages', [], 8, []],
+    ['a fractional count rounds down', [page('a', 1), page('b', 2)], 1.7, ['b']],
+    ['a count that is not a number', [page('a', 1)], Number.NaN, []],
+    ['an endless count keeps every page', [page('a', 1), page('b', 2)], Infinity, ['b', 'a']],
+    ['all times equal: sibling order, then id', [page('c', 3, 'a1'), page('b', 3, 'a0'), page('a', 3, 'a1')], 3, ['b', 'a', 'c']],
   ])('%s', (_name, pages, count, expected) => {
     expect(ids(newestPages(pages, count))).toEqual(expected);
   });
