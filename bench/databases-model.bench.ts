@@ -215,12 +215,44 @@ it('changes types, deletes an option and holds summaries over 100,000 rows', () 
       `bare loop over a copy of the workspace without observers ${ms(copy)} · ratio ${(change / copy).toFixed(1)}×`,
   );
 
-  t0 = performance.now();
-  t.dbs.changeType(id, p.priority.id, 'multi_select');
-  console.info(`[bench] changeType select → multi-select ×${n.toLocaleString('en-US')}: ${ms(performance.now() - t0)}`);
-  t0 = performance.now();
-  t.dbs.changeType(id, p.tags.id, 'text');
-  console.info(`[bench] changeType multi-select → text ×${n.toLocaleString('en-US')}: ${ms(performance.now() - t0)}`);
+  // The other type changes, each beside a bare loop writing the values it should give into the same Y.Maps.
+  const typeChangeBesideLoop = (label: string, propertyId: string, to: Property['type'], expected: unknown[]) => {
+    const record = t.dbs.prop(id, propertyId);
+    const before = maps.map((m) => m.get(propertyId));
+    const put = (m: Y.Map<unknown>, v: unknown) => (v === undefined ? m.delete(propertyId) : m.set(propertyId, v));
+    const restore = () =>
+      t.ws.transact(() => {
+        t.dbs.propMap(id).set(propertyId, record);
+        maps.forEach((m, i) => put(m, before[i]));
+      });
+    let loop = Infinity;
+    for (let run = 0; run < 2; run++) {
+      loop = Math.min(loop, timed(() => t.ws.transact(() => maps.forEach((m, i) => put(m, expected[i])))));
+      restore();
+    }
+    let took = Infinity;
+    let count = 0;
+    for (let run = 0; run < 2; run++) {
+      if (run > 0) restore();
+      t.resetUpdates();
+      took = Math.min(took, timed(() => t.dbs.changeType(id, propertyId, to)));
+      count = t.updates();
+    }
+    const same = maps.every((m, i) => JSON.stringify(m.get(propertyId)) === JSON.stringify(expected[i]));
+    console.info(
+      `[bench] changeType ${label} ×${n.toLocaleString('en-US')}: ${ms(took)} in ${count} update · ` +
+        `bare loop over the same Y.Maps ${ms(loop)} · ratio ${(took / loop).toFixed(1)}× · same values as the loop: ${same}`,
+    );
+  };
+  typeChangeBesideLoop('select → multi-select', p.priority.id, 'multi_select', maps.map((m) => {
+    const v = m.get(p.priority.id);
+    return typeof v === 'string' ? [v] : undefined;
+  }));
+  const tagNames = new Map(p.tags.options!.map((o) => [o.id, o.name]));
+  typeChangeBesideLoop('multi-select → text', p.tags.id, 'text', maps.map((m) => {
+    const names = ((m.get(p.tags.id) as string[] | undefined) ?? []).map((tag) => tagNames.get(tag)).filter((x) => x !== undefined);
+    return names.length > 0 ? names.join(', ') : undefined;
+  }));
 
   // Option deletion: an option on 30 % of the rows.
   const victim = t.dbs.prop(id, p.status.id).options![0].id;

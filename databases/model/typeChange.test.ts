@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { valueText } from '../values/compare';
 import { testWorkspace } from './testWorkspace';
-import type { PropertyType } from './types';
+import { optionTypes, type PropertyType } from './types';
 
 /** A database with one property of `from` holding the given values in its rows. */
 function withValues(from: PropertyType, values: ((ids: Record<string, string>) => unknown)[], options: string[] = []) {
@@ -19,7 +20,7 @@ function withValues(from: PropertyType, values: ((ids: Record<string, string>) =
 
 const optionNames = (t: ReturnType<typeof withValues>) => (t.dbs.prop(t.id, t.pid).options ?? []).map((o) => o.name);
 const valuesOf = (t: ReturnType<typeof withValues>) => t.rows.map((r) => t.dbs.row(r)!.values[t.pid]);
-const nameOf = (t: ReturnType<typeof withValues>, v: unknown) => t.dbs.prop(t.id, t.pid).options!.find((o) => o.id === v)?.name;
+const nameOf = (t: ReturnType<typeof withValues>, v: unknown) => (t.dbs.prop(t.id, t.pid).options ?? []).find((o) => o.id === v)?.name;
 
 describe('changing a type converts every value', () => {
   it.each<[PropertyType, ((ids: Record<string, string>) => unknown)[], string[], PropertyType, unknown[]]>([
@@ -197,5 +198,59 @@ describe('what subscribers see of a bulk change', () => {
     expect(seen[0].typed).toEqual(typed);
     // A row whose value did not change keeps its object.
     expect(t.dbs.rows(t.id)[2]).toBe(untouched);
+  });
+});
+
+describe('bulk conversions read the same values rows give', () => {
+  /** Raw values stored as they come, unknown option ids included; `o` names the options made up front. */
+  function stored(from: PropertyType, raws: ((o: Record<string, string>) => unknown)[], options: string[] = []) {
+    const t = withValues(from, raws.map(() => () => null), options);
+    t.ws.transact(() => t.rows.forEach((r, i) => t.ws.setProp(r, t.pid, raws[i](t.ids), { touch: false })));
+    return t;
+  }
+  // Option ids shown by name, unknown ones as "?id"; other values as they are.
+  const names = (t: ReturnType<typeof withValues>, to: PropertyType, v: unknown) => {
+    if (!optionTypes.has(to) || v === undefined) return v;
+    return Array.isArray(v) ? v.map((id) => nameOf(t, id) ?? `?${id}`) : (nameOf(t, v) ?? `?${v}`);
+  };
+
+  it.each<[string, PropertyType, ((o: Record<string, string>) => unknown)[], string[], PropertyType, unknown[], string[]]>([
+    ['select → multi-select', 'select', [(o) => o.A, () => 'gone', () => null, () => ''], ['A'], 'multi_select', [['A'], ['?gone'], undefined, undefined], ['A']],
+    ['multi-select → select', 'multi_select', [(o) => [o.B, o.A], () => ['gone', 'B?'], () => [], (o) => o.A, () => ['', 'x']], ['A', 'B'], 'select', ['B', '?gone', undefined, 'A', '?x'], ['A', 'B']],
+    ['multi-select → text', 'multi_select', [(o) => [o.A, 'gone', o.B], () => ['gone'], () => [], () => null], ['A', 'B'], 'text', ['A, B', undefined, undefined, undefined], []],
+    ['select → text', 'select', [(o) => o.A, () => 'gone', () => null], ['A'], 'text', ['A', undefined, undefined], []],
+    ['status → multi-select', 'status', [(o) => o.A, () => 'gone'], ['A'], 'multi_select', [['A'], ['?gone']], ['Not started', 'In progress', 'Done', 'A']],
+    ['multi-select → status', 'multi_select', [(o) => [o.A, o.B], () => ['gone'], (o) => ['', o.B]], ['A', 'B'], 'status', ['A', '?gone', 'B'], ['A', 'B']],
+    ['text → multi-select', 'text', [() => 'new, Other', () => ' other ', () => '', () => 'Third'], [], 'multi_select', [['new', 'Other'], ['Other'], undefined, ['Third']], ['new', 'Other', 'Third']],
+    ['number → select', 'number', [() => 3, () => 3.0, () => null], [], 'select', ['3', '3', undefined], ['3']],
+    ['checkbox → multi-select', 'checkbox', [() => true, () => null], [], 'multi_select', [['true'], ['false']], ['true', 'false']],
+    ['multi-select → checkbox', 'multi_select', [(o) => [o.A], () => ['gone'], () => null], ['A'], 'checkbox', [undefined, undefined, undefined], []],
+  ])('%s keeps known ids, leaves the empty empty and makes only the names it needs', (_label, from, raws, options, to, expected, optionsAfter) => {
+    const t = stored(from, raws, options);
+    t.dbs.changeType(t.id, t.pid, to);
+    expect(valuesOf(t).map((v) => names(t, to, v))).toEqual(expected);
+    expect(optionNames(t)).toEqual(optionsAfter);
+  });
+
+  it.each<PropertyType>(['created_time', 'last_edited_time', 'created_by', 'last_edited_by', 'button'])(
+    'converts %s off the page record into what the rows showed',
+    (from) => {
+      const t = withValues(from, [() => null, () => null]);
+      t.clock.t += 90_000;
+      t.ws.updatePage(t.rows[1], { title: 'later' });
+      const property = t.dbs.prop(t.id, t.pid);
+      const computer = t.dbs.computer();
+      const shown = t.rows.map((r) => computer.value(t.dbs.row(r)!, property));
+      t.dbs.changeType(t.id, t.pid, 'text');
+      const texts = valuesOf(t);
+      expect(texts).toEqual(shown.map((v) => (v === null ? undefined : valueText(v))));
+      if (from !== 'button') expect(texts.every((x) => typeof x === 'string' && x !== '')).toBe(true);
+    },
+  );
+
+  it('gives a person from the editor of a page', () => {
+    const t = withValues('last_edited_by', [() => null]);
+    t.dbs.changeType(t.id, t.pid, 'person');
+    expect(valuesOf(t)).toEqual([['me']]);
   });
 });

@@ -6,7 +6,7 @@ import { readDateText, writeStoredDate } from '../values/dates';
 import { readDecimal } from '../values/numbers';
 import { isTruthyWord, toList } from '../values/stored';
 import { isDateTyped, isPersonTyped, type TypedValue } from '../values/typed';
-import { storedTypedValue } from '../values/typedValue';
+import { pageTypedValue } from '../values/typedValue';
 import type { Page } from '../../core/workspace/page';
 import { TITLE_ID, defaultStatusGroups, typeDefaults, CONFIG_KEYS } from './defaults';
 import { plain } from './entry';
@@ -14,7 +14,7 @@ import { withoutRulesOn } from './filters';
 import { removeReverse } from './properties';
 import { pagesHoldingValues, viewsOf, writeProperty, writeQuietlyAll, writeView } from './records';
 import type { StoreCore as DatabaseStore } from './storeCore';
-import { autoColour, computedTypes, optionTypes } from './types';
+import { autoColour, optionTypes } from './types';
 import type { Property, PropertyOption, PropertyType, StatusGroup } from './types';
 
 /** Options met or made while converting, shared by every row. */
@@ -33,45 +33,52 @@ class OptionCollector {
   }
 }
 
+// An empty id names no option: carried over it would be a chip with no name.
+const optionIds = (raw: unknown): string[] => toList(raw).filter((x): x is string => typeof x === 'string' && x !== '');
+
 const asList = (v: TypedValue): readonly TypedValue[] => (Array.isArray(v) ? v : v === null || v === '' ? [] : [v as TypedValue]);
 
-/** The new stored value of one row, from its stored value `raw` and computed value `v`. */
+/**
+ * The new stored value of one row, from its stored value `raw` and its typed
+ * value, read through `typed` only by the conversions that need it.
+ */
 export function convertValue(
   from: PropertyType,
   to: PropertyType,
   raw: unknown,
-  v: TypedValue,
+  typed: () => TypedValue,
   options: OptionCollector,
 ): unknown {
   const inFamily = optionTypes.has(from) && optionTypes.has(to);
-  const w = asList(v);
   switch (to) {
     case 'text':
     case 'url':
     case 'email':
     case 'phone': {
-      const text = valueText(v);
+      const text = valueText(typed());
       return text === '' ? null : text;
     }
     case 'number': {
+      const v = typed();
       if (typeof v === 'number') return Number.isFinite(v) ? v : null;
       return readDecimal(valueText(v).replace(/[^0-9.eE+-]/g, ''));
     }
     case 'select':
     case 'status': {
       if (inFamily) {
-        const first = toList(raw)[0];
-        return typeof first === 'string' ? first : null;
+        const first = optionIds(raw)[0];
+        return first ?? null;
       }
+      const w = asList(typed());
       if (w.length === 0) return null;
       return options.idFor(valueText(w[0]));
     }
     case 'multi_select': {
       if (inFamily) {
-        const ids = toList(raw).filter((x): x is string => typeof x === 'string');
+        const ids = optionIds(raw);
         return ids.length > 0 ? ids : null;
       }
-      const names = w.flatMap((el) => (typeof el === 'string' ? el.split(',') : [valueText(el)]));
+      const names = asList(typed()).flatMap((el) => (typeof el === 'string' ? el.split(',') : [valueText(el)]));
       const ids: string[] = [];
       for (const name of names) {
         const id = options.idFor(name);
@@ -80,10 +87,12 @@ export function convertValue(
       return ids.length > 0 ? ids : null;
     }
     case 'checkbox': {
+      const v = typed();
       const checked = v === true || v === false ? v : isTruthyWord(valueText(v));
       return checked ? true : null;
     }
     case 'date': {
+      const v = typed();
       if (isDateTyped(v)) {
         const start = writeStoredDate(v.start, v.time);
         return v.end === null ? { start } : { start, end: writeStoredDate(v.end, v.time) };
@@ -92,7 +101,7 @@ export function convertValue(
     }
     case 'person': {
       if (from !== 'person' && from !== 'created_by' && from !== 'last_edited_by') return null;
-      const ids = w.filter(isPersonTyped).map((p) => p.id);
+      const ids = asList(typed()).filter(isPersonTyped).map((p) => p.id);
       return ids.length > 0 ? ids : null;
     }
     case 'files':
@@ -112,10 +121,10 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
   const old = store.prop(databaseId, propertyId);
   if (old.type === newType || old.type === 'title' || newType === 'title' || propertyId === TITLE_ID) return;
   const pages = pagesHoldingValues(store, databaseId);
-  // A stored value's typed value comes from the value alone; only computed ones need rows and the computer.
-  const computer = computedTypes.has(old.type) ? store.computer() : null;
+  // Typed values come off the page record; only formulas and rollups need rows and the computer.
+  const computer = old.type === 'formula' || old.type === 'rollup' ? store.computer() : null;
   const typed = (page: Page): TypedValue =>
-    computer ? computer.value(store.toRow(page), old) : storedTypedValue(page.props[propertyId], old, store);
+    computer ? computer.value(store.toRow(page), old) : pageTypedValue(page, page.props[propertyId], old, store);
 
   const inFamily = optionTypes.has(old.type) && optionTypes.has(newType);
   const enteringStatusFromOutside = newType === 'status' && !optionTypes.has(old.type);
@@ -138,7 +147,7 @@ export function changeType(store: DatabaseStore, databaseId: string, propertyId:
   const collector = new OptionCollector(options);
   const writes = pages.map((page) => {
     const raw = page.props[propertyId];
-    return [page.id, convertValue(old.type, newType, raw, typed(page), collector)] as [string, unknown];
+    return [page.id, convertValue(old.type, newType, raw, () => typed(page), collector)] as [string, unknown];
   });
   // A new unique id numbers the rows afresh, oldest first; done here so each row is written once.
   let counter: number | null = null;

@@ -41,24 +41,32 @@ export function storedDateTyped(value: unknown): DateTyped | null {
   return dateTyped(start, end, hasTime(v.start as string));
 }
 
+/** The page fields page-derived types read: a row or a page record both have them. */
+export type PageFields = Pick<Row, 'title' | 'createdAt' | 'updatedAt' | 'createdBy' | 'editedBy'>;
+
 /**
  * The typed value of a stored or page-derived property. Formula and rollup are
  * the computer's business and give null here, as does a button.
  */
 export function typedValue(row: Row, property: Property, source: ValueSource): TypedValue {
+  return pageTypedValue(row, row.values[property.id], property, source);
+}
+
+/** `typedValue` from a page's fields and its stored value, so bulk changes need build no row. */
+export function pageTypedValue(page: PageFields, raw: unknown, property: Property, source: ValueSource): TypedValue {
   switch (property.type) {
     case 'title':
-      return row.title;
+      return page.title;
     case 'created_by':
-      return row.createdBy ? personOf(source, row.createdBy) : null;
+      return page.createdBy ? personOf(source, page.createdBy) : null;
     case 'last_edited_by':
-      return row.editedBy ? personOf(source, row.editedBy) : null;
+      return page.editedBy ? personOf(source, page.editedBy) : null;
     case 'created_time':
-      return dateTyped(row.createdAt, null, true);
+      return dateTyped(page.createdAt, null, true);
     case 'last_edited_time':
-      return dateTyped(row.updatedAt, null, true);
+      return dateTyped(page.updatedAt, null, true);
     default:
-      return storedTypedValue(row.values[property.id], property, source);
+      return storedTypedValue(raw, property, source);
   }
 }
 
