@@ -1,4 +1,5 @@
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -33,8 +34,18 @@ describe('claiming an SQLite file', () => {
   it('refuses a file another live server owns, and leaves its lock alone', () => {
     mkdirSync(`${file}.lock`);
     writeFileSync(`${file}.owner`, String(process.ppid));
-    expect(() => claimSqliteFile(file)).toThrow(`Another Tesk server (process ${process.ppid}) is using this data folder`);
+    expect(() => claimSqliteFile(file, 200)).toThrow(`Another Tesk server (process ${process.ppid}) is using this data folder`);
     expect(existsSync(`${file}.lock`)).toBe(true);
+  });
+
+  it('waits for an owner that is going away, also one left a zombie nobody reaps', async () => {
+    const child = spawn('sleep', ['0.3'], { stdio: 'ignore' });
+    await new Promise((resolve) => child.once('spawn', resolve));
+    writeFileSync(`${file}.owner`, String(child.pid));
+    // The claim blocks this thread, so the exited child stays unreaped: a zombie.
+    const release = claimSqliteFile(file);
+    expect(readFileSync(`${file}.owner`, 'utf8')).toBe(String(process.pid));
+    release();
   });
 
   it('opens a store whose last server was killed inside a transaction', async () => {

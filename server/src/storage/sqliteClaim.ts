@@ -8,17 +8,36 @@
  */
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 
-const alive = (pid: number): boolean => {
+// A killed process stays a zombie until its parent reaps it, and in a
+// container nobody may: it answers signals, yet holds nothing.
+const zombie = (pid: number): boolean => {
   try {
-    process.kill(pid, 0);
-    return true;
-  } catch (error) {
-    return (error as { code?: string }).code === 'EPERM';
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return /^[ZX]/.test(stat.slice(stat.lastIndexOf(')') + 2));
+  } catch {
+    return false;
   }
 };
 
-/** Claims `file` for this process before it is opened; the returned function gives it up. */
-export function claimSqliteFile(file: string): () => void {
+const alive = (pid: number): boolean => {
+  try {
+    process.kill(pid, 0);
+  } catch (error) {
+    return (error as { code?: string }).code === 'EPERM';
+  }
+  return !zombie(pid);
+};
+
+const pause = (ms: number): void => {
+  Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+};
+
+/**
+ * Claims `file` for this process before it is opened; the returned function
+ * gives it up. A predecessor that is still going away (killed a moment ago)
+ * is given `waitMs` to be gone.
+ */
+export function claimSqliteFile(file: string, waitMs = 3000): () => void {
   const ownerFile = `${file}.owner`;
   let owner = 0;
   try {
@@ -26,7 +45,9 @@ export function claimSqliteFile(file: string): () => void {
   } catch {
     // no owner yet
   }
-  if (owner > 0 && owner !== process.pid && alive(owner)) {
+  const stale = owner > 0 && owner !== process.pid;
+  for (let waited = 0; stale && waited < waitMs && alive(owner); waited += 50) pause(50);
+  if (stale && alive(owner)) {
     throw new Error(`Another Tesk server (process ${owner}) is using this data folder`);
   }
   // This process is single-threaded and holds no lock between statements, so a lock folder now is a dead process's.
