@@ -3,6 +3,7 @@ import * as Y from 'yjs';
 import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import { seededRandom } from '../core/shared/seededRandom';
+import { randomEdits } from './testing/randomEdits';
 import { SearchIndex, type SearchHit } from './searchIndex';
 import { TextStore } from './textStore';
 
@@ -126,18 +127,11 @@ describe('texts read as they are needed', () => {
       textsDb = `texts-${Math.random()}`;
       indexDb = `index-${Math.random()}`;
       const next = seededRandom(seedValue);
-      const words = 'harbour market tomato basil budget review zephyr river lemon garden wind boats'.split(' ');
-      const say = (n: number) => Array.from({ length: n }, () => words[Math.floor(next() * words.length)]).join(' ');
-      const ids = Array.from({ length: 30 }, () => store.createPage({ title: say(2) }).id);
+      const { say, edit, queries } = randomEdits(store, next);
       for (let session = 0; session < 5; session++) {
         const index = await start();
         for (let step = 0; step < 8; step++) {
-          const id = ids[Math.floor(next() * ids.length)];
-          const roll = next();
-          if (roll < 0.55) index.setText(id, say(12));
-          else if (roll < 0.85) store.updatePage(id, { title: say(2) });
-          else if (store.getPage(id)?.deletedAt === null) store.deletePages([id]);
-          else store.restorePages([id]);
+          edit(index, 0.55);
           if (next() < 0.3) await index.searchSettled(say(1));
         }
         // the first session stores the index; later ones may close before their quiet moment
@@ -146,7 +140,7 @@ describe('texts read as they are needed', () => {
       const lazy = await start();
       expect(lazy.startedFrom).toBe('stored');
       const fresh = await start('fresh');
-      for (const q of [...words, 'ha', 'r', 'market basil']) expect(await found(lazy, q), `seed ${seedValue}: ${q}`).toEqual(await found(fresh, q));
+      for (const q of queries) expect(await found(lazy, q), `seed ${seedValue}: ${q}`).toEqual(await found(fresh, q));
     }
   });
 });

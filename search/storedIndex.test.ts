@@ -4,6 +4,7 @@ import { openDB } from 'idb';
 import { DocRegistry } from '../core/storage/registry';
 import { WorkspaceStore } from '../core/workspace/store';
 import { seededRandom } from '../core/shared/seededRandom';
+import { randomEdits } from './testing/randomEdits';
 import { SearchIndex } from './searchIndex';
 import { INDEX_FORMAT, indexChecksum, type StoredIndex } from './storedIndex';
 
@@ -144,18 +145,11 @@ describe('the stored index', () => {
       textsDb = `texts-${Math.random()}`;
       indexDb = `index-${Math.random()}`;
       const next = seededRandom(seedValue);
-      const words = 'harbour market tomato basil budget review zephyr river lemon garden wind boats'.split(' ');
-      const say = (n: number) => Array.from({ length: n }, () => words[Math.floor(next() * words.length)]).join(' ');
-      const ids = Array.from({ length: 30 }, () => store.createPage({ title: say(2) }).id);
+      const { edit, queries } = randomEdits(store, next);
       for (let session = 0; session < 4; session++) {
         const index = await start();
         for (let step = 0; step < 8; step++) {
-          const id = ids[Math.floor(next() * ids.length)];
-          const roll = next();
-          if (roll < 0.6) index.setText(id, say(12));
-          else if (roll < 0.85) store.updatePage(id, { title: say(2) });
-          else if (store.getPage(id)?.deletedAt === null) store.deletePages([id]);
-          else store.restorePages([id]);
+          edit(index, 0.6);
         }
         index.search('x');
         // some sessions store the index at their end, others close before their quiet moment
@@ -165,7 +159,7 @@ describe('the stored index', () => {
       const stored = await start();
       expect(stored.startedFrom).toBe('stored');
       const fresh = await start(false);
-      for (const q of [...words, 'ha', 'r', 'market basil'])
+      for (const q of queries)
         expect(found(stored, q), `seed ${seedValue}: ${q}`).toEqual(found(fresh, q));
     }
   });
