@@ -66,7 +66,9 @@ describe('the comment-highlight layer', () => {
 describe('the highlights the panel asks for', () => {
   it('covers unresolved text and block threads and the draft, not resolved or page threads', () => {
     const { doc, view } = open();
-    const threads = new ThreadStore(doc);
+    // Threads are listed oldest first; a ticking clock keeps two made in one millisecond in order.
+    let clock = 1_000;
+    const threads = new ThreadStore(doc, () => clock++);
     const text = threads.createThread({ kind: 'text', quote: 'brave', ...encodeRange(view.state, 7, 12)! }, 'a', [], me);
     const block = threads.createThread({ kind: 'block', blockId: 'block00002' }, 'b', [], me);
     const done = threads.createThread({ kind: 'block', blockId: 'block00001' }, 'c', [], me);
